@@ -1,0 +1,1 @@
+#include "CommonDefinitions/common.h"

@@ -1,0 +1,56 @@
+# Build helpers shared by every module folder.
+#
+# vordal_add_module(NAME SOURCES ...)
+#   An object library that becomes part of libVordaldll and of the static
+#   vordal_core library the tests link (so internal classes stay testable).
+# vordal_add_test(NAME SOURCES ... [LIBS ...])
+#   A GoogleTest executable linked against vordal_core, registered with ctest.
+
+add_library(vordal_options INTERFACE)
+target_include_directories(vordal_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(vordal_options INTERFACE -Wall -Wextra)
+if(VORDAL_SANITIZE)
+  target_compile_options(vordal_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(vordal_options INTERFACE -fsanitize=address,undefined)
+  target_compile_definitions(vordal_options INTERFACE VORDAL_SANITIZED_BUILD=1)
+endif()
+
+set_property(GLOBAL PROPERTY VORDAL_CORE_OBJECTS "")
+
+function(vordal_add_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC vordal_options vordal_core_deps)
+  target_compile_definitions(${name} PRIVATE VORDAL_BUILDING_CORE=1)
+  set_property(GLOBAL APPEND PROPERTY VORDAL_CORE_OBJECTS ${name})
+endfunction()
+
+function(vordal_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT VORDAL_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE vordal_core vordal_test_support ${ARG_LIBS}
+    GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "VORDAL_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# Called once at the end of the top-level CMakeLists: links every module's
+# objects into the static library the tests use and into libVordaldll.
+function(vordal_finish_core)
+  get_property(modules GLOBAL PROPERTY VORDAL_CORE_OBJECTS)
+  set(objects "")
+  foreach(m IN LISTS modules)
+    list(APPEND objects $<TARGET_OBJECTS:${m}>)
+  endforeach()
+
+  add_library(vordal_core STATIC ${objects})
+  target_link_libraries(vordal_core PUBLIC vordal_options vordal_core_deps)
+
+  add_library(Vordaldll SHARED ${objects})
+  target_link_libraries(Vordaldll PRIVATE vordal_options vordal_core_deps)
+  target_link_options(Vordaldll PRIVATE -Wl,--no-undefined)
+endfunction()

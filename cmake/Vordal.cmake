@@ -38,6 +38,21 @@ function(vordal_add_test name)
     PROPERTIES ENVIRONMENT "VORDAL_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
+# vordal_glob_module(NAME)
+#   The usual module folder: every .cpp below the folder (outside tests/) is
+#   part of the module, every .cpp directly in tests/ part of its test program.
+function(vordal_glob_module name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/tests/")
+  if(sources)
+    vordal_add_module(${name} SOURCES ${sources})
+  endif()
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(test_sources)
+    vordal_add_test(${name}_tests SOURCES ${test_sources})
+  endif()
+endfunction()
+
 # Called once at the end of the top-level CMakeLists: links every module's
 # objects into the static library the tests use and into libVordaldll.
 function(vordal_finish_core)

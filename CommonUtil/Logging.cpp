@@ -10,8 +10,8 @@
 #include <mutex>
 #include <vector>
 
-#include "PlatformAbstractionLayer/PAL.h"
-#include "PlatformAbstractionLayer/PAL_nonwin.h"
+#include "PlatformAbstractionLayer/LogSink.h"
+#include "PlatformAbstractionLayer/Utf8.h"
 
 bool EnablePrintfOntoScreen = false;
 bool Log4CxxIsLoggingToStdout = false;
@@ -19,16 +19,20 @@ std::string ErrMsg;
 
 namespace {
 
-// Each of the prefix and the message is cut to this many characters,
+// The prefix and the message are each cut to this many elements,
 // terminator included.
 constexpr size_t kLogBufferChars = 10000;
 constexpr char kHaltMarkerName[] = "/HaltOnInternalErrors";
+constexpr wchar_t kTruncatedMarker[] = L"(OUTPUT WAS TRUNCATED)";
+constexpr char kUnprintable = '?';
 
 std::mutex g_errMsgMutex;
 
+bool PrintingWanted() { return EnablePrintfOntoScreen && !Log4CxxIsLoggingToStdout; }
+
 std::string BareFileName(const char* path)
 {
-    std::string name = path ? path : "";
+    std::string name = path != nullptr ? path : "";
     for (char& c : name) {
         if (c == '\\') c = '/';
     }
@@ -36,25 +40,60 @@ std::string BareFileName(const char* path)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// Formats a wide message; sets truncated when it did not fit.
 std::wstring FormatWide(const std::wstring& format, va_list args, bool& truncated)
 {
+    std::wstring rewritten;
+    PAL_fmt_return_scstr(format, rewritten);
     std::vector<wchar_t> buffer(kLogBufferChars);
-    const int n = vswprintf(buffer.data(), buffer.size(), format.c_str(), args);
-    truncated = n < 0;
-    buffer.back() = L'\0';
+    truncated = _vsnwprintf_s(buffer.data(), buffer.size(), _TRUNCATE, rewritten.c_str(), args) == -1;
     return buffer.data();
 }
 
-std::wstring FormatNarrow(const std::string& format, va_list args, bool& truncated)
+std::wstring FormatNarrow(const std::wstring& format, va_list args, bool& truncated)
 {
+    const std::string narrowFormat = Utf16ToUtf8(format);
     std::vector<char> buffer(kLogBufferChars);
-    const int n = vsnprintf(buffer.data(), buffer.size(), format.c_str(), args);
+    const int n = vsnprintf_s(buffer.data(), buffer.size(), _TRUNCATE, narrowFormat.c_str(), args);
     truncated = n < 0 || static_cast<size_t>(n) >= buffer.size();
+    if (n > 0 && static_cast<size_t>(n) >= buffer.size()) {
+        // Never leave half a character at the cut: the text must stay UTF-8.
+        buffer[vordal::utf8::CutLength(buffer.data(), buffer.size() - 1)] = '\0';
+    }
     return Utf8ToUtf16(buffer.data());
 }
 
+// UTF-8 for the screen; a character without a UTF-8 form shows as "?"
+// rather than losing the line.
+std::string ScreenText(const std::wstring& line)
+{
+    std::string out;
+    char bytes[vordal::utf8::kMaxSequenceBytes];
+    for (const wchar_t c : line) {
+        const size_t used = vordal::utf8::EncodeOne(static_cast<char32_t>(static_cast<uint32_t>(c)), bytes);
+        if (used == 0) {
+            out.push_back(kUnprintable);
+        } else {
+            out.append(bytes, used);
+        }
+    }
+    return out;
+}
+
+// One write per line, so lines of concurrent calls do not mix. A stream the
+// host made wide-oriented gets wide output; otherwise UTF-8 bytes, which
+// leave its orientation to the host.
+void PrintLine(const std::wstring& line)
+{
+    if (fwide(stdout, 0) > 0) {
+        fputws(line.c_str(), stdout);
+    } else {
+        fputs(ScreenText(line).c_str(), stdout);
+    }
+}
+
 }  // namespace
+
+bool LogLineIsWanted() { return PrintingWanted() || !vordal::pal::LogSinkIsSilent(); }
 
 const wchar_t* PAL_fmt_return_scstr(std::wstring x, std::wstring& s)
 {
@@ -69,25 +108,28 @@ void pw_flf(bool isFromPW, const char* fileName, const char* funcName, std::wstr
             ...)
 {
     const int savedErrno = errno;
-    const bool printing = EnablePrintfOntoScreen && !Log4CxxIsLoggingToStdout;
+    const bool printing = PrintingWanted();
+    if (!printing && vordal::pal::LogSinkIsSilent()) {
+        return;
+    }
 
     va_list args;
     va_start(args, lineNumber);
     bool truncated = false;
-    std::wstring message;
-    if (isFromPW) {
-        std::wstring format;
-        PAL_fmt_return_scstr(wformatString, format);
-        message = FormatWide(format, args, truncated);
-    } else {
-        message = FormatNarrow(Utf16ToUtf8(wformatString), args, truncated);
-    }
+    const std::wstring message =
+        isFromPW ? FormatWide(wformatString, args, truncated) : FormatNarrow(wformatString, args, truncated);
     va_end(args);
 
     if (printing) {
-        const std::wstring function = Utf8ToUtf16(funcName ? funcName : "");
-        wprintf(L"L%d:%ls: %ls%ls\n", lineNumber, function.c_str(), message.c_str(),
-                truncated ? L"(OUTPUT WAS TRUNCATED)" : L"");
+        std::vector<wchar_t> prefix(kLogBufferChars);
+        const std::wstring function = Utf8ToUtf16(funcName != nullptr ? funcName : "");
+        std::swprintf(prefix.data(), prefix.size(), L"L%d:%ls: ", lineNumber, function.c_str());
+        std::wstring line = prefix.data() + message;
+        if (truncated) {
+            line += kTruncatedMarker;
+        }
+        line += L'\n';
+        PrintLine(line);
     }
     const std::wstring bareName = Utf8ToUtf16(BareFileName(fileName));
     PAL_PutLogInfo(PAL_LOGINFO_STEP, message.c_str(), bareName.c_str(), lineNumber);
@@ -104,7 +146,7 @@ void BreakOrThrow(std::string s)
     // Each thread throws its own copy, so the pointer stays valid until its
     // catcher has logged it even when another thread fails at the same time.
     thread_local std::string thrown;
-    pw_flf(false, __FILE__, "BreakOrThrow", Utf8ToUtf16("%s"), __LINE__, s.c_str());
+    pw_flf(false, __FILE__, "BreakOrThrow", L"%s", __LINE__, s.c_str());
     {
         std::lock_guard<std::mutex> lock(g_errMsgMutex);
         ErrMsg = s;
@@ -129,3 +171,17 @@ void IfNeededHaltOnInternalError()
 }
 
 void oldAbortCommonUtil() { abort(); }
+
+const char* PalLogErrorTypeToString(PAL_LogError errCode)
+{
+    switch (errCode) {
+    case PAL_LOGERROR_WARNING:
+        return "Warning";
+    case PAL_LOGERROR_ERROR:
+        return "Error";
+    case PAL_LOGERROR_FATAL:
+        return "Fatal";
+    }
+    VLOG("abort() called.");
+    oldAbortCommonUtil();
+}

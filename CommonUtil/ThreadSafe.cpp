@@ -1,7 +1,5 @@
 #include "CommonUtil/ThreadSafe.h"
 
-#include <cstring>
-
 #include "CommonUtil/Logging.h"
 
 CMyMutex::CMyMutex()
@@ -15,20 +13,6 @@ CMyMutex::CMyMutex()
 
 CMyMutex::~CMyMutex() { pthread_mutex_destroy(&_critSection); }
 
-void CMyMutex::Acquire()
-{
-    const int rc = pthread_mutex_lock(&_critSection);
-    if (rc != 0) {
-        VLOG("ERROR: EnterCriticalSection Failed!!! ERRNO=%d Error=%s", rc, strerror(rc));
-        VORDAL_ASSERT_FAIL();
-    }
-}
+void CMyMutex::Acquire() { EnterCriticalSection(&_critSection); }
 
-void CMyMutex::Release()
-{
-    const int rc = pthread_mutex_unlock(&_critSection);
-    if (rc != 0) {
-        VLOG("ERROR: LeaveCriticalSection Failed!!! ERRNO=%d Error=%s", rc, strerror(rc));
-        VORDAL_ASSERT_FAIL();
-    }
-}
+void CMyMutex::Release() { LeaveCriticalSection(&_critSection); }

@@ -26,3 +26,7 @@ typedef enum tagPAL_LogError {
 
 VORDAL_API void PAL_PutLogInfo(PAL_LogInfo nId, const wchar_t* pszValue, const wchar_t* pszFileName, long nLine);
 VORDAL_API void PAL_PutLogError(PAL_LogError nId, const wchar_t* msg, const wchar_t* fileName, long nLine);
+
+#include "PlatformAbstractionLayer/PAL_FileText.h"
+#include "PlatformAbstractionLayer/PAL_Ini.h"
+#include "PlatformAbstractionLayer/PAL_Library.h"

@@ -145,3 +145,7 @@ wchar_t* PathFindFileName(const wchar_t* pPath);
 void PathRemoveExtension(wchar_t* pszPath);
 BOOL PathRemoveFileSpec(wchar_t* pszPath);
 wchar_t* PathRemoveBackslashW(wchar_t* pszPath);
+
+#include "PlatformAbstractionLayer/PAL_nonwin_file.h"
+#include "PlatformAbstractionLayer/PAL_nonwin_module.h"
+#include "PlatformAbstractionLayer/PAL_nonwin_thread.h"

@@ -1,0 +1,24 @@
+#pragma once
+// Trace lines of conversion calls. Tracing is a build-time switch and off:
+// the lines are built only when it is switched on.
+#include <string>
+
+#include "DataConverter/DataConverter.h"
+
+namespace vordal::cvt {
+
+inline constexpr bool kTraceConversions = false;
+
+enum class TraceDirection { Enter, Exit };
+
+// "CONVERTER: >> Cvt:<handle name>(<data name>): a.b.c.d -> e.f.g.h" (">>"
+// entering, "<<" leaving; "Cal" for a size query, "Cvt" for a conversion);
+// both names cut to 31 characters, "Unknown" when absent.
+std::wstring ConversionTraceLine(const CVT_CONVERTER_INFO* converter, const wchar_t* dataName,
+                                 const CMN_VERSION_INFO& from, const CMN_VERSION_INFO& to, TraceDirection direction,
+                                 bool sizeQuery);
+
+void TraceConversion(const CVT_CONVERTER_INFO* converter, const wchar_t* dataName, const CMN_VERSION_INFO& from,
+                     const CMN_VERSION_INFO& to, TraceDirection direction, bool sizeQuery);
+
+}  // namespace vordal::cvt

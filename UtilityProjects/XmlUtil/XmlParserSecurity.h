@@ -15,7 +15,7 @@ namespace vordal::xml {
 // Entity references expanded in one document before the parse is refused.
 // Predefined entities and character references do not count; the system's
 // own documents use no others.
-inline constexpr XMLSize_t kEntityExpansionLimit = 1000;
+inline constexpr XMLSize_t kEntityExpansionLimit = 100;
 
 // A DOM parser that owns its security settings and error handler, so that
 // deleting it through its XercesDOMParser base frees everything.

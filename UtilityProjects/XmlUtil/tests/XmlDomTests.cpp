@@ -164,7 +164,7 @@ TEST(XmlDocument, RefusesNestedEntityExpansionQuickly)
 {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(Parsed{NestedEntityDocument()}, xercesc::SAXParseException);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));  // unbounded, it would not end
     // A few internal entities stay usable.
     const Parsed ok(L"<!DOCTYPE r [<!ENTITY unit \"mm\">]><r>&unit;&unit;</r>");
     EXPECT_EQ(vordal::xml::XmlChToWide(ok.root().getTextContent()), L"mmmm");

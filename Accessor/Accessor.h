@@ -24,8 +24,7 @@ VORDAL_API AC_Result AC_GetNumberOfGroup(AC_ACCESSOR* pAccessor, AC_HFILE hFile,
 VORDAL_API AC_Result AC_GetGroup(AC_ACCESSOR* pAccessor, AC_HFILE hFile, int groupNumber, AC_HGROUP* phGroup);
 VORDAL_API AC_Result AC_ReleaseGroup(AC_ACCESSOR* pAccessor, AC_HGROUP hGroup);
 VORDAL_API AC_Result AC_GetNumberOfLevels(AC_ACCESSOR* pAccessor, AC_HGROUP hGroup, int* pnNumOfLevels);
-VORDAL_API AC_Result AC_GetLevelImageSize(AC_ACCESSOR* pAccessor, AC_HGROUP hGroup, int levelNumber,
-                                          CMN_RECT* pRect);
+VORDAL_API AC_Result AC_GetLevelImageSize(AC_ACCESSOR* pAccessor, AC_HGROUP hGroup, int levelNumber, CMN_RECT* pRect);
 VORDAL_API AC_Result AC_GetNumberOfArea(AC_ACCESSOR* pAccessor, AC_HGROUP hGroup, int levelNumber,
                                         int32_t* pnNumOfAreas);
 VORDAL_API AC_Result AC_GetArea(AC_ACCESSOR* pAccessor, AC_HGROUP hGroup, int levelNumber, uint64_t areaId,
@@ -49,17 +48,16 @@ VORDAL_API AC_Result AC_GetImageBodyCompressed(AC_ACCESSOR* pAccessor, AC_HIMAGE
                                                uint8_t* pBuffer, uint64_t bufferSize, uint64_t* pnSize);
 VORDAL_API AC_Result AC_GetImageAxis(AC_ACCESSOR* pAccessor, AC_HIMAGE hImage, AC_AXIS_INFO* pAxisInfo, int capacity,
                                      int* pnNumOfAxis);
-VORDAL_API AC_Result AC_GetImageChannelId(AC_ACCESSOR* pAccessor, AC_HIMAGE hImage, wchar_t* pszChannelId,
-                                          int capacity, int* pnLength);
+VORDAL_API AC_Result AC_GetImageChannelId(AC_ACCESSOR* pAccessor, AC_HIMAGE hImage, wchar_t* pszChannelId, int capacity,
+                                          int* pnLength);
 VORDAL_API AC_Result AC_ReleaseImage(AC_ACCESSOR* pAccessor, AC_HIMAGE hImage);
 VORDAL_API AC_Result AC_GetAxisName(AC_ACCESSOR* pAccessor, AC_AxisType axis, wchar_t* pszName, int capacity,
                                     int* pnLength);
 VORDAL_API AC_Result AC_GetFileVersion(AC_ACCESSOR* pAccessor, AC_HFILE hFile, CMN_VERSION_INFO* pVersion);
-VORDAL_API AC_Result AC_GetLut(AC_ACCESSOR* pAccessor, AC_HAREA hArea, const wchar_t* channelId, int* pRed,
-                               int* pGreen, int* pBlue, int capacity, int* pnNumOfEntries);
+VORDAL_API AC_Result AC_GetLut(AC_ACCESSOR* pAccessor, AC_HAREA hArea, const wchar_t* channelId, int* pRed, int* pGreen,
+                               int* pBlue, int capacity, int* pnNumOfEntries);
 VORDAL_API AC_Result AC_GetCustomData(AC_ACCESSOR* pAccessor, AC_HFILE hFile, const wchar_t* key,
-                                      const AC_PARAM* pParam, uint8_t* pBuffer, uint64_t bufferSize,
-                                      uint64_t* pnSize);
+                                      const AC_PARAM* pParam, uint8_t* pBuffer, uint64_t bufferSize, uint64_t* pnSize);
 VORDAL_API AC_Result AC_GetGroupCustomData(AC_ACCESSOR* pAccessor, AC_HGROUP hGroup, const wchar_t* key,
                                            const AC_PARAM* pParam, uint8_t* pBuffer, uint64_t bufferSize,
                                            uint64_t* pnSize);
@@ -70,12 +68,12 @@ VORDAL_API AC_Result AC_GetGroupSupportedCustomData(AC_ACCESSOR* pAccessor, AC_H
 VORDAL_API AC_Result AC_Close(AC_ACCESSOR* pAccessor, AC_HFILE hFile);
 VORDAL_API AC_Result AC_ReleaseArea(AC_ACCESSOR* pAccessor, AC_HAREA hArea);
 VORDAL_API AC_Result AC_GetImagePosition(AC_ACCESSOR* pAccessor, AC_HIMAGE hImage, CMN_RECT* pRect);
-VORDAL_API AC_Result AC_GetThumbnailData(AC_ACCESSOR* pAccessor, AC_HFILE hFile, uint8_t* pBuffer,
-                                         uint32_t bufferSize, uint32_t* pnSize);
+VORDAL_API AC_Result AC_GetThumbnailData(AC_ACCESSOR* pAccessor, AC_HFILE hFile, uint8_t* pBuffer, uint32_t bufferSize,
+                                         uint32_t* pnSize);
 
 // Write family: refused in network mode.
-VORDAL_API AC_Result AC_SetLUT(AC_ACCESSOR* pAccessor, AC_HAREA hArea, const wchar_t* channelId, int* pRed,
-                               int* pGreen, int* pBlue, int length);
+VORDAL_API AC_Result AC_SetLUT(AC_ACCESSOR* pAccessor, AC_HAREA hArea, const wchar_t* channelId, int* pRed, int* pGreen,
+                               int* pBlue, int length);
 VORDAL_API AC_Result AC_SetPropertyValue(AC_ACCESSOR* pAccessor, AC_HPROPERTY hProperty, const wchar_t* propertyKey,
                                          AC_VALUE* pValues, int numOfValues);
 VORDAL_API AC_Result AC_AddPropertyValue(AC_ACCESSOR* pAccessor, AC_HPROPERTY hProperty, const wchar_t* propertyKey,
@@ -93,8 +91,8 @@ VORDAL_API AC_Result AC_SetImageBodyCompressed(AC_ACCESSOR* pAccessor, AC_HIMAGE
 VORDAL_API AC_Result AC_SetThumbnailData(AC_ACCESSOR* pAccessor, AC_HFILE hFile, uint8_t* pData, int dataSize);
 VORDAL_API AC_Result AC_AddGroup(AC_ACCESSOR* pAccessor, AC_HFILE hFile, const wchar_t* text, AC_HGROUP* phGroup);
 VORDAL_API AC_Result AC_AddLevel(AC_ACCESSOR* pAccessor, AC_HGROUP hGroup, CMN_RECT* pRect);
-VORDAL_API AC_Result AC_AddArea(AC_ACCESSOR* pAccessor, AC_HGROUP hGroup, int levelNumber, void* pFirst,
-                                void* pSecond, AC_HAREA* phArea);
+VORDAL_API AC_Result AC_AddArea(AC_ACCESSOR* pAccessor, AC_HGROUP hGroup, int levelNumber, void* pFirst, void* pSecond,
+                                AC_HAREA* phArea);
 VORDAL_API AC_Result AC_AddFrameProperty(AC_ACCESSOR* pAccessor, AC_HIMAGE hImage, const wchar_t* propertySetKey,
                                          AC_PARAM* pParam, AC_HPROPERTY* phProperty);
 VORDAL_API AC_Result AC_CopyFiles(AC_ACCESSOR* pAccessor, const wchar_t* source, const wchar_t* destination);

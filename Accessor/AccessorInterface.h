@@ -71,11 +71,7 @@ typedef enum tagAC_Result {
     AC_RESULT_FORCE_INT32_MAX = INT32_MAX
 } AC_Result;
 
-typedef enum tagAC_AxisType {
-    AC_AT_TIME = 0,
-    AC_AT_Z = 1,
-    AC_AT_LAMBDA = 2
-} AC_AxisType;
+typedef enum tagAC_AxisType { AC_AT_TIME = 0, AC_AT_Z = 1, AC_AT_LAMBDA = 2 } AC_AxisType;
 
 typedef struct tagAC_AXIS_INFO {
     AC_AxisType nType;
@@ -162,8 +158,8 @@ typedef AC_Result (*AC_PFN_GetNumberOfArea)(AC_HGROUP hGroup, int levelNumber, i
 typedef AC_Result (*AC_PFN_GetArea)(AC_HGROUP hGroup, int levelNumber, uint64_t areaId, AC_HAREA* phArea);
 typedef AC_Result (*AC_PFN_GetAreaProperty)(AC_HAREA hArea, const wchar_t* propertySetKey, const AC_PARAM* pParam,
                                             AC_HPROPERTY* phProperty);
-typedef AC_Result (*AC_PFN_GetFrameProperty)(AC_HIMAGE hImage, const wchar_t* propertySetKey,
-                                             const AC_PARAM* pParam, AC_HPROPERTY* phProperty);
+typedef AC_Result (*AC_PFN_GetFrameProperty)(AC_HIMAGE hImage, const wchar_t* propertySetKey, const AC_PARAM* pParam,
+                                             AC_HPROPERTY* phProperty);
 typedef AC_Result (*AC_PFN_ReleaseProperty)(AC_HPROPERTY hProperty);
 typedef AC_Result (*AC_PFN_GetPropertyValue)(AC_HPROPERTY hProperty, const wchar_t* propertyKey, AC_VALUE* pValues,
                                              int capacity, int* pnNumOfValues);
@@ -208,12 +204,12 @@ typedef AC_Result (*AC_PFN_DeleteProperty)(AC_HPROPERTY hProperty, const wchar_t
 typedef AC_Result (*AC_PFN_SetCloseMode)(AC_HFILE hFile, int closeMode);
 typedef AC_Result (*AC_PFN_SetImageSize)(AC_HIMAGE hImage, CMN_RECT* pRect);
 typedef AC_Result (*AC_PFN_SetImageBody)(AC_HIMAGE hImage, CMN_RECT* pRect, uint8_t* pData, uint64_t dataSize);
-typedef AC_Result (*AC_PFN_SetImageBodyCompressed)(AC_HIMAGE hImage, CMN_RECT* pRect, uint8_t* pData, uint64_t dataSize);
+typedef AC_Result (*AC_PFN_SetImageBodyCompressed)(AC_HIMAGE hImage, CMN_RECT* pRect, uint8_t* pData,
+                                                   uint64_t dataSize);
 typedef AC_Result (*AC_PFN_SetThumbnailData)(AC_HFILE hFile, uint8_t* pData, int dataSize);
 typedef AC_Result (*AC_PFN_AddGroup)(AC_HFILE hFile, const wchar_t* text, AC_HGROUP* phGroup);
 typedef AC_Result (*AC_PFN_AddLevel)(AC_HGROUP hGroup, CMN_RECT* pRect);
-typedef AC_Result (*AC_PFN_AddArea)(AC_HGROUP hGroup, int levelNumber, void* pFirst, void* pSecond,
-                                    AC_HAREA* phArea);
+typedef AC_Result (*AC_PFN_AddArea)(AC_HGROUP hGroup, int levelNumber, void* pFirst, void* pSecond, AC_HAREA* phArea);
 typedef AC_Result (*AC_PFN_AddFrameProperty)(AC_HIMAGE hImage, const wchar_t* propertySetKey, AC_PARAM* pParam,
                                              AC_HPROPERTY* phProperty);
 typedef AC_Result (*AC_PFN_CopyFiles)(const wchar_t* source, const wchar_t* destination);
@@ -232,64 +228,64 @@ typedef AC_Result (*AC_PFN_GetFileId)(const wchar_t* fileName, wchar_t* pszFileI
  * Entries 37 to 55 are the write operations only the built-in accessor has.
  */
 typedef struct tagAC_ACCESSOR_DEF {
-    const wchar_t* pszName;                                              /*  1 */
-    AC_PFN_Connect pfnConnect;                                           /*  2 */
-    AC_PFN_Disconnect pfnDisconnect;                                     /*  3 */
-    AC_PFN_Open pfnOpen;                                                 /*  4 */
-    AC_PFN_GetImage pfnGetImage;                                         /*  5 */
-    AC_PFN_CanAccess pfnCanAccess;                                       /*  6 */
-    AC_PFN_GetNumberOfGroup pfnGetNumberOfGroup;                         /*  7 */
-    AC_PFN_GetGroup pfnGetGroup;                                         /*  8 */
-    AC_PFN_ReleaseGroup pfnReleaseGroup;                                 /*  9 */
-    AC_PFN_GetNumberOfLevels pfnGetNumberOfLevels;                       /* 10 */
-    AC_PFN_GetLevelImageSize pfnGetLevelImageSize;                       /* 11 */
-    AC_PFN_GetNumberOfArea pfnGetNumberOfArea;                           /* 12 */
-    AC_PFN_GetArea pfnGetArea;                                           /* 13 */
-    AC_PFN_GetAreaProperty pfnGetAreaProperty;                           /* 14 */
-    AC_PFN_GetFrameProperty pfnGetFrameProperty;                         /* 15 */
-    AC_PFN_ReleaseProperty pfnReleaseProperty;                           /* 16 */
-    AC_PFN_GetPropertyValue pfnGetPropertyValue;                         /* 17 */
-    AC_PFN_GetPropertyKeyList pfnGetPropertyKeyList;                     /* 18 */
-    AC_PFN_GetAreaPosition pfnGetAreaPosition;                           /* 19 */
-    AC_PFN_GetNextImage pfnGetNextImage;                                 /* 20 */
-    AC_PFN_GetImageBody pfnGetImageBody;                                 /* 21 */
-    AC_PFN_GetImageBodyCompressed pfnGetImageBodyCompressed;             /* 22 */
-    AC_PFN_GetImageAxis pfnGetImageAxis;                                 /* 23 */
-    AC_PFN_GetImageChannelId pfnGetImageChannelId;                       /* 24 */
-    AC_PFN_ReleaseImage pfnReleaseImage;                                 /* 25 */
-    AC_PFN_GetAxisName pfnGetAxisName;                                   /* 26 */
-    AC_PFN_GetFileVersion pfnGetFileVersion;                             /* 27 */
-    AC_PFN_GetLut pfnGetLut;                                             /* 28 */
-    AC_PFN_GetCustomData pfnGetCustomData;                               /* 29 */
-    AC_PFN_GetGroupCustomData pfnGetGroupCustomData;                     /* 30 */
-    AC_PFN_GetSupportedCustomData pfnGetSupportedCustomData;             /* 31 */
-    AC_PFN_GetGroupSupportedCustomData pfnGetGroupSupportedCustomData;   /* 32 */
-    AC_PFN_Close pfnClose;                                               /* 33 */
-    AC_PFN_ReleaseArea pfnReleaseArea;                                   /* 34 */
-    AC_PFN_GetImagePosition pfnGetImagePosition;                         /* 35 */
-    AC_PFN_GetThumbnailData pfnGetThumbnailData;                         /* 36 */
-    AC_PFN_SetLUT pfnSetLUT;                                             /* 37 */
-    AC_PFN_SetPropertyValue pfnSetPropertyValue;                         /* 38 */
-    AC_PFN_AddPropertyValue pfnAddPropertyValue;                         /* 39 */
-    AC_PFN_AddAreaProperty pfnAddAreaProperty;                           /* 40 */
-    AC_PFN_DeleteProperty pfnDeleteProperty;                             /* 41 */
-    AC_PFN_SetCloseMode pfnSetCloseMode;                                 /* 42 */
-    AC_PFN_SetImageSize pfnSetImageSize;                                 /* 43 */
-    AC_PFN_SetImageBody pfnSetImageBody;                                 /* 44 */
-    AC_PFN_SetImageBodyCompressed pfnSetImageBodyCompressed;             /* 45 */
-    AC_PFN_SetThumbnailData pfnSetThumbnailData;                         /* 46 */
-    AC_PFN_AddGroup pfnAddGroup;                                         /* 47 */
-    AC_PFN_AddLevel pfnAddLevel;                                         /* 48 */
-    AC_PFN_AddArea pfnAddArea;                                           /* 49 */
-    AC_PFN_AddFrameProperty pfnAddFrameProperty;                         /* 50 */
-    AC_PFN_CopyFiles pfnCopyFiles;                                       /* 51 */
-    AC_PFN_SetDataMode pfnSetDataMode;                                   /* 52 */
-    AC_PFN_DeleteGroup pfnDeleteGroup;                                   /* 53 */
-    AC_PFN_SetCustomData pfnSetCustomData;                               /* 54 */
-    AC_PFN_SetGroupCustomData pfnSetGroupCustomData;                     /* 55 */
-    AC_PFN_GetNumOfFiles pfnGetNumOfFiles;                               /* 56 */
-    AC_PFN_GetFileName pfnGetFileName;                                   /* 57 */
-    AC_PFN_GetFileId pfnGetFileId;                                       /* 58 */
+    const wchar_t* pszName;                                            /*  1 */
+    AC_PFN_Connect pfnConnect;                                         /*  2 */
+    AC_PFN_Disconnect pfnDisconnect;                                   /*  3 */
+    AC_PFN_Open pfnOpen;                                               /*  4 */
+    AC_PFN_GetImage pfnGetImage;                                       /*  5 */
+    AC_PFN_CanAccess pfnCanAccess;                                     /*  6 */
+    AC_PFN_GetNumberOfGroup pfnGetNumberOfGroup;                       /*  7 */
+    AC_PFN_GetGroup pfnGetGroup;                                       /*  8 */
+    AC_PFN_ReleaseGroup pfnReleaseGroup;                               /*  9 */
+    AC_PFN_GetNumberOfLevels pfnGetNumberOfLevels;                     /* 10 */
+    AC_PFN_GetLevelImageSize pfnGetLevelImageSize;                     /* 11 */
+    AC_PFN_GetNumberOfArea pfnGetNumberOfArea;                         /* 12 */
+    AC_PFN_GetArea pfnGetArea;                                         /* 13 */
+    AC_PFN_GetAreaProperty pfnGetAreaProperty;                         /* 14 */
+    AC_PFN_GetFrameProperty pfnGetFrameProperty;                       /* 15 */
+    AC_PFN_ReleaseProperty pfnReleaseProperty;                         /* 16 */
+    AC_PFN_GetPropertyValue pfnGetPropertyValue;                       /* 17 */
+    AC_PFN_GetPropertyKeyList pfnGetPropertyKeyList;                   /* 18 */
+    AC_PFN_GetAreaPosition pfnGetAreaPosition;                         /* 19 */
+    AC_PFN_GetNextImage pfnGetNextImage;                               /* 20 */
+    AC_PFN_GetImageBody pfnGetImageBody;                               /* 21 */
+    AC_PFN_GetImageBodyCompressed pfnGetImageBodyCompressed;           /* 22 */
+    AC_PFN_GetImageAxis pfnGetImageAxis;                               /* 23 */
+    AC_PFN_GetImageChannelId pfnGetImageChannelId;                     /* 24 */
+    AC_PFN_ReleaseImage pfnReleaseImage;                               /* 25 */
+    AC_PFN_GetAxisName pfnGetAxisName;                                 /* 26 */
+    AC_PFN_GetFileVersion pfnGetFileVersion;                           /* 27 */
+    AC_PFN_GetLut pfnGetLut;                                           /* 28 */
+    AC_PFN_GetCustomData pfnGetCustomData;                             /* 29 */
+    AC_PFN_GetGroupCustomData pfnGetGroupCustomData;                   /* 30 */
+    AC_PFN_GetSupportedCustomData pfnGetSupportedCustomData;           /* 31 */
+    AC_PFN_GetGroupSupportedCustomData pfnGetGroupSupportedCustomData; /* 32 */
+    AC_PFN_Close pfnClose;                                             /* 33 */
+    AC_PFN_ReleaseArea pfnReleaseArea;                                 /* 34 */
+    AC_PFN_GetImagePosition pfnGetImagePosition;                       /* 35 */
+    AC_PFN_GetThumbnailData pfnGetThumbnailData;                       /* 36 */
+    AC_PFN_SetLUT pfnSetLUT;                                           /* 37 */
+    AC_PFN_SetPropertyValue pfnSetPropertyValue;                       /* 38 */
+    AC_PFN_AddPropertyValue pfnAddPropertyValue;                       /* 39 */
+    AC_PFN_AddAreaProperty pfnAddAreaProperty;                         /* 40 */
+    AC_PFN_DeleteProperty pfnDeleteProperty;                           /* 41 */
+    AC_PFN_SetCloseMode pfnSetCloseMode;                               /* 42 */
+    AC_PFN_SetImageSize pfnSetImageSize;                               /* 43 */
+    AC_PFN_SetImageBody pfnSetImageBody;                               /* 44 */
+    AC_PFN_SetImageBodyCompressed pfnSetImageBodyCompressed;           /* 45 */
+    AC_PFN_SetThumbnailData pfnSetThumbnailData;                       /* 46 */
+    AC_PFN_AddGroup pfnAddGroup;                                       /* 47 */
+    AC_PFN_AddLevel pfnAddLevel;                                       /* 48 */
+    AC_PFN_AddArea pfnAddArea;                                         /* 49 */
+    AC_PFN_AddFrameProperty pfnAddFrameProperty;                       /* 50 */
+    AC_PFN_CopyFiles pfnCopyFiles;                                     /* 51 */
+    AC_PFN_SetDataMode pfnSetDataMode;                                 /* 52 */
+    AC_PFN_DeleteGroup pfnDeleteGroup;                                 /* 53 */
+    AC_PFN_SetCustomData pfnSetCustomData;                             /* 54 */
+    AC_PFN_SetGroupCustomData pfnSetGroupCustomData;                   /* 55 */
+    AC_PFN_GetNumOfFiles pfnGetNumOfFiles;                             /* 56 */
+    AC_PFN_GetFileName pfnGetFileName;                                 /* 57 */
+    AC_PFN_GetFileId pfnGetFileId;                                     /* 58 */
 } AC_ACCESSOR_DEF;
 
 #define AC_ACCESSOR_DEF_ENTRY_COUNT 58
@@ -377,8 +373,8 @@ VORDAL_EXPORT AC_Result _AC_GetNumOfArea(AC_HGROUP hGroup, int levelNumber, int3
 VORDAL_EXPORT AC_Result _AC_GetArea(AC_HGROUP hGroup, int levelNumber, uint64_t areaId, AC_HAREA* phArea);
 VORDAL_EXPORT AC_Result _AC_GetAreaProperty(AC_HAREA hArea, const wchar_t* propertySetKey, const AC_PARAM* pParam,
                                             AC_HPROPERTY* phProperty);
-VORDAL_EXPORT AC_Result _AC_GetFrameProperty(AC_HIMAGE hImage, const wchar_t* propertySetKey,
-                                             const AC_PARAM* pParam, AC_HPROPERTY* phProperty);
+VORDAL_EXPORT AC_Result _AC_GetFrameProperty(AC_HIMAGE hImage, const wchar_t* propertySetKey, const AC_PARAM* pParam,
+                                             AC_HPROPERTY* phProperty);
 VORDAL_EXPORT AC_Result _AC_ReleaseProperty(AC_HPROPERTY hProperty);
 VORDAL_EXPORT AC_Result _AC_GetPropertyValue(AC_HPROPERTY hProperty, const wchar_t* propertyKey, AC_VALUE* pValues,
                                              int capacity, int* pnNumOfValues);
@@ -390,8 +386,7 @@ VORDAL_EXPORT AC_Result _AC_GetNextImage(AC_HAREA hArea, const wchar_t** channel
 VORDAL_EXPORT AC_Result _AC_GetImageBody(AC_HIMAGE hImage, CMN_RECT* pRect, uint8_t* pBuffer, uint64_t bufferSize,
                                          uint64_t* pnSize);
 VORDAL_EXPORT AC_Result _AC_GetImageAxis(AC_HIMAGE hImage, AC_AXIS_INFO* pAxisInfo, int capacity, int* pnNumOfAxis);
-VORDAL_EXPORT AC_Result _AC_GetImageChannelId(AC_HIMAGE hImage, wchar_t* pszChannelId, int capacity,
-                                              int* pnLength);
+VORDAL_EXPORT AC_Result _AC_GetImageChannelId(AC_HIMAGE hImage, wchar_t* pszChannelId, int capacity, int* pnLength);
 VORDAL_EXPORT AC_Result _AC_ReleaseImage(AC_HIMAGE hImage);
 VORDAL_EXPORT AC_Result _AC_GetAxisName(AC_AxisType axis, wchar_t* pszName, int capacity, int* pnLength);
 VORDAL_EXPORT AC_Result _AC_GetFileVersion(AC_HFILE hFile, CMN_VERSION_INFO* pVersion);

@@ -18,7 +18,8 @@ AC_Result _AC_Open(const wchar_t* /*fileName*/, int /*openMode*/, AC_HFILE* /*ph
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetImage(AC_HAREA /*hArea*/, const wchar_t* /*channelId*/, AC_AXIS_INFO* /*axisInfo*/, int /*numOfAxisInfo*/, AC_HIMAGE* /*phImage*/)
+AC_Result _AC_GetImage(AC_HAREA /*hArea*/, const wchar_t* /*channelId*/, AC_AXIS_INFO* /*axisInfo*/,
+                       int /*numOfAxisInfo*/, AC_HIMAGE* /*phImage*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
@@ -58,12 +59,14 @@ AC_Result _AC_GetArea(AC_HGROUP /*hGroup*/, int /*levelNumber*/, uint64_t /*area
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetAreaProperty(AC_HAREA /*hArea*/, const wchar_t* /*propertySetKey*/, const AC_PARAM* /*pParam*/, AC_HPROPERTY* /*phProperty*/)
+AC_Result _AC_GetAreaProperty(AC_HAREA /*hArea*/, const wchar_t* /*propertySetKey*/, const AC_PARAM* /*pParam*/,
+                              AC_HPROPERTY* /*phProperty*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetFrameProperty(AC_HIMAGE /*hImage*/, const wchar_t* /*propertySetKey*/, const AC_PARAM* /*pParam*/, AC_HPROPERTY* /*phProperty*/)
+AC_Result _AC_GetFrameProperty(AC_HIMAGE /*hImage*/, const wchar_t* /*propertySetKey*/, const AC_PARAM* /*pParam*/,
+                               AC_HPROPERTY* /*phProperty*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
@@ -73,12 +76,14 @@ AC_Result _AC_ReleaseProperty(AC_HPROPERTY /*hProperty*/)
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetPropertyValue(AC_HPROPERTY /*hProperty*/, const wchar_t* /*propertyKey*/, AC_VALUE* /*pValues*/, int /*capacity*/, int* /*pnNumOfValues*/)
+AC_Result _AC_GetPropertyValue(AC_HPROPERTY /*hProperty*/, const wchar_t* /*propertyKey*/, AC_VALUE* /*pValues*/,
+                               int /*capacity*/, int* /*pnNumOfValues*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetPropertyKeyList(AC_HPROPERTY /*hProperty*/, const wchar_t** /*ppKeys*/, int /*capacity*/, int* /*pnNumOfKeys*/)
+AC_Result _AC_GetPropertyKeyList(AC_HPROPERTY /*hProperty*/, const wchar_t** /*ppKeys*/, int /*capacity*/,
+                                 int* /*pnNumOfKeys*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
@@ -88,17 +93,20 @@ AC_Result _AC_GetAreaPosition(AC_HAREA /*hArea*/, CMN_RECT* /*pRect*/)
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetNextImage(AC_HAREA /*hArea*/, const wchar_t** /*channelIds*/, int /*numOfChannelIds*/, AC_AXIS_INFO* /*axisInfo*/, int /*numOfAxisInfo*/, AC_HIMAGE* /*phImage*/)
+AC_Result _AC_GetNextImage(AC_HAREA /*hArea*/, const wchar_t** /*channelIds*/, int /*numOfChannelIds*/,
+                           AC_AXIS_INFO* /*axisInfo*/, int /*numOfAxisInfo*/, AC_HIMAGE* /*phImage*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetImageBody(AC_HIMAGE /*hImage*/, CMN_RECT* /*pRect*/, uint8_t* /*pBuffer*/, uint64_t /*bufferSize*/, uint64_t* /*pnSize*/)
+AC_Result _AC_GetImageBody(AC_HIMAGE /*hImage*/, CMN_RECT* /*pRect*/, uint8_t* /*pBuffer*/, uint64_t /*bufferSize*/,
+                           uint64_t* /*pnSize*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetImageBodyCompressed(AC_HIMAGE /*hImage*/, CMN_RECT* /*pRect*/, uint8_t* /*pBuffer*/, uint64_t /*bufferSize*/, uint64_t* /*pnSize*/)
+AC_Result _AC_GetImageBodyCompressed(AC_HIMAGE /*hImage*/, CMN_RECT* /*pRect*/, uint8_t* /*pBuffer*/,
+                                     uint64_t /*bufferSize*/, uint64_t* /*pnSize*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
@@ -128,27 +136,32 @@ AC_Result _AC_GetFileVersion(AC_HFILE /*hFile*/, CMN_VERSION_INFO* /*pVersion*/)
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetLut(AC_HAREA /*hArea*/, const wchar_t* /*channelId*/, int* /*pRed*/, int* /*pGreen*/, int* /*pBlue*/, int /*capacity*/, int* /*pnNumOfEntries*/)
+AC_Result _AC_GetLut(AC_HAREA /*hArea*/, const wchar_t* /*channelId*/, int* /*pRed*/, int* /*pGreen*/, int* /*pBlue*/,
+                     int /*capacity*/, int* /*pnNumOfEntries*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetCustomData(AC_HFILE /*hFile*/, const wchar_t* /*key*/, const AC_PARAM* /*pParam*/, uint8_t* /*pBuffer*/, uint64_t /*bufferSize*/, uint64_t* /*pnSize*/)
+AC_Result _AC_GetCustomData(AC_HFILE /*hFile*/, const wchar_t* /*key*/, const AC_PARAM* /*pParam*/,
+                            uint8_t* /*pBuffer*/, uint64_t /*bufferSize*/, uint64_t* /*pnSize*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetGroupCustomData(AC_HGROUP /*hGroup*/, const wchar_t* /*key*/, const AC_PARAM* /*pParam*/, uint8_t* /*pBuffer*/, uint64_t /*bufferSize*/, uint64_t* /*pnSize*/)
+AC_Result _AC_GetGroupCustomData(AC_HGROUP /*hGroup*/, const wchar_t* /*key*/, const AC_PARAM* /*pParam*/,
+                                 uint8_t* /*pBuffer*/, uint64_t /*bufferSize*/, uint64_t* /*pnSize*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetSupportedCustomData(AC_HFILE /*hFile*/, AC_CUSTOM_DATA_INFO* /*pInfo*/, int /*capacity*/, int* /*pnNumOfEntries*/)
+AC_Result _AC_GetSupportedCustomData(AC_HFILE /*hFile*/, AC_CUSTOM_DATA_INFO* /*pInfo*/, int /*capacity*/,
+                                     int* /*pnNumOfEntries*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetGroupSupportedCustomData(AC_HGROUP /*hGroup*/, AC_CUSTOM_DATA_INFO* /*pInfo*/, int /*capacity*/, int* /*pnNumOfEntries*/)
+AC_Result _AC_GetGroupSupportedCustomData(AC_HGROUP /*hGroup*/, AC_CUSTOM_DATA_INFO* /*pInfo*/, int /*capacity*/,
+                                          int* /*pnNumOfEntries*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
@@ -173,27 +186,32 @@ AC_Result _AC_GetThumbnailData(AC_HFILE /*hFile*/, uint8_t* /*pBuffer*/, uint32_
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_SetLUT(AC_HAREA /*hArea*/, const wchar_t* /*channelId*/, int* /*pRed*/, int* /*pGreen*/, int* /*pBlue*/, int /*length*/)
+AC_Result _AC_SetLUT(AC_HAREA /*hArea*/, const wchar_t* /*channelId*/, int* /*pRed*/, int* /*pGreen*/, int* /*pBlue*/,
+                     int /*length*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_SetPropertyValue(AC_HPROPERTY /*hProperty*/, const wchar_t* /*propertyKey*/, AC_VALUE* /*pValues*/, int /*numOfValues*/)
+AC_Result _AC_SetPropertyValue(AC_HPROPERTY /*hProperty*/, const wchar_t* /*propertyKey*/, AC_VALUE* /*pValues*/,
+                               int /*numOfValues*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_AddPropertyValue(AC_HPROPERTY /*hProperty*/, const wchar_t* /*propertyKey*/, AC_VALUE* /*pValues*/, int /*numOfValues*/)
+AC_Result _AC_AddPropertyValue(AC_HPROPERTY /*hProperty*/, const wchar_t* /*propertyKey*/, AC_VALUE* /*pValues*/,
+                               int /*numOfValues*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_AddAreaProperty(AC_HAREA /*hArea*/, const wchar_t* /*propertySetKey*/, AC_PARAM* /*pParam*/, AC_HPROPERTY* /*phProperty*/)
+AC_Result _AC_AddAreaProperty(AC_HAREA /*hArea*/, const wchar_t* /*propertySetKey*/, AC_PARAM* /*pParam*/,
+                              AC_HPROPERTY* /*phProperty*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_DeleteProperty(AC_HPROPERTY /*hProperty*/, const wchar_t* /*propertyKey*/, AC_VALUE* /*pValues*/, int /*numOfValues*/)
+AC_Result _AC_DeleteProperty(AC_HPROPERTY /*hProperty*/, const wchar_t* /*propertyKey*/, AC_VALUE* /*pValues*/,
+                             int /*numOfValues*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
@@ -213,7 +231,8 @@ AC_Result _AC_SetImageBody(AC_HIMAGE /*hImage*/, CMN_RECT* /*pRect*/, uint8_t* /
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_SetImageBodyCompressed(AC_HIMAGE /*hImage*/, CMN_RECT* /*pRect*/, uint8_t* /*pData*/, uint64_t /*dataSize*/)
+AC_Result _AC_SetImageBodyCompressed(AC_HIMAGE /*hImage*/, CMN_RECT* /*pRect*/, uint8_t* /*pData*/,
+                                     uint64_t /*dataSize*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
@@ -233,12 +252,14 @@ AC_Result _AC_AddLevel(AC_HGROUP /*hGroup*/, CMN_RECT* /*pRect*/)
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_AddArea(AC_HGROUP /*hGroup*/, int /*levelNumber*/, void* /*pFirst*/, void* /*pSecond*/, AC_HAREA* /*phArea*/)
+AC_Result _AC_AddArea(AC_HGROUP /*hGroup*/, int /*levelNumber*/, void* /*pFirst*/, void* /*pSecond*/,
+                      AC_HAREA* /*phArea*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_AddFrameProperty(AC_HIMAGE /*hImage*/, const wchar_t* /*propertySetKey*/, AC_PARAM* /*pParam*/, AC_HPROPERTY* /*phProperty*/)
+AC_Result _AC_AddFrameProperty(AC_HIMAGE /*hImage*/, const wchar_t* /*propertySetKey*/, AC_PARAM* /*pParam*/,
+                               AC_HPROPERTY* /*phProperty*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
@@ -273,7 +294,8 @@ AC_Result _AC_GetNumOfFiles(const wchar_t* /*fileName*/, uint32_t* /*pnNumOfFile
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetFileName(const wchar_t* /*fileName*/, uint32_t /*unitNumber*/, wchar_t* /*pszUnitFileName*/, uint32_t* /*pnSize*/)
+AC_Result _AC_GetFileName(const wchar_t* /*fileName*/, uint32_t /*unitNumber*/, wchar_t* /*pszUnitFileName*/,
+                          uint32_t* /*pnSize*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }

@@ -30,8 +30,7 @@ VORDAL_API AC_Result NW_GetNumberOfGroup(AC_ACCESSOR* pAccessor, AC_HFILE hFile,
 VORDAL_API AC_Result NW_GetGroup(AC_ACCESSOR* pAccessor, AC_HFILE hFile, int groupNumber, AC_HGROUP* phGroup);
 VORDAL_API AC_Result NW_ReleaseGroup(AC_ACCESSOR* pAccessor, AC_HGROUP hGroup);
 VORDAL_API AC_Result NW_GetNumberOfLevels(AC_ACCESSOR* pAccessor, AC_HGROUP hGroup, int* pnNumOfLevels);
-VORDAL_API AC_Result NW_GetLevelImageSize(AC_ACCESSOR* pAccessor, AC_HGROUP hGroup, int levelNumber,
-                                          CMN_RECT* pRect);
+VORDAL_API AC_Result NW_GetLevelImageSize(AC_ACCESSOR* pAccessor, AC_HGROUP hGroup, int levelNumber, CMN_RECT* pRect);
 VORDAL_API AC_Result NW_GetNumberOfArea(AC_ACCESSOR* pAccessor, AC_HGROUP hGroup, int levelNumber,
                                         int32_t* pnNumOfAreas);
 VORDAL_API AC_Result NW_GetArea(AC_ACCESSOR* pAccessor, AC_HGROUP hGroup, int levelNumber, uint64_t areaId,
@@ -55,17 +54,16 @@ VORDAL_API AC_Result NW_GetImageBodyCompressed(AC_ACCESSOR* pAccessor, AC_HIMAGE
                                                uint8_t* pBuffer, uint64_t bufferSize, uint64_t* pnSize);
 VORDAL_API AC_Result NW_GetImageAxis(AC_ACCESSOR* pAccessor, AC_HIMAGE hImage, AC_AXIS_INFO* pAxisInfo, int capacity,
                                      int* pnNumOfAxis);
-VORDAL_API AC_Result NW_GetImageChannelId(AC_ACCESSOR* pAccessor, AC_HIMAGE hImage, wchar_t* pszChannelId,
-                                          int capacity, int* pnLength);
+VORDAL_API AC_Result NW_GetImageChannelId(AC_ACCESSOR* pAccessor, AC_HIMAGE hImage, wchar_t* pszChannelId, int capacity,
+                                          int* pnLength);
 VORDAL_API AC_Result NW_ReleaseImage(AC_ACCESSOR* pAccessor, AC_HIMAGE hImage);
 VORDAL_API AC_Result NW_GetAxisName(AC_ACCESSOR* pAccessor, AC_AxisType axis, wchar_t* pszName, int capacity,
                                     int* pnLength);
 VORDAL_API AC_Result NW_GetFileVersion(AC_ACCESSOR* pAccessor, AC_HFILE hFile, CMN_VERSION_INFO* pVersion);
-VORDAL_API AC_Result NW_GetLut(AC_ACCESSOR* pAccessor, AC_HAREA hArea, const wchar_t* channelId, int* pRed,
-                               int* pGreen, int* pBlue, int capacity, int* pnNumOfEntries);
+VORDAL_API AC_Result NW_GetLut(AC_ACCESSOR* pAccessor, AC_HAREA hArea, const wchar_t* channelId, int* pRed, int* pGreen,
+                               int* pBlue, int capacity, int* pnNumOfEntries);
 VORDAL_API AC_Result NW_GetCustomData(AC_ACCESSOR* pAccessor, AC_HFILE hFile, const wchar_t* key,
-                                      const AC_PARAM* pParam, uint8_t* pBuffer, uint64_t bufferSize,
-                                      uint64_t* pnSize);
+                                      const AC_PARAM* pParam, uint8_t* pBuffer, uint64_t bufferSize, uint64_t* pnSize);
 VORDAL_API AC_Result NW_GetGroupCustomData(AC_ACCESSOR* pAccessor, AC_HGROUP hGroup, const wchar_t* key,
                                            const AC_PARAM* pParam, uint8_t* pBuffer, uint64_t bufferSize,
                                            uint64_t* pnSize);
@@ -76,6 +74,5 @@ VORDAL_API AC_Result NW_GetGroupSupportedCustomData(AC_ACCESSOR* pAccessor, AC_H
 VORDAL_API AC_Result NW_Close(AC_ACCESSOR* pAccessor, AC_HFILE hFile);
 VORDAL_API AC_Result NW_ReleaseArea(AC_ACCESSOR* pAccessor, AC_HAREA hArea);
 VORDAL_API AC_Result NW_GetImagePosition(AC_ACCESSOR* pAccessor, AC_HIMAGE hImage, CMN_RECT* pRect);
-VORDAL_API AC_Result NW_GetThumbnailData(AC_ACCESSOR* pAccessor, AC_HFILE hFile, uint8_t* pBuffer,
-                                         uint32_t bufferSize, uint32_t* pnSize);
-
+VORDAL_API AC_Result NW_GetThumbnailData(AC_ACCESSOR* pAccessor, AC_HFILE hFile, uint8_t* pBuffer, uint32_t bufferSize,
+                                         uint32_t* pnSize);

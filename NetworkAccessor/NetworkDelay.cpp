@@ -1,9 +1,8 @@
 // The simulated transfer time of the network-delay wrapper.
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "NetworkAccessor/NetworkAccessor.h"
+#include "PlatformAbstractionLayer/PAL_nonwin.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ constexpr uint64_t kMaxDelaySeconds = kMaxDelayMilliseconds / 1000;
 
 void SleepForReal(uint32_t milliseconds)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    Sleep(milliseconds);
 }
 
 std::atomic<NW_SleepFunction> g_sleep{SleepForReal};

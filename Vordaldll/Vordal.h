@@ -47,46 +47,71 @@ VORDAL_EXPORT int GetLevelImageSize(VORDA_HANDLE hAccessor, AC_HGROUP hGroup, in
 VORDAL_EXPORT int AddLevel(VORDA_HANDLE hAccessor, AC_HGROUP hGroup, CMN_RECT* pRect);
 VORDAL_EXPORT int GetNumOfArea(VORDA_HANDLE hAccessor, AC_HGROUP hGroup, int levelNumber, int32_t* pnNumOfAreas);
 VORDAL_EXPORT int GetArea(VORDA_HANDLE hAccessor, AC_HGROUP hGroup, int levelNumber, uint64_t areaId, AC_HAREA* phArea);
-VORDAL_EXPORT int AddArea(VORDA_HANDLE hAccessor, AC_HGROUP hGroup, int levelNumber, void* pFirst, void* pSecond, AC_HAREA* phArea);
+VORDAL_EXPORT int AddArea(VORDA_HANDLE hAccessor, AC_HGROUP hGroup, int levelNumber, void* pFirst, void* pSecond,
+                          AC_HAREA* phArea);
 VORDAL_EXPORT int ReleaseArea(VORDA_HANDLE hAccessor, AC_HAREA hArea);
 VORDAL_EXPORT int GetAreaPosition(VORDA_HANDLE hAccessor, AC_HAREA hArea, CMN_RECT* pRect);
-VORDAL_EXPORT int GetImage(VORDA_HANDLE hAccessor, AC_HAREA hArea, const wchar_t* channelId, AC_AXIS_INFO* axisInfo, int numOfAxisInfo, AC_HIMAGE* phImage);
-VORDAL_EXPORT int GetNextImage(VORDA_HANDLE hAccessor, AC_HAREA hArea, const wchar_t** channelIds, int numOfChannelIds, AC_AXIS_INFO* axisInfo, int numOfAxisInfo, AC_HIMAGE* phImage);
-VORDAL_EXPORT int GetImageBody(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, CMN_RECT* pRect, uint8_t* pBuffer, uint64_t bufferSize, uint64_t* pnSize);
-VORDAL_EXPORT int GetImageBodyCompressed(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, CMN_RECT* pRect, uint8_t* pBuffer, uint64_t bufferSize, uint64_t* pnSize);
+VORDAL_EXPORT int GetImage(VORDA_HANDLE hAccessor, AC_HAREA hArea, const wchar_t* channelId, AC_AXIS_INFO* axisInfo,
+                           int numOfAxisInfo, AC_HIMAGE* phImage);
+VORDAL_EXPORT int GetNextImage(VORDA_HANDLE hAccessor, AC_HAREA hArea, const wchar_t** channelIds, int numOfChannelIds,
+                               AC_AXIS_INFO* axisInfo, int numOfAxisInfo, AC_HIMAGE* phImage);
+VORDAL_EXPORT int GetImageBody(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, CMN_RECT* pRect, uint8_t* pBuffer,
+                               uint64_t bufferSize, uint64_t* pnSize);
+VORDAL_EXPORT int GetImageBodyCompressed(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, CMN_RECT* pRect, uint8_t* pBuffer,
+                                         uint64_t bufferSize, uint64_t* pnSize);
 VORDAL_EXPORT int GetImageSize(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, CMN_RECT* pRect);
-VORDAL_EXPORT int GetImageAxis(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, AC_AXIS_INFO* pAxisInfo, int capacity, int* pnNumOfAxis);
-VORDAL_EXPORT int GetImageChannelId(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, wchar_t* pszChannelId, int capacity, int* pnLength);
+VORDAL_EXPORT int GetImageAxis(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, AC_AXIS_INFO* pAxisInfo, int capacity,
+                               int* pnNumOfAxis);
+VORDAL_EXPORT int GetImageChannelId(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, wchar_t* pszChannelId, int capacity,
+                                    int* pnLength);
 VORDAL_EXPORT int GetAxisName(VORDA_HANDLE hAccessor, AC_AxisType axis, wchar_t* pszName, int capacity, int* pnLength);
 VORDAL_EXPORT int ReleaseImage(VORDA_HANDLE hAccessor, AC_HIMAGE hImage);
 VORDAL_EXPORT int SetImageSize(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, CMN_RECT* pRect);
-VORDAL_EXPORT int SetImageBody(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, CMN_RECT* pRect, uint8_t* pData, uint64_t dataSize);
-VORDAL_EXPORT int SetImageBodyCompressed(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, CMN_RECT* pRect, uint8_t* pData, uint64_t dataSize);
-VORDAL_EXPORT int GetThumbnailData(VORDA_HANDLE hAccessor, AC_HFILE hFile, uint8_t* pBuffer, uint32_t bufferSize, uint32_t* pnSize);
+VORDAL_EXPORT int SetImageBody(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, CMN_RECT* pRect, uint8_t* pData,
+                               uint64_t dataSize);
+VORDAL_EXPORT int SetImageBodyCompressed(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, CMN_RECT* pRect, uint8_t* pData,
+                                         uint64_t dataSize);
+VORDAL_EXPORT int GetThumbnailData(VORDA_HANDLE hAccessor, AC_HFILE hFile, uint8_t* pBuffer, uint32_t bufferSize,
+                                   uint32_t* pnSize);
 VORDAL_EXPORT int SetThumbnailData(VORDA_HANDLE hAccessor, AC_HFILE hFile, uint8_t* pData, int dataSize);
-VORDAL_EXPORT int GetAreaProperty(VORDA_HANDLE hAccessor, AC_HAREA hArea, const wchar_t* propertySetKey, const VORDA_PARAM* pParam, AC_HPROPERTY* phProperty);
-VORDAL_EXPORT int GetFrameProperty(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, const wchar_t* propertySetKey, const VORDA_PARAM* pParam, AC_HPROPERTY* phProperty);
-VORDAL_EXPORT int GetPropertyValue(VORDA_HANDLE hAccessor, AC_HPROPERTY hProperty, const wchar_t* propertyKey, AC_VALUE* pValues, int capacity, int* pnNumOfValues);
-VORDAL_EXPORT int GetPropertyKeyList(VORDA_HANDLE hAccessor, AC_HPROPERTY hProperty, const wchar_t** ppKeys, int capacity, int* pnNumOfKeys);
+VORDAL_EXPORT int GetAreaProperty(VORDA_HANDLE hAccessor, AC_HAREA hArea, const wchar_t* propertySetKey,
+                                  const VORDA_PARAM* pParam, AC_HPROPERTY* phProperty);
+VORDAL_EXPORT int GetFrameProperty(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, const wchar_t* propertySetKey,
+                                   const VORDA_PARAM* pParam, AC_HPROPERTY* phProperty);
+VORDAL_EXPORT int GetPropertyValue(VORDA_HANDLE hAccessor, AC_HPROPERTY hProperty, const wchar_t* propertyKey,
+                                   AC_VALUE* pValues, int capacity, int* pnNumOfValues);
+VORDAL_EXPORT int GetPropertyKeyList(VORDA_HANDLE hAccessor, AC_HPROPERTY hProperty, const wchar_t** ppKeys,
+                                     int capacity, int* pnNumOfKeys);
 VORDAL_EXPORT int ReleaseProperty(VORDA_HANDLE hAccessor, AC_HPROPERTY hProperty);
-VORDAL_EXPORT int SetPropertyValue(VORDA_HANDLE hAccessor, AC_HPROPERTY hProperty, const wchar_t* propertyKey, AC_VALUE* pValues, int numOfValues);
-VORDAL_EXPORT int AddPropertyValue(VORDA_HANDLE hAccessor, AC_HPROPERTY hProperty, const wchar_t* propertyKey, AC_VALUE* pValues, int numOfValues);
-VORDAL_EXPORT int DeleteProperty(VORDA_HANDLE hAccessor, AC_HPROPERTY hProperty, const wchar_t* propertyKey, AC_VALUE* pValues, int numOfValues);
-VORDAL_EXPORT int AddAreaProperty(VORDA_HANDLE hAccessor, AC_HAREA hArea, const wchar_t* propertySetKey, VORDA_PARAM* pParam, AC_HPROPERTY* phProperty);
-VORDAL_EXPORT int AddFrameProperty(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, const wchar_t* propertySetKey, VORDA_PARAM* pParam, AC_HPROPERTY* phProperty);
-VORDAL_EXPORT int GetLUT(VORDA_HANDLE hAccessor, AC_HAREA hArea, const wchar_t* channelId, int* pRed, int* pGreen, int* pBlue, int capacity, int* pnNumOfEntries);
-VORDAL_EXPORT int SetLUT(VORDA_HANDLE hAccessor, AC_HAREA hArea, const wchar_t* channelId, int* pRed, int* pGreen, int* pBlue, int length);
-VORDAL_EXPORT int GetCustomData(VORDA_HANDLE hAccessor, AC_HFILE hFile, const wchar_t* key, const VORDA_PARAM* pParam, uint8_t* pBuffer, uint64_t bufferSize, uint64_t* pnSize);
-VORDAL_EXPORT int GetGroupCustomData(VORDA_HANDLE hAccessor, AC_HGROUP hGroup, const wchar_t* key, const VORDA_PARAM* pParam, uint8_t* pBuffer, uint64_t bufferSize, uint64_t* pnSize);
+VORDAL_EXPORT int SetPropertyValue(VORDA_HANDLE hAccessor, AC_HPROPERTY hProperty, const wchar_t* propertyKey,
+                                   AC_VALUE* pValues, int numOfValues);
+VORDAL_EXPORT int AddPropertyValue(VORDA_HANDLE hAccessor, AC_HPROPERTY hProperty, const wchar_t* propertyKey,
+                                   AC_VALUE* pValues, int numOfValues);
+VORDAL_EXPORT int DeleteProperty(VORDA_HANDLE hAccessor, AC_HPROPERTY hProperty, const wchar_t* propertyKey,
+                                 AC_VALUE* pValues, int numOfValues);
+VORDAL_EXPORT int AddAreaProperty(VORDA_HANDLE hAccessor, AC_HAREA hArea, const wchar_t* propertySetKey,
+                                  VORDA_PARAM* pParam, AC_HPROPERTY* phProperty);
+VORDAL_EXPORT int AddFrameProperty(VORDA_HANDLE hAccessor, AC_HIMAGE hImage, const wchar_t* propertySetKey,
+                                   VORDA_PARAM* pParam, AC_HPROPERTY* phProperty);
+VORDAL_EXPORT int GetLUT(VORDA_HANDLE hAccessor, AC_HAREA hArea, const wchar_t* channelId, int* pRed, int* pGreen,
+                         int* pBlue, int capacity, int* pnNumOfEntries);
+VORDAL_EXPORT int SetLUT(VORDA_HANDLE hAccessor, AC_HAREA hArea, const wchar_t* channelId, int* pRed, int* pGreen,
+                         int* pBlue, int length);
+VORDAL_EXPORT int GetCustomData(VORDA_HANDLE hAccessor, AC_HFILE hFile, const wchar_t* key, const VORDA_PARAM* pParam,
+                                uint8_t* pBuffer, uint64_t bufferSize, uint64_t* pnSize);
+VORDAL_EXPORT int GetGroupCustomData(VORDA_HANDLE hAccessor, AC_HGROUP hGroup, const wchar_t* key,
+                                     const VORDA_PARAM* pParam, uint8_t* pBuffer, uint64_t bufferSize,
+                                     uint64_t* pnSize);
 VORDAL_EXPORT int SetCustomData(VORDA_HANDLE hAccessor, AC_HFILE hFile, const wchar_t* key, VORDA_PARAM* pParam);
 VORDAL_EXPORT int SetGroupCustomData(VORDA_HANDLE hAccessor, AC_HGROUP hGroup, const wchar_t* key, VORDA_PARAM* pParam);
-VORDAL_EXPORT int GetSupportedCustomData(VORDA_HANDLE hAccessor, AC_HFILE hFile, AC_CUSTOM_DATA_INFO* pInfo, int capacity, int* pnNumOfEntries);
-VORDAL_EXPORT int GetGroupSupportedCustomData(VORDA_HANDLE hAccessor, AC_HGROUP hGroup, AC_CUSTOM_DATA_INFO* pInfo, int capacity, int* pnNumOfEntries);
+VORDAL_EXPORT int GetSupportedCustomData(VORDA_HANDLE hAccessor, AC_HFILE hFile, AC_CUSTOM_DATA_INFO* pInfo,
+                                         int capacity, int* pnNumOfEntries);
+VORDAL_EXPORT int GetGroupSupportedCustomData(VORDA_HANDLE hAccessor, AC_HGROUP hGroup, AC_CUSTOM_DATA_INFO* pInfo,
+                                              int capacity, int* pnNumOfEntries);
 
 /* Calls without a public handle. */
 VORDAL_EXPORT int GetNumOfFiles(const wchar_t* fileName, uint32_t* pnNumOfFiles);
-VORDAL_EXPORT int GetFileName(const wchar_t* fileName, uint32_t unitNumber, wchar_t* pszUnitFileName,
-                              uint32_t* pnSize);
+VORDAL_EXPORT int GetFileName(const wchar_t* fileName, uint32_t unitNumber, wchar_t* pszUnitFileName, uint32_t* pnSize);
 VORDAL_EXPORT int GetFileId(const wchar_t* fileName, wchar_t* pszFileId);
 /* Not supported: the property handle is set to null. */
 VORDAL_EXPORT int AddFileProperty(VORDA_HANDLE hAccessor, AC_HFILE hFile, const wchar_t* propertySetKey,

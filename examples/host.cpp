@@ -1,8 +1,60 @@
 // A small host of libVordaldll: initialises the library, uses its C
 // interface and terminates it, printing what it did.
 #include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "PlatformAbstractionLayer/PAL_Ini.h"
+#include "PlatformAbstractionLayer/PAL_Library.h"
 #include "Vordaldll/Vordal.h"
+
+namespace {
+
+// The extensions worth asking about: the built-in ones and those listed in
+// the first section of AccessorManager.ini beside the library.
+std::set<std::wstring> CandidateExtensions()
+{
+    std::set<std::wstring> extensions = {L"NOX", L"PNOX", L"TAV2INFO"};
+    int size = 0;
+    PAL_GetModulePath(PAL_GetCurrentModule(), nullptr, 0, &size);
+    std::vector<wchar_t> path(static_cast<size_t>(size > 0 ? size : 1), L'\0');
+    PAL_GetModulePath(PAL_GetCurrentModule(), path.data(), size, &size);
+    std::wstring ini = path.data();
+    ini = ini.substr(0, ini.rfind(L'/')) + L"/AccessorManager.ini";
+
+    std::vector<wchar_t> names(1024, L'\0');
+    unsigned int filled = 0;
+    if (PAL_GetPrivateProfileSectionNames(names.data(), 1024, ini.c_str(), &filled) != PAL_RESULT_SUCCESS ||
+        filled < 2) {
+        return extensions;
+    }
+    std::vector<wchar_t> entries(1024, L'\0');
+    if (PAL_GetPrivateProfileSection(names.data(), entries.data(), 1024, ini.c_str(), &filled) != PAL_RESULT_SUCCESS) {
+        return extensions;
+    }
+    for (size_t offset = 0; offset < filled && entries[offset] != L'\0';) {
+        const std::wstring entry = entries.data() + offset;
+        offset += entry.size() + 1;
+        extensions.insert(entry.substr(0, entry.find(L'=')));
+    }
+    return extensions;
+}
+
+// Registered extensions are those the library makes an accessor for.
+void ReportRegisteredExtensions()
+{
+    for (const std::wstring& extension : CandidateExtensions()) {
+        VORDA_HANDLE handle = nullptr;
+        const std::wstring probe = L"probe." + extension;
+        if (GetAccessorEx(probe.c_str(), &handle) == VORDA_RESULT_SUCCESS) {
+            std::printf("Registered extension: .%ls\n", extension.c_str());
+            ReleaseAccessor(&handle);
+        }
+    }
+}
+
+}  // namespace
 
 int main()
 {
@@ -11,6 +63,7 @@ int main()
     if (initResult != 0) {
         return 1;
     }
+    ReportRegisteredExtensions();
     const int termResult = Terminate();
     std::printf("Terminate: %d\n", termResult);
     return termResult == 0 ? 0 : 1;

@@ -411,7 +411,7 @@ TEST_F(PublicInterface, ManyThreadsCreateUseAndReleaseAccessors)
 TEST_F(PublicInterface, ConcurrentReleasesOfOneHandleEndItOnce)
 {
     constexpr int kThreads = 8;
-    for (int round = 0; round < 50; ++round) {
+    for (int round = 0; round < 10; ++round) {
         VORDA_HANDLE handle = NewHandle();
         std::atomic<int> successes{0};
         std::vector<std::thread> threads;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "Accessor/Accessor.h"
@@ -9,6 +12,7 @@
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "PlatformAbstractionLayer/PAL.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
+#include "tests/support/FakeAccessor.h"
 #include "tests/support/IniFile.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/TempDir.h"
@@ -113,6 +117,44 @@ TEST_F(Manager, FirstSectionListsPluginsByExtension)
     EXPECT_TRUE(RegisteredKeys().empty());
     EXPECT_EQ(g_ActiveLoadLibraryGCVect.Size(), 0u);
     EXPECT_TRUE(log_.Saw(L"ACM Termination completed", kLogTypeInfo, PAL_LOGINFO_APP_INFO));
+}
+
+TEST_F(Manager, EveryPluginEntryPointFillsItsOwnEntry)
+{
+    // Exported name -> entry number of the definition.
+    const std::pair<const char*, int> bindings[] = {
+        {"_AC_Connect", 2},          {"_AC_Disconnect", 3},         {"_AC_Open", 4},
+        {"_AC_GetImage", 5},         {"_AC_CanAccess", 6},          {"_AC_GetNumOfGroups", 7},
+        {"_AC_GetGroup", 8},         {"_AC_ReleaseGroup", 9},       {"_AC_GetNumOfLevels", 10},
+        {"_AC_GetLevelImageSize", 11}, {"_AC_GetNumOfArea", 12},    {"_AC_GetArea", 13},
+        {"_AC_GetAreaProperty", 14}, {"_AC_GetFrameProperty", 15},  {"_AC_ReleaseProperty", 16},
+        {"_AC_GetPropertyValue", 17}, {"_AC_GetPropertyKeyList", 18}, {"_AC_GetAreaPosition", 19},
+        {"_AC_GetNextImage", 20},    {"_AC_GetImageBody", 21},      {"_AC_GetImageAxis", 23},
+        {"_AC_GetImageChannelId", 24}, {"_AC_ReleaseImage", 25},    {"_AC_GetAxisName", 26},
+        {"_AC_GetFileVersion", 27},  {"_AC_GetLUT", 28},            {"_AC_GetCustomData", 29},
+        {"_AC_GetGroupCustomData", 30}, {"_AC_GetSupportedCustomData", 31}, {"_AC_Close", 33},
+        {"_AC_ReleaseArea", 34},     {"_AC_GetImageSize", 35},      {"_AC_GetThumbnailData", 36},
+        {"_AC_GetNumOfFiles", 56},   {"_AC_GetFileName", 57},       {"_AC_GetFileId", 58},
+    };
+    ASSERT_EQ(std::size(bindings), 36u);
+    WriteManagerIni(L"[A]\nrec=plugins/librec.so\n");
+    ASSERT_EQ(Initialize(), ACM_RESULT_SUCCESS);
+    const AC_ACCESSOR_DEF* def = ACM_GetAccessorDef(L"a.rec");
+    ASSERT_NE(def, nullptr);
+    void* library = dlopen((dir_ / "plugins" / "librec.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    std::vector<int> filled;
+    for (const auto& [name, entry] : bindings) {
+        EXPECT_EQ(vordal::test::EntryOf(*def, entry), dlsym(library, name)) << name;
+        filled.push_back(entry);
+    }
+    dlclose(library);
+    // Every other entry stays empty.
+    for (int entry = 2; entry <= AC_ACCESSOR_DEF_ENTRY_COUNT; ++entry) {
+        if (std::find(filled.begin(), filled.end(), entry) == filled.end()) {
+            EXPECT_EQ(vordal::test::EntryOf(*def, entry), nullptr) << "entry " << entry;
+        }
+    }
 }
 
 TEST_F(Manager, APluginUnderNoxReplacesTheBuiltInDefinition)

@@ -7,6 +7,7 @@
 
 #include "CommonUtil/CMN_CGlobalContainer.h"
 #include "CommonUtil/ThreadSafe.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -182,4 +183,18 @@ TEST(CMyMutex, IsRecursiveAndCLockReleasesOnException)
     } catch (int) {
     }
     EXPECT_TRUE(FreeForOtherThreads(mutex));
+}
+
+TEST(CMyMutex, ReleaseWithoutAcquireIsLoggedAndAsserted)
+{
+    CMyMutex mutex;
+    vordal::test::LogCapture capture;
+    std::string thrown;
+    try {
+        mutex.Release();
+    } catch (const char* text) {
+        thrown = text;
+    }
+    EXPECT_EQ(thrown.rfind("Assertion failed: file ", 0), 0u) << thrown;
+    EXPECT_TRUE(capture.Contains(L"ERROR: LeaveCriticalSection Failed!!! ERRNO=1 Error=Operation not permitted"));
 }

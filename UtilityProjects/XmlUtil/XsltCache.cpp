@@ -1,0 +1,83 @@
+#include <xalanc/XSLT/XSLTInputSource.hpp>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "CommonUtil/CMN_CGlobalContainer.h"
+#include "CommonUtil/Logging.h"
+#include "UtilityProjects/XmlUtil/XsltUtil.h"
+
+namespace {
+
+// Releases the cache when the library is unloaded.
+class CPrecompiledXslObjsReleaser {
+public:
+    virtual ~CPrecompiledXslObjsReleaser() { ReleasePreCompiledXsltObjects(); }
+};
+
+// The compiled stylesheet of each key, and the transformer that compiled
+// (and owns) it. Defined before the releaser, so they outlive it.
+CMN_CGlobalContainerMap<std::wstring, const XalanCompiledStylesheet*> PrecompiledXslsGCMap;
+CMN_CGlobalContainerMap<std::wstring, std::shared_ptr<XalanTransformer>> PreinitializedXalanObjectGCMap;
+CPrecompiledXslObjsReleaser PrecompiledXslObjsReleaser;
+
+bool FindCompiled(const std::wstring& key, const XalanCompiledStylesheet*& compiledStylesheet)
+{
+    CLock lock(PrecompiledXslsGCMap.mutex);
+    const auto found = PrecompiledXslsGCMap.m_map.find(key);
+    if (found == PrecompiledXslsGCMap.m_map.end()) {
+        return false;
+    }
+    compiledStylesheet = found->second;
+    return true;
+}
+
+}  // namespace
+
+CMyMutex CompiledXSLMutex;
+
+bool CreateCompiledXsl(std::wstring propsetName, const char* xslString,
+                       const XalanCompiledStylesheet*& compiledStylesheet)
+{
+    CLock lock(CompiledXSLMutex);
+    VORDAL_ASSERT(!propsetName.empty() && xslString != nullptr);
+    if (FindCompiled(propsetName, compiledStylesheet)) {
+        return true;
+    }
+
+    InitXmlPlatformUtilsIfNeeded();
+    InitXalanIfNeeded();
+    auto transformer = std::make_shared<XalanTransformer>(xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+    transformer->setErrorStream(nullptr);
+    transformer->setWarningStream(nullptr);
+    std::istringstream text(std::string(xslString, std::strlen(xslString)));
+    const XalanCompiledStylesheet* compiled = nullptr;
+    if (transformer->compileStylesheet(xalanc::XSLTInputSource(text), compiled) != 0 || compiled == nullptr) {
+        VLOGW(L"Stylesheet '%s' does not compile", propsetName.c_str());
+        VLOG("%s", transformer->getLastError());
+        return false;
+    }
+    PrecompiledXslsGCMap.Insert(propsetName, compiled);
+    PreinitializedXalanObjectGCMap.Insert(propsetName, std::move(transformer));
+    compiledStylesheet = compiled;
+    return true;
+}
+
+bool GetCompiledXSLT(std::wstring key, const char* buf, const XalanCompiledStylesheet*& compiledStylesheet)
+{
+    if (FindCompiled(key, compiledStylesheet)) {
+        return true;
+    }
+    // Looked up again under CompiledXSLMutex: threads that missed together
+    // compile once.
+    return CreateCompiledXsl(std::move(key), buf, compiledStylesheet);
+}
+
+bool ReleasePreCompiledXsltObjects()
+{
+    // Deleting a transformer frees the stylesheets it compiled.
+    PreinitializedXalanObjectGCMap.Clear();
+    PrecompiledXslsGCMap.Clear();
+    return true;
+}

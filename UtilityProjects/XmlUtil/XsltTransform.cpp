@@ -1,0 +1,149 @@
+#include <xalanc/XSLT/XSLTResultTarget.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/SAXException.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include <memory>
+#include <sstream>
+
+#include "CommonDefinitions/Namespaces.h"
+#include "PlatformAbstractionLayer/PAL_nonwin.h"
+#include "UtilityProjects/XmlUtil/AdditionalInfoToXalan.h"
+#include "UtilityProjects/XmlUtil/XmlParserSecurity.h"
+#include "UtilityProjects/XmlUtil/XmlText.h"
+#include "UtilityProjects/XmlUtil/XsltUtil.h"
+
+namespace vordal::xml {
+namespace {
+
+constexpr char kInputSystemId[] = "xml (in memory)";
+
+std::unique_ptr<XalanTransformer> NewTransformer()
+{
+    InitXmlPlatformUtilsIfNeeded();
+    InitXalanIfNeeded();
+    auto transformer = std::make_unique<XalanTransformer>(xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+    transformer->setErrorStream(nullptr);
+    transformer->setWarningStream(nullptr);
+    return transformer;
+}
+
+std::wstring RunWithAdditionalInfo(XalanTransformer& transformer, const XalanParsedSource& source,
+                                   const XalanCompiledStylesheet& compiled,
+                                   PROPERTY_BASIC_ADDITIONAL_INFO& additionalInfo)
+{
+    InstallExtensionFunction(transformer, CXalanAdditionalInfo::kFunctionName, CXalanAdditionalInfo(additionalInfo));
+    std::string output;
+    if (!TransformToUtf8(transformer, source, compiled, output)) {
+        return std::wstring();
+    }
+    UninstallExtensionFunction(transformer, CXalanAdditionalInfo::kFunctionName);
+    return Utf8ToUtf16(output);
+}
+
+}  // namespace
+
+xalanc::XalanDOMString XalanText(std::u16string_view text, xalanc::MemoryManager& manager)
+{
+    return xalanc::XalanDOMString(text.data(), manager, static_cast<xalanc::XalanDOMString::size_type>(text.size()));
+}
+
+xalanc::XalanDOMString XalanText(std::string_view utf8, xalanc::MemoryManager& manager)
+{
+    return XalanText(Utf8ToXmlCh(std::string(utf8)), manager);
+}
+
+void InstallExtensionFunction(XalanTransformer& transformer, std::string_view name, const xalanc::Function& function)
+{
+    xalanc::MemoryManager& manager = transformer.getMemoryManager();
+    transformer.installExternalFunction(XalanText(std::string_view(kXsltExtensionNamespace), manager),
+                                        XalanText(name, manager), function);
+}
+
+void UninstallExtensionFunction(XalanTransformer& transformer, std::string_view name)
+{
+    xalanc::MemoryManager& manager = transformer.getMemoryManager();
+    transformer.uninstallExternalFunction(XalanText(std::string_view(kXsltExtensionNamespace), manager),
+                                          XalanText(name, manager));
+}
+
+XalanInputDocument::XalanInputDocument(XalanTransformer& transformer, std::string_view utf8)
+    : m_transformer(transformer), m_builder(transformer.createDocumentBuilder())
+{
+    try {
+        SecureSaxReader parser;
+        xercesc::SAX2XMLReader& reader = parser.reader();
+        reader.setContentHandler(m_builder->getContentHandler());
+        reader.setDTDHandler(m_builder->getDTDHandler());
+        reader.setLexicalHandler(m_builder->getLexicalHandler());
+        xercesc::MemBufInputSource input(reinterpret_cast<const XMLByte*>(utf8.data()), utf8.size(), kInputSystemId,
+                                         false);
+        reader.parse(input);
+    } catch (...) {
+        m_transformer.destroyDocumentBuilder(m_builder);
+        throw;
+    }
+}
+
+XalanInputDocument::~XalanInputDocument() { m_transformer.destroyDocumentBuilder(m_builder); }
+
+bool TransformToUtf8(XalanTransformer& transformer, const XalanParsedSource& source,
+                     const XalanCompiledStylesheet& compiled, std::string& utf8Output)
+{
+    std::ostringstream output;
+    xalanc::XSLTResultTarget target(output);
+    if (transformer.transform(source, &compiled, target) != 0) {
+        return false;
+    }
+    utf8Output = output.str();
+    const size_t zero = utf8Output.find('\0');
+    if (zero != std::string::npos) {
+        utf8Output.resize(zero);
+    }
+    return true;
+}
+
+}  // namespace vordal::xml
+
+std::wstring GetTransformedXSLT(const XalanParsedSource* xmlParsedSource,
+                                const XalanCompiledStylesheet* compiledStylesheet,
+                                PROPERTY_BASIC_ADDITIONAL_INFO& additionalInfo)
+{
+    if (xmlParsedSource == nullptr || compiledStylesheet == nullptr) {
+        return std::wstring();
+    }
+    const auto transformer = vordal::xml::NewTransformer();
+    return vordal::xml::RunWithAdditionalInfo(*transformer, *xmlParsedSource, *compiledStylesheet, additionalInfo);
+}
+
+std::wstring GetTransformedXSLT(const std::wstring& szInputXml, const XalanCompiledStylesheet* compiledStylesheet,
+                                PROPERTY_BASIC_ADDITIONAL_INFO& additionalInfo)
+{
+    if (szInputXml.empty() || compiledStylesheet == nullptr) {
+        return std::wstring();
+    }
+    const auto transformer = vordal::xml::NewTransformer();
+    try {
+        const vordal::xml::XalanInputDocument input(*transformer, Utf16ToUtf8(szInputXml));
+        return vordal::xml::RunWithAdditionalInfo(*transformer, input.source(), *compiledStylesheet, additionalInfo);
+    } catch (const xercesc::SAXException&) {
+        return std::wstring();
+    } catch (const xercesc::XMLException&) {
+        return std::wstring();
+    }
+}
+
+XercesDOMWrapperParsedSource* DomWrapperForXalan(XmlDoc* xmlDoc, XercesParserLiaison*& theParserLiaison,
+                                                 XercesDOMSupport*& theDOMSupport)
+{
+    xmlDoc->normalize();
+    xalanc::MemoryManager& manager = xalanc::XalanMemMgrs::getDefaultXercesMemMgr();
+    auto liaison = std::make_unique<XercesParserLiaison>(manager);
+    auto support = std::make_unique<XercesDOMSupport>(*liaison);
+    auto wrapper = std::make_unique<XercesDOMWrapperParsedSource>(xmlDoc, *liaison, *support,
+                                                                  xalanc::XalanDOMString(manager), manager);
+    // Handed to the caller only once all three exist.
+    theParserLiaison = liaison.release();
+    theDOMSupport = support.release();
+    return wrapper.release();
+}

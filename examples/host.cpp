@@ -5,11 +5,36 @@
 #include <string>
 #include <vector>
 
-#include "PlatformAbstractionLayer/PAL_Ini.h"
-#include "PlatformAbstractionLayer/PAL_Library.h"
+#include "PlatformAbstractionLayer/PAL.h"
 #include "Vordaldll/Vordal.h"
 
 namespace {
+
+// The folder the core library was loaded from: its AccessorManager.ini and
+// plug-in folders are looked for there.
+void PrintCoreLibraryFolder()
+{
+    int size = 0;
+    const PAL_HMODULE core = PAL_GetCurrentModule();
+    if (PAL_GetModulePath(core, nullptr, 0, &size) != PAL_RESULT_SUCCESS) {
+        std::printf("Core library folder: unknown\n");
+        return;
+    }
+    std::vector<wchar_t> wide(static_cast<size_t>(size));
+    PAL_GetModulePath(core, wide.data(), size, &size);
+    int bytes = 0;
+    PAL_ConvertFromUnicode(wide.data(), nullptr, 0, &bytes);
+    std::vector<char> narrow(static_cast<size_t>(bytes));
+    PAL_ConvertFromUnicode(wide.data(), narrow.data(), bytes, &bytes);
+    const std::string path = narrow.data();
+    const std::string folder = path.substr(0, path.rfind('/'));
+    FILE* const ini = std::fopen((folder + "/AccessorManager.ini").c_str(), "rb");
+    std::printf("Core library folder: %s\n", folder.c_str());
+    std::printf("AccessorManager.ini: %s\n", ini != nullptr ? "present" : "absent");
+    if (ini != nullptr) {
+        std::fclose(ini);
+    }
+}
 
 // The extensions worth asking about: the built-in ones and those listed in
 // the first section of AccessorManager.ini beside the library.
@@ -58,6 +83,7 @@ void ReportRegisteredExtensions()
 
 int main()
 {
+    PrintCoreLibraryFolder();
     const int initResult = Initialize();
     std::printf("Initialize: %d\n", initResult);
     if (initResult != 0) {

@@ -7,9 +7,11 @@
 
 #include "PlatformAbstractionLayer/PAL.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
+using vordal::test::LogCapture;
 using vordal::test::TempDir;
 using vordal::test::WriteFile;
 
@@ -242,25 +244,39 @@ TEST(IniFile, MissingKeyWithoutDefaultGivesAnEmptyResult)
 
 TEST(IniFile, MalformedHeadersAreParseErrors)
 {
+    constexpr wchar_t kIncomplete[] = L"Parse error - incomplete section name";
+    constexpr wchar_t kAfterEnd[] = L"Parse error - Unexpected character after section name end";
+    constexpr wchar_t kUnterminated[] = L"Parser error - unterminated section name";
+    constexpr wchar_t kInvalidAfterEnd[] = L"Invalid character after end of section name";
     struct Case {
         const char* description;
         std::u16string text;
-        PAL_Result names;
+        const wchar_t* namesMessage;
         PAL_Result sectionS;
+        const wchar_t* sectionMessage;  // nullptr: none
     };
     const Case cases[] = {
-        {"unterminated header", u"[S\nk=v\n", PAL_RESULT_INVALID_PARAM, PAL_RESULT_INVALID_PARAM},
-        {"comment after header", u"[S] ;note\nk=v\n", PAL_RESULT_INVALID_PARAM, PAL_RESULT_INVALID_PARAM},
-        {"text after header", u"[S]x\nk=v\n", PAL_RESULT_INVALID_PARAM, PAL_RESULT_INVALID_PARAM},
+        {"unterminated header", u"[S\nk=v\n", kIncomplete, PAL_RESULT_INVALID_PARAM, kUnterminated},
+        {"comment after header", u"[S] ;note\nk=v\n", kAfterEnd, PAL_RESULT_INVALID_PARAM, kInvalidAfterEnd},
+        {"text after header", u"[S]x\nk=v\n", kAfterEnd, PAL_RESULT_INVALID_PARAM, kInvalidAfterEnd},
         // Errors after the wanted section are never looked at by its reader.
-        {"bad header after the section", u"[S]\nk=v\n[T\n", PAL_RESULT_INVALID_PARAM, PAL_RESULT_SUCCESS},
+        {"bad header after the section", u"[S]\nk=v\n[T\n", kIncomplete, PAL_RESULT_SUCCESS, nullptr},
     };
     const TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         WriteIni(dir / "bad.ini", c.text);
-        EXPECT_EQ(SectionNames(dir / "bad.ini").result, c.names);
+        {
+            const LogCapture log;
+            EXPECT_EQ(SectionNames(dir / "bad.ini").result, PAL_RESULT_INVALID_PARAM);
+            EXPECT_TRUE(log.Contains(c.namesMessage));
+        }
+        const LogCapture log;
         EXPECT_EQ(Section(dir / "bad.ini", L"S").result, c.sectionS);
+        EXPECT_EQ(log.Records().size(), c.sectionMessage != nullptr ? 1u : 0u);
+        if (c.sectionMessage != nullptr) {
+            EXPECT_TRUE(log.Contains(c.sectionMessage));
+        }
     }
 }
 

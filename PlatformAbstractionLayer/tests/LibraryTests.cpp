@@ -8,9 +8,11 @@
 #include "CommonUtil/FileHelpers.h"
 #include "PlatformAbstractionLayer/PAL.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
+using vordal::test::LogCapture;
 using vordal::test::TempDir;
 
 namespace {
@@ -97,9 +99,13 @@ TEST(LoadLibrary, ChoosesTheFileByTheNamingRules)
         for (const char* file : c.filesPresent) {
             fs::copy_file(kPluginFile, dir / file);
         }
+        const LogCapture log;
         const Library library(Wide(dir / c.requested));
         if (c.expectedFile == nullptr) {
             EXPECT_EQ(library.get(), nullptr);
+            const auto records = log.Records();
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_EQ(records[0].message.rfind(L"Error loading Library - ", 0), 0u) << Utf16ToUtf8(records[0].message);
             continue;
         }
         ASSERT_NE(library.get(), nullptr);
@@ -149,7 +155,10 @@ TEST(ModulePath, BufferAndSizeMustComeTogether)
     const PAL_HMODULE self = PAL_GetCurrentModule();
     wchar_t buffer[8] = {};
     int size = -1;
+    const LogCapture log;
     EXPECT_EQ(PAL_GetModulePath(self, buffer, 0, &size), PAL_RESULT_INVALID_PARAM);
+    EXPECT_TRUE(log.Contains(L"pBuffer and nBufferSize must either be non-NULL and non-zero respectively, or be "
+                             L"NULL and zero respectively."));
     EXPECT_EQ(PAL_GetModulePath(self, nullptr, 5, &size), PAL_RESULT_INVALID_PARAM);
     EXPECT_EQ(size, -1);
     EXPECT_EQ(PAL_GetModulePath(nullptr, nullptr, 0, &size), PAL_RESULT_FAIL);

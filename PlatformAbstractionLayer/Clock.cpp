@@ -20,7 +20,9 @@ timespec MonotonicNow()
 
 }  // namespace
 
-uint64_t TicksPerMillisecond = GetTicksPerMillisecond();
+// Constant-initialised, so it is never 0, even to code that runs while the
+// library is still being loaded.
+uint64_t TicksPerMillisecond = kNanosecPerSecond / kMillisecPerSecond;
 
 namespace vordal::pal {
 

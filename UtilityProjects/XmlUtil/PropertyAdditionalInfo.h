@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-struct tagAC_VALUE;
+#include "Accessor/AccessorInterface.h"
 
 struct tagImagePropertyBasicAdditionalInfo {
     std::map<std::wstring, std::wstring> mPropertyAdditionalInfoMap;

@@ -8,8 +8,9 @@
 
 #include "Accessor/AccessorInterface.h"
 
-// Sleeps for the time count bytes take at the accessor's rate. A rate below
-// one byte per second means no delay; the sleep is capped.
+// Sleeps one second for every whole multiple of the accessor's rate (which
+// divides the byte count as it is) in byteCount. A rate below 1 means no
+// delay; the sleep is capped.
 VORDAL_API void InsertDelay(AC_ACCESSOR* pAccessor, uint64_t byteCount);
 
 // The delay InsertDelay would sleep, in milliseconds.

@@ -6,6 +6,7 @@
 
 #include "CommonUtil/CMN_CGlobalContainer.h"
 #include "CommonUtil/Logging.h"
+#include "UtilityProjects/XmlUtil/SecureDocumentResolver.h"
 #include "UtilityProjects/XmlUtil/XsltUtil.h"
 
 namespace {
@@ -49,8 +50,7 @@ bool CreateCompiledXsl(std::wstring propsetName, const char* xslString,
     InitXmlPlatformUtilsIfNeeded();
     InitXalanIfNeeded();
     auto transformer = std::make_shared<XalanTransformer>(xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
-    transformer->setErrorStream(nullptr);
-    transformer->setWarningStream(nullptr);
+    vordal::xml::HardenTransformer(*transformer);
     std::istringstream text(std::string(xslString, std::strlen(xslString)));
     const XalanCompiledStylesheet* compiled = nullptr;
     if (transformer->compileStylesheet(xalanc::XSLTInputSource(text), compiled) != 0 || compiled == nullptr) {

@@ -9,6 +9,7 @@
 #include "CommonDefinitions/Namespaces.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 #include "UtilityProjects/XmlUtil/AdditionalInfoToXalan.h"
+#include "UtilityProjects/XmlUtil/SecureDocumentResolver.h"
 #include "UtilityProjects/XmlUtil/XmlParserSecurity.h"
 #include "UtilityProjects/XmlUtil/XmlText.h"
 #include "UtilityProjects/XmlUtil/XsltUtil.h"
@@ -23,8 +24,7 @@ std::unique_ptr<XalanTransformer> NewTransformer()
     InitXmlPlatformUtilsIfNeeded();
     InitXalanIfNeeded();
     auto transformer = std::make_unique<XalanTransformer>(xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
-    transformer->setErrorStream(nullptr);
-    transformer->setWarningStream(nullptr);
+    HardenTransformer(*transformer);
     return transformer;
 }
 

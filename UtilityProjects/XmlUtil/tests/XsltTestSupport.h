@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CommonDefinitions/Namespaces.h"
+#include "UtilityProjects/XmlUtil/SecureDocumentResolver.h"
 #include "UtilityProjects/XmlUtil/XsltUtil.h"
 
 namespace vordal::test {
@@ -30,8 +31,7 @@ inline std::string RunSheet(const std::string& sheet, const std::string& input,
     InitXmlPlatformUtilsIfNeeded();
     InitXalanIfNeeded();
     XalanTransformer transformer;
-    transformer.setErrorStream(nullptr);
-    transformer.setWarningStream(nullptr);
+    vordal::xml::HardenTransformer(transformer);
     std::istringstream text(sheet);
     const XalanCompiledStylesheet* compiled = nullptr;
     if (transformer.compileStylesheet(xalanc::XSLTInputSource(text), compiled) != 0) {

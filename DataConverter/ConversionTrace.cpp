@@ -41,4 +41,18 @@ void TraceConversion(const CVT_CONVERTER_INFO* converter, const wchar_t* dataNam
     }
 }
 
+void TraceStylesheet(const std::wstring& nameOrPath, bool embedded)
+{
+    if constexpr (kTraceConversions) {
+        CVT_LOG_INFO(PAL_LOGINFO_STEP, (embedded ? L"CONVERTER: RES: " : L"CONVERTER: FIL: ") + nameOrPath);
+    }
+}
+
+void TraceTermination()
+{
+    if constexpr (kTraceConversions) {
+        CVT_LOG_INFO(PAL_LOGINFO_STEP, L"CONVERTER TERMINATED SUCCESSFULLY");
+    }
+}
+
 }  // namespace vordal::cvt

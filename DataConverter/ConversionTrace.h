@@ -21,4 +21,11 @@ std::wstring ConversionTraceLine(const CVT_CONVERTER_INFO* converter, const wcha
 void TraceConversion(const CVT_CONVERTER_INFO* converter, const wchar_t* dataName, const CMN_VERSION_INFO& from,
                      const CMN_VERSION_INFO& to, TraceDirection direction, bool sizeQuery);
 
+// "CONVERTER: RES: <name>" for an embedded stylesheet, "CONVERTER: FIL:
+// <path>" for one read from the configured folder.
+void TraceStylesheet(const std::wstring& nameOrPath, bool embedded);
+
+// "CONVERTER TERMINATED SUCCESSFULLY".
+void TraceTermination();
+
 }  // namespace vordal::cvt

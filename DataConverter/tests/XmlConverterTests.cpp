@@ -119,11 +119,22 @@ TEST_F(XmlConversion, ConfiguredFolderWithoutTheSheetFallsBackToTheEmbeddedOne)
     VORDAL_RUN_IN_PRIVATE_INSTALL();
     const fs::path sheets = ConfigureSheetFolder();
     vordal::test::WriteFile(sheets / "LUT_s1_1_0_0_d2_1_0_0.xsl", vordal::test::StepMarkingStylesheet("LUT"));
+    {
+        const vordal::test::LogCapture log;
+        const Outcome outcome = Convert(L"XML", L"FILE_INFORMATION", kFileInformation, V(1, 1), V(2, 1));
+        ASSERT_EQ(outcome.result, CVT_RESULT_SUCCESS);
+        EXPECT_NE(outcome.output.find("2.1.0.0"), std::string::npos) << outcome.output;
+        EXPECT_TRUE(
+            log.Contains(L"XSLT File not found: " + (sheets / "FILE_INFORMATION_s1_1_0_0_d2_1_0_0.xsl").wstring()));
+    }
+
+    // An entry without a folder names no folder (not the root folder).
+    WriteIni(InstallFolder() / "XMLDataConverter.ini", "[Stylesheets]\nfolder=\n");
     const vordal::test::LogCapture log;
-    const Outcome outcome = Convert(L"XML", L"FILE_INFORMATION", kFileInformation, V(1, 1), V(2, 1));
-    ASSERT_EQ(outcome.result, CVT_RESULT_SUCCESS);
-    EXPECT_NE(outcome.output.find("2.1.0.0"), std::string::npos) << outcome.output;
-    EXPECT_TRUE(log.Contains(L"XSLT File not found: " + (sheets / "FILE_INFORMATION_s1_1_0_0_d2_1_0_0.xsl").wstring()));
+    EXPECT_EQ(Convert(L"XML", L"FILE_INFORMATION", kFileInformation, V(1, 1), V(2, 1)).result, CVT_RESULT_SUCCESS);
+    for (const auto& record : log.Records()) {
+        EXPECT_EQ(record.message.find(L"XSLT File not found"), std::wstring::npos) << record.message.c_str();
+    }
 }
 
 TEST_F(XmlConversion, FailedTransformationIsReportedAndThePartialResultDelivered)

@@ -8,6 +8,10 @@ namespace vordal {
 inline constexpr const char kNamespaceBase[] = "http://www.vordal.org";
 inline constexpr const wchar_t kNamespaceBaseW[] = L"http://www.vordal.org";
 
+// Paths of the annotation and overlay namespaces of the metadata documents.
+inline constexpr const char kAnnotationNamespacePath[] = "/zem/model/annotation";
+inline constexpr const char kOverlayNamespacePath[] = "/zem/model/overlay";
+
 inline constexpr const char kXsltExtensionNamespace[] = "http://www.vordal.org/xslt/extension";
 inline constexpr const char kXsltExtensionPrefix[] = "external";
 

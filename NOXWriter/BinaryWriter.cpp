@@ -1,0 +1,77 @@
+#include "NOXWriter/BinaryWriter.h"
+
+#include "CommonUtil/Logging.h"
+#include "PlatformAbstractionLayer/PAL_FileText.h"
+#include "PlatformAbstractionLayer/PAL_nonwin_file.h"
+
+CBinaryWriter::~CBinaryWriter() { Close(); }
+
+bool CBinaryWriter::Open(const wchar_t* path, int mode)
+{
+    if (path == nullptr) {
+        return false;
+    }
+    try {
+        m_file = PAL_OpenFile(path, mode == kModeCreate ? L"wb" : L"r+b");
+    } catch (...) {
+        m_file = nullptr;
+    }
+    return m_file != nullptr;
+}
+
+bool CBinaryWriter::Close()
+{
+    if (m_file != nullptr) {
+        PAL_CloseFile(m_file);
+        m_file = nullptr;
+    }
+    return true;
+}
+
+bool CBinaryWriter::Seek(uint64_t offset, int whence)
+{
+    if (m_file == nullptr || offset > static_cast<uint64_t>(INT64_MAX)) {
+        return false;
+    }
+    switch (whence) {
+    case kFromStart:
+        return fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) == 0;
+    case kFromCurrent:
+        return fseeko(m_file, static_cast<off_t>(offset), SEEK_CUR) == 0;
+    default:
+        return false;
+    }
+}
+
+uint64_t CBinaryWriter::GetCurrPos() const
+{
+    VORDAL_ASSERT(m_file != nullptr);
+    return static_cast<uint64_t>(ftello(m_file));
+}
+
+bool CBinaryWriter::Write(const void* data, uint64_t length)
+{
+    if (m_file == nullptr || data == nullptr) {
+        return false;
+    }
+    if (length > 0 && fwrite(data, 1, length, m_file) != length) {
+        return false;
+    }
+    return fflush(m_file) == 0;
+}
+
+bool CBinaryWriter::ReadFile(void* buffer, uint64_t length)
+{
+    if (m_file == nullptr || buffer == nullptr) {
+        return false;
+    }
+    return fread(buffer, 1, length, m_file) == length;
+}
+
+bool CBinaryWriter::AdjustFileSize(uint64_t length)
+{
+    if (m_file == nullptr || length > static_cast<uint64_t>(INT64_MAX) || fflush(m_file) != 0) {
+        return false;
+    }
+    return _chsize_s(fileno(m_file), static_cast<int64_t>(length)) == 0;
+}

@@ -21,6 +21,7 @@ bool CBinaryFileReader::OpenFile(const wchar_t* path)
     if (path == nullptr) {
         return false;
     }
+    CloseFile();  // a stream left open would leak
     m_file = PAL_OpenFile(path, L"rb");
     return m_file != nullptr;
 }

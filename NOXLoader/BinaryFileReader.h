@@ -16,8 +16,7 @@ public:
     CBinaryFileReader(const CBinaryFileReader&) = delete;
     CBinaryFileReader& operator=(const CBinaryFileReader&) = delete;
 
-    // Opens the path for reading. An open stream is not closed first:
-    // callers close before opening another file.
+    // Opens the path for reading; a stream still open is closed first.
     bool OpenFile(const wchar_t* path);
     bool CloseFile();
     bool IsValidFileHandle() const { return m_file != nullptr; }

@@ -11,6 +11,7 @@ bool CBinaryWriter::Open(const wchar_t* path, int mode)
     if (path == nullptr) {
         return false;
     }
+    Close();  // a stream left open would leak
     try {
         m_file = PAL_OpenFile(path, mode == kModeCreate ? L"wb" : L"r+b");
     } catch (...) {

@@ -110,6 +110,16 @@ TEST_F(BinaryFileReaderTest, IsEoFLooksTwoBytesAheadWithoutMoving)
     EXPECT_TRUE(reader.IsEoF());  // only one byte left
 }
 
+TEST_F(BinaryFileReaderTest, OpeningAnotherFileReplacesTheStream)
+{
+    Open("first");
+    WriteFile(dir / "g", "second");
+    ASSERT_TRUE(reader.OpenFile((dir / "g").wstring().c_str()));
+    char buffer[6];
+    ASSERT_TRUE(reader.ReadData(buffer, 6, 0));
+    EXPECT_EQ(std::string(buffer, 6), "second");
+}
+
 TEST_F(BinaryFileReaderTest, WithoutAFileNothingWorks)
 {
     EXPECT_FALSE(reader.OpenFile(nullptr));

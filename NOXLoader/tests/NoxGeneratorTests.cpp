@@ -87,6 +87,17 @@ TEST(NoxGenerator, ImageSetBlocksRecordBlockNumbersAsTheAccessorDoes)
     EXPECT_EQ(blocks[2].body, ImageHeaderBlock(0, 16, "T0_ch1_0").body);
 }
 
+TEST(NoxGenerator, HeaderlessImageSetKeepsTheFixedSectionOrder)
+{
+    NoxImageSet set = SmallImageSet(1);
+    set.form = nox::SectionHeaderForm::kNone;
+    const auto blocks = ImageSetBlocks(set);
+    std::vector<int32_t> codes;
+    for (const auto& s : blocks.back().sections) codes.push_back(s.fileCode);
+    EXPECT_EQ(codes, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 9, 8, 14}));
+    EXPECT_EQ(blocks[1].body, nox::XmlBody(set.frames[0].propertiesXml));  // no section header
+}
+
 TEST(NoxGenerator, SetsNameTheirFurtherUnits)
 {
     TempDir dir;

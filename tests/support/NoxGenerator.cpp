@@ -154,10 +154,19 @@ std::string XmlText(std::string_view rootElement, std::string_view content = {})
            "</" + std::string(rootElement) + ">";
 }
 
-void SortByCode(std::vector<NoxSection>& sections)
+// Sections in the order of their block: by file code, or for header-less
+// blocks in the fixed order those take.
+void SortForBlock(std::vector<NoxSection>& sections, SectionHeaderForm form)
 {
+    const auto rank = [form](int32_t code) -> int32_t {
+        if (form != SectionHeaderForm::kNone) {
+            return code;
+        }
+        const auto& order = nox::kHeaderlessSectionOrder;
+        return static_cast<int32_t>(std::find(order.begin(), order.end(), code) - order.begin());
+    };
     std::stable_sort(sections.begin(), sections.end(),
-                     [](const NoxSection& a, const NoxSection& b) { return a.fileCode < b.fileCode; });
+                     [&rank](const NoxSection& a, const NoxSection& b) { return rank(a.fileCode) < rank(b.fileCode); });
 }
 
 bool HasCode(const std::vector<NoxSection>& sections, int32_t code)
@@ -383,7 +392,7 @@ std::string NoxFragmentKey(const std::string& frameKey, const std::string& chann
 std::vector<NoxBlock> ImageSetBlocks(const NoxImageSet& set)
 {
     std::vector<NoxSection> first = set.sections;
-    SortByCode(first);
+    SortForBlock(first, set.form);
     std::vector<NoxBlock> blocks;
     blocks.push_back(MetainfoBlock(first, set.form));
 
@@ -428,7 +437,7 @@ std::vector<NoxBlock> ImageSetBlocks(const NoxImageSet& set)
         add(kFragmentsPerChannelCode, nox::NameValueListBody({fragmentsPerChannel.begin(), fragmentsPerChannel.end()}));
         add(kFramesInUnitCode, nox::UnitRangeListBody({{0, set.frames.front().key, set.frames.back().key}}));
     }
-    SortByCode(last);
+    SortForBlock(last, set.form);
     blocks.push_back(MetainfoBlock(last, set.form));
     return blocks;
 }

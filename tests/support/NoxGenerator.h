@@ -152,7 +152,8 @@ struct NoxImageSet {
 // image header and an image data block; then a commit line, the thumbnail
 // and the final metainfo block, to which frame location (6), fragment
 // location (7), fragments per channel (8) and frames contained in file unit
-// (9) are added from the frames unless given. Sections are sorted by code.
+// (9) are added from the frames unless given. Sections are sorted by code
+// (header-less blocks: in their fixed order).
 std::vector<NoxBlock> ImageSetBlocks(const NoxImageSet& set);
 // Fragment key: frame key + "_" + channel + "_" + fragment number (from 0).
 std::string NoxFragmentKey(const std::string& frameKey, const std::string& channel, int number);

@@ -68,4 +68,7 @@ function(vordal_finish_core)
   add_library(Vordaldll SHARED ${objects})
   target_link_libraries(Vordaldll PRIVATE vordal_options vordal_core_deps)
   target_link_options(Vordaldll PRIVATE -Wl,--no-undefined)
+  # Link options modules add for the shared library (e.g. a version script).
+  get_property(shared_link_options GLOBAL PROPERTY VORDAL_SHARED_LINK_OPTIONS)
+  target_link_options(Vordaldll PRIVATE ${shared_link_options})
 endfunction()

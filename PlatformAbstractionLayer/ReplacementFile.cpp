@@ -1,0 +1,105 @@
+#include "PlatformAbstractionLayer/ReplacementFile.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include "CommonUtil/Logging.h"
+
+namespace vordal::archive {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // before the process umask, as for any new file
+constexpr mode_t kPermissionBits = 07777;
+constexpr int kNameAttempts = 100;
+constexpr size_t kRandomChars = 6;
+constexpr char kRandomAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr char kTemporarySuffix[] = ".tmp";
+
+// The file a link leads to; the path itself when it is no link.
+std::string ResolveTarget(const std::string& path)
+{
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+        if (real) {
+            return real.get();
+        }
+    }
+    return path;
+}
+
+std::string RandomChars()
+{
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof(kRandomAlphabet) - 2);
+    std::string chars;
+    for (size_t i = 0; i < kRandomChars; ++i) {
+        chars += kRandomAlphabet[pick(generator)];
+    }
+    return chars;
+}
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(const std::string& target) : target_(ResolveTarget(target))
+{
+    struct stat existing {};
+    const bool exists = stat(target_.c_str(), &existing) == 0;
+    if (exists && (!S_ISREG(existing.st_mode) || faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)) {
+        VLOG("cannot replace %s: not a writable file", target_.c_str());
+        return;
+    }
+    for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
+        const std::string candidate = target_ + "." + RandomChars() + kTemporarySuffix;
+        fd_ = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+        if (fd_ >= 0) {
+            temporary_ = candidate;
+        } else if (errno != EEXIST) {
+            VLOG("cannot create a file beside %s: %s", target_.c_str(), std::strerror(errno));
+            return;
+        }
+    }
+    // The replacement keeps the permissions of the file it replaces.
+    if (fd_ >= 0 && exists && fchmod(fd_, existing.st_mode & kPermissionBits) != 0) {
+        VLOG("cannot set the permissions of %s: %s", temporary_.c_str(), std::strerror(errno));
+    }
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+    if (!temporary_.empty()) {
+        unlink(temporary_.c_str());
+    }
+}
+
+bool ReplacementFile::Commit()
+{
+    if (fd_ < 0) {
+        return false;
+    }
+    const bool synced = fsync(fd_) == 0;
+    const bool closed = close(fd_) == 0;
+    fd_ = -1;
+    if (!synced || !closed) {
+        VLOG("cannot write %s: %s", temporary_.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+        VLOG("cannot rename %s to %s: %s", temporary_.c_str(), target_.c_str(), std::strerror(errno));
+        return false;
+    }
+    temporary_.clear();
+    return true;
+}
+
+}  // namespace vordal::archive

@@ -6,20 +6,22 @@
 
 #include "DataConverter/BuiltInConverters.h"
 #include "DataConverter/BuiltInVersionTable.h"
+#include "NOXLoader/NoxFormat.h"
 
 namespace {
 
-constexpr uint64_t kConvertedHeaderSize = 96;
-constexpr size_t kKeptBytes = 72;
-constexpr size_t kCreatorTagOffset = 72;
-constexpr size_t kCreatorTagSize = 8;
-constexpr char kCreatorTag[] = "BRISCA";
-constexpr size_t kProductMinorOffset = 80;
-constexpr size_t kProductMajorOffset = 84;
-constexpr size_t kTrailerOffset = 88;
+namespace nox = vordal::nox;
+
+constexpr uint64_t kConvertedHeaderSize = nox::kHeaderSize;
+constexpr size_t kKeptBytes = nox::kLegacyHeaderSize;
+constexpr size_t kCreatorTagOffset = nox::header::kCreatorTag;
+constexpr size_t kCreatorTagSize = nox::kCreatorTagSize;
+constexpr const char* kCreatorTag = nox::kLegacyCreatorTag;
+constexpr size_t kProductMinorOffset = nox::header::kProductMinor;
+constexpr size_t kProductMajorOffset = nox::header::kProductMajor;
+constexpr size_t kTrailerOffset = nox::header::kTrailing;
 constexpr int32_t kNoProduct = -1;
-// What the writer stores in the last eight header bytes.
-constexpr int64_t kTrailerValue = -1;
+constexpr int64_t kTrailerValue = nox::kTrailingWord;
 
 template <typename T>
 void PutLittleEndian(unsigned char* at, T value)

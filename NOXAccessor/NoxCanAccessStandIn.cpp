@@ -8,14 +8,17 @@
 
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXLoader/NoxFormat.h"
 
 namespace {
 
-constexpr char kNoxMagic[] = "HALVORNRAWFORMAT";
-constexpr size_t kNoxMagicLength = sizeof(kNoxMagic) - 1;
-constexpr size_t kNoxHeaderPrefixLength = 80;
-constexpr size_t kBlockAttributeCountOffset = 56;
-constexpr uint64_t kExpectedBlockAttributeCount = 1;
+namespace nox = vordal::nox;
+
+constexpr const char* kNoxMagic = nox::kMagic;
+constexpr size_t kNoxMagicLength = nox::kMagicSize;
+constexpr size_t kNoxHeaderPrefixLength = nox::header::kProductMinor;
+constexpr size_t kBlockAttributeCountOffset = nox::header::kConstant;
+constexpr uint64_t kExpectedBlockAttributeCount = nox::kHeaderConstant;
 
 constexpr int kRefused = 0;
 constexpr int kAccepted = 1;

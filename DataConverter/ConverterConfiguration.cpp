@@ -1,5 +1,6 @@
 #include "DataConverter/ConverterConfiguration.h"
 
+#include <map>
 #include <vector>
 
 #include "CommonUtil/FileHelpers.h"
@@ -91,6 +92,22 @@ std::wstring ConfiguredFolder(const std::wstring& value, const std::wstring& lib
         folder.pop_back();
     }
     return folder;
+}
+
+std::vector<std::wstring> ConfiguredFoldersInKeyOrder(const IniEntries& entries, const std::wstring& libraryFolder)
+{
+    std::map<std::wstring, std::wstring> byKey;
+    for (const auto& [key, value] : entries) {
+        byKey[key] = value;
+    }
+    std::vector<std::wstring> folders;
+    for (const auto& entry : byKey) {
+        std::wstring folder = ConfiguredFolder(entry.second, libraryFolder);
+        if (!folder.empty()) {
+            folders.push_back(std::move(folder));
+        }
+    }
+    return folders;
 }
 
 }  // namespace vordal::cvt

@@ -24,4 +24,8 @@ std::optional<IniEntries> FirstSectionEntries(const std::wstring& iniPath);
 // names no folder and gives "".
 std::wstring ConfiguredFolder(const std::wstring& value, const std::wstring& libraryFolder);
 
+// The folders of INI entries in key order (of two equal keys the later
+// counts), each as ConfiguredFolder makes it; entries naming no folder are left out.
+std::vector<std::wstring> ConfiguredFoldersInKeyOrder(const IniEntries& entries, const std::wstring& libraryFolder);
+
 }  // namespace vordal::cvt

@@ -61,16 +61,7 @@ void LoadConverterPlugins()
     if (!entries) {
         return;
     }
-    // Keys only order the folders; of two equal keys the later counts.
-    std::map<std::wstring, std::wstring> folders;
-    for (const auto& [key, value] : *entries) {
-        folders[key] = value;
-    }
-    for (const auto& entry : folders) {
-        const std::wstring folder = ConfiguredFolder(entry.second, *libraryFolder);
-        if (folder.empty()) {
-            continue;
-        }
+    for (const std::wstring& folder : ConfiguredFoldersInKeyOrder(*entries, *libraryFolder)) {
         std::vector<std::wstring> files;
         GetFileList(folder, kPluginExtension, files, false);
         for (const std::wstring& file : files) {

@@ -56,15 +56,7 @@ std::vector<std::wstring> ConversionStylesheetNames(const wchar_t* dataName)
     if (!entries) {
         return names;
     }
-    std::map<std::wstring, std::wstring> folders;
-    for (const auto& [key, value] : *entries) {
-        folders[key] = value;
-    }
-    for (const auto& entry : folders) {
-        const std::wstring folder = ConfiguredFolder(entry.second, *libraryFolder);
-        if (folder.empty()) {
-            continue;
-        }
+    for (const std::wstring& folder : ConfiguredFoldersInKeyOrder(*entries, *libraryFolder)) {
         std::vector<std::wstring> files;
         GetFileList(folder, L"", files, false);
         bool found = false;

@@ -3,7 +3,6 @@
 // "NOXConverter*.so" in those folders is loaded and its definition joins the
 // chain of the converter whose name it reports.
 #include <cwchar>
-#include <map>
 
 #include "CommonUtil/FileHelpers.h"
 #include "CommonUtil/Logging.h"

@@ -1,6 +1,5 @@
 #include "DataConverter/XMLConverter/StylesheetCatalog.h"
 
-#include <map>
 #include <memory>
 
 #include "CommonUtil/FileHelpers.h"

@@ -7,6 +7,7 @@
 
 #include "Accessor/Accessor.h"
 #include "AccessorManager/AccessorManager.h"
+#include "PlatformAbstractionLayer/PAL_DataCodec.h"
 #include "Vordaldll/PublicHandles.h"
 
 using vordal::api::Guarded;
@@ -123,6 +124,7 @@ int Terminate(void)
             EndPublicHandle(info);
         }
         vordal::api::CompactPublicHandles();
+        PAL_ReleaseDataCodec();
         return GetVORDAReturnCodeFromACM(result);
     });
 }

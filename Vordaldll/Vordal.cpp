@@ -113,7 +113,13 @@ int Initialize(void)
     const int result = Guarded(VORDA_WHERE, []() -> int {
         return ACM_Initialize() == ACM_RESULT_SUCCESS ? VORDA_RESULT_SUCCESS : VORDA_RESULT_ILLEGAL_STATE;
     });
-    return result == VORDA_RESULT_SUCCESS ? VORDA_RESULT_SUCCESS : VORDA_RESULT_ILLEGAL_STATE;
+    if (result == VORDA_RESULT_SUCCESS) {
+        return VORDA_RESULT_SUCCESS;
+    }
+    // A failed start leaves nothing registered or loaded behind, so a host
+    // that does not call Terminate after it loses nothing.
+    Guarded(VORDA_WHERE, [] { return GetVORDAReturnCodeFromACM(ACM_Terminate()); });
+    return VORDA_RESULT_ILLEGAL_STATE;
 }
 
 int Terminate(void)

@@ -48,14 +48,23 @@ std::set<std::wstring> CandidateExtensions()
     std::wstring ini = path.data();
     ini = ini.substr(0, ini.rfind(L'/')) + L"/AccessorManager.ini";
 
-    std::vector<wchar_t> names(1024, L'\0');
+    constexpr unsigned int kListCapacity = 1024;
+    std::vector<wchar_t> names(kListCapacity, L'\0');
+    std::vector<wchar_t> entries(kListCapacity, L'\0');
     unsigned int filled = 0;
-    if (PAL_GetPrivateProfileSectionNames(names.data(), 1024, ini.c_str(), &filled) != PAL_RESULT_SUCCESS ||
-        filled < 2) {
-        return extensions;
-    }
-    std::vector<wchar_t> entries(1024, L'\0');
-    if (PAL_GetPrivateProfileSection(names.data(), entries.data(), 1024, ini.c_str(), &filled) != PAL_RESULT_SUCCESS) {
+    try {
+        if (PAL_GetPrivateProfileSectionNames(names.data(), kListCapacity, ini.c_str(), &filled) !=
+                PAL_RESULT_SUCCESS ||
+            filled < 2) {
+            return extensions;
+        }
+        if (PAL_GetPrivateProfileSection(names.data(), entries.data(), kListCapacity, ini.c_str(), &filled) !=
+            PAL_RESULT_SUCCESS) {
+            return extensions;
+        }
+    } catch (const char* error) {
+        // The platform calls raise internal errors (e.g. an INI file that is not UTF-16LE).
+        std::printf("AccessorManager.ini not readable: %s\n", error);
         return extensions;
     }
     for (size_t offset = 0; offset < filled && entries[offset] != L'\0';) {

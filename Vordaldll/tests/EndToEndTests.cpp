@@ -242,6 +242,10 @@ TEST_F(Installed, ABrokenManagerIniFailsInitialize)
     WriteFile(lib_ / "AccessorManager.ini", "[Accessors]\nrec=plugins/librec.so\n");
     Load();
     EXPECT_EQ(FN(Initialize)(), VORDA_RESULT_ILLEGAL_STATE);
+    // The failed start was undone: not even the built-in accessor stays registered.
+    VORDA_HANDLE h = nullptr;
+    EXPECT_NE(FN(GetAccessorEx)(Wide(data_ / "x.nox").c_str(), &h), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(h, nullptr);
     EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
     // A key line without "=" in the list is a broken file too.
     WriteManagerIni(L"[Accessors]\nrec\n");

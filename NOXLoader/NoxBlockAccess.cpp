@@ -34,13 +34,22 @@ NOXL_Result MakeBlock(tagNOX_FILE_INFO& file, int unit, uint64_t blockNumber, ui
 {
     const uint64_t fileSize = file.units[static_cast<size_t>(unit)]->fileSize;
     CBoundedReader reader(file.reader, offset, fileSize);
-    int32_t bodySize = 0;
-    int32_t type = 0;
-    if (offset > fileSize || !reader.ReadInt32(bodySize) || !reader.ReadInt32(type)) {
+    BlockHeader header;
+    if (offset > fileSize || !reader.ReadInt32(header.bodySize) || !reader.ReadInt32(header.type)) {
         return NOXL_RESULT_NO_DATA;
     }
+    return MakeBlock(file, unit, blockNumber, offset, header, use, out);
+}
+
+NOXL_Result MakeBlock(tagNOX_FILE_INFO& file, int unit, uint64_t blockNumber, uint64_t offset,
+                      const BlockHeader& header, BlockCursorUse use, tagNOXL_BLOCK** out)
+{
+    const uint64_t fileSize = file.units[static_cast<size_t>(unit)]->fileSize;
+    const int32_t bodySize = header.bodySize;
+    const int32_t type = header.type;
     // A negative size, or one the unit cannot hold, is no block.
-    if (bodySize < 0 || static_cast<uint64_t>(bodySize) > reader.Remaining()) {
+    if (offset > fileSize || fileSize - offset < nox::kBlockHeaderSize || bodySize < 0 ||
+        static_cast<uint64_t>(bodySize) > fileSize - offset - nox::kBlockHeaderSize) {
         return NOXL_RESULT_NO_DATA;
     }
     const uint64_t next = offset + nox::kBlockHeaderSize + static_cast<uint64_t>(bodySize);

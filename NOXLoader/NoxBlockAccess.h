@@ -12,6 +12,12 @@ enum class BlockCursorUse { kPrimary, kSecondary, kBoth };
 // The reader's block type of a file code.
 NOXL_BlockType BlockTypeFromFileCode(int32_t fileCode);
 
+// The two fields of a block header as stored.
+struct BlockHeader {
+    int32_t bodySize = 0;
+    int32_t type = 0;
+};
+
 // Makes, loads and registers the handle of the block at offset in unit (the
 // stream open on it) and makes blockNumber the file's current block number.
 // NOXL_RESULT_NO_DATA when the block does not fit in the unit; a metainfo
@@ -19,6 +25,9 @@ NOXL_BlockType BlockTypeFromFileCode(int32_t fileCode);
 // is made on failure.
 NOXL_Result MakeBlock(tagNOX_FILE_INFO& file, int unit, uint64_t blockNumber, uint64_t offset, BlockCursorUse use,
                       tagNOXL_BLOCK** out);
+// The same for a block whose header the caller read already.
+NOXL_Result MakeBlock(tagNOX_FILE_INFO& file, int unit, uint64_t blockNumber, uint64_t offset,
+                      const BlockHeader& header, BlockCursorUse use, tagNOXL_BLOCK** out);
 
 // Records the sections of a metainfo block from the file, without reading
 // or converting their bodies (LoadImageSetMetaInfoSection).

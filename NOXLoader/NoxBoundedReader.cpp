@@ -28,9 +28,16 @@ bool CBoundedReader::ReadBytes(void* destination, uint64_t count)
     if (count == 0) {
         return true;
     }
-    if (m_position > static_cast<uint64_t>(INT64_MAX) ||
-        !m_reader.Seek(static_cast<int64_t>(m_position), BfrSeekDirection::BEGIN) ||
-        !m_reader.ReadData(destination, count, 0)) {
+    if (m_position > static_cast<uint64_t>(INT64_MAX)) {
+        return false;
+    }
+    // Sequential reads go on where the stream is; a seek would cost a system
+    // call and the stream's buffer.
+    const auto position = static_cast<int64_t>(m_position);
+    if (m_reader.GetCurrentOffset() != position && !m_reader.Seek(position, BfrSeekDirection::BEGIN)) {
+        return false;
+    }
+    if (!m_reader.ReadData(destination, count, 0)) {
         return false;
     }
     m_position += count;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "CommonUtil/Logging.h"
@@ -98,13 +99,8 @@ std::vector<uint8_t> FramePropertiesBody(tagNOXL_BLOCK* block)
     return body;
 }
 
-}  // namespace
-
-NOXL_Result NOXL_GetTotalFrameInfo(tagNOX_FILE_INFO* file, tagTotalNumOfFrames* frames)
+NOXL_Result CountFrames(tagNOX_FILE_INFO* file, tagTotalNumOfFrames* frames)
 {
-    if (file == nullptr || frames == nullptr) {
-        return NOXL_RESULT_INVALID_PARAM;
-    }
     const CWalkStateGuard keepWalk(*file);
     int64_t total = 0;
     for (int unit = 0; unit < file->unitCount; ++unit) {
@@ -138,12 +134,8 @@ NOXL_Result NOXL_GetTotalFrameInfo(tagNOX_FILE_INFO* file, tagTotalNumOfFrames* 
     return NOXL_RESULT_SUCCESS;
 }
 
-NOXL_Result NOXL_GetFramePropertyInfo(tagNOX_FILE_INFO* file, tagFramePropertyInfo* info)
+NOXL_Result WriteFirstFrameProperties(tagNOX_FILE_INFO* file, tagFramePropertyInfo* info)
 {
-    if (file == nullptr || info == nullptr) {
-        return NOXL_RESULT_INVALID_PARAM;
-    }
-    info->filePath.clear();
     const CWalkStateGuard keepWalk(*file);
     if (ReadIndexAreaOfFileUnit(*file, 0) != NOXL_RESULT_SUCCESS) {
         return NOXL_RESULT_SUCCESS;
@@ -181,6 +173,33 @@ NOXL_Result NOXL_GetFramePropertyInfo(tagNOX_FILE_INFO* file, tagFramePropertyIn
     }
     info->filePath = path;
     return NOXL_RESULT_SUCCESS;
+}
+
+}  // namespace
+
+NOXL_Result NOXL_GetTotalFrameInfo(tagNOX_FILE_INFO* file, tagTotalNumOfFrames* frames)
+{
+    if (file == nullptr || frames == nullptr) {
+        return NOXL_RESULT_INVALID_PARAM;
+    }
+    try {
+        return CountFrames(file, frames);
+    } catch (const std::bad_alloc&) {
+        return NOXL_RESULT_MEMORY_ALLOCATION_FAILED;
+    }
+}
+
+NOXL_Result NOXL_GetFramePropertyInfo(tagNOX_FILE_INFO* file, tagFramePropertyInfo* info)
+{
+    if (file == nullptr || info == nullptr) {
+        return NOXL_RESULT_INVALID_PARAM;
+    }
+    info->filePath.clear();
+    try {
+        return WriteFirstFrameProperties(file, info);
+    } catch (const std::bad_alloc&) {
+        return NOXL_RESULT_MEMORY_ALLOCATION_FAILED;
+    }
 }
 
 NOXL_Result NOXL_GetImageProperty(tagNOX_FILE_INFO& file, uint64_t bodyOffset, uint64_t bodyEnd,

@@ -116,16 +116,20 @@ NOXL_Result NOXL_GetNextBlock(tagNOX_FILE_INFO* handle, tagNOXL_BLOCK** block, i
     }
     const int slot = CursorIndex(cursor);
     uint64_t position = file->blockCursor[slot] != 0 ? file->blockCursor[slot] : FirstBlockOffset(*file);
+    BlockHeader header;
     for (;;) {
         const uint64_t fileSize = file->units[static_cast<size_t>(file->currentUnit)]->fileSize;
-        int32_t bodySize = 0;
         // The index marker ends a unit's blocks; so does the file's end in
         // a unit that was never completed and has no index.
         const bool atEnd = position == fileSize;
-        if (!atEnd && !ReadInt32At(*file, position, bodySize)) {
+        CBoundedReader reader(file->reader, position, fileSize);
+        if (!atEnd && !reader.ReadInt32(header.bodySize)) {
             return NOXL_RESULT_NO_DATA;
         }
-        if (!atEnd && bodySize != nox::kIndexMarker) {
+        if (!atEnd && header.bodySize != nox::kIndexMarker) {
+            if (!reader.ReadInt32(header.type)) {
+                return NOXL_RESULT_NO_DATA;
+            }
             break;
         }
         if (file->currentUnit + 1 >= file->unitCount) {
@@ -140,7 +144,7 @@ NOXL_Result NOXL_GetNextBlock(tagNOX_FILE_INFO* handle, tagNOXL_BLOCK** block, i
     const BlockCursorUse use = slot == 0 ? BlockCursorUse::kBoth : BlockCursorUse::kSecondary;
     // The new block carries the current block number + 1, which MakeBlock
     // then makes the current block number.
-    return MakeBlock(*file, file->currentUnit, file->currentBlockNumber + 1, position, use, block);
+    return MakeBlock(*file, file->currentUnit, file->currentBlockNumber + 1, position, header, use, block);
 }
 
 NOXL_Result NOXL_RewindBlock(tagNOX_FILE_INFO* handle, tagNOXL_BLOCK* blockHandle)

@@ -284,6 +284,37 @@ NOXL_Result NOXL_GetFullSectionVersion(tagNOXL_SECTION* handle, CMN_VERSION_INFO
     return NOXL_RESULT_SUCCESS;
 }
 
+namespace {
+
+NOXL_Result SectionBody(tagNOXL_SECTION& section, void* buffer, uint64_t bufferSize, uint64_t* size,
+                        CMN_VERSION_INFO* version)
+{
+    // A text converted before is what this handle delivers from then on.
+    if (section.converted.present) {
+        return DeliverKeptText(section, buffer, bufferSize, size, version);
+    }
+    tagNOX_FILE_INFO& file = *section.owner;
+    if (buffer == nullptr && section.sectionType != NOXL_SECTION_FRAME_PROPERTIES) {
+        // A section already at the expected base version needs no reading.
+        const CMN_VERSION_INFO* imageProperties = CallerSectionVersion(file, NOXL_SECTION_IMAGE_PROPERTIES);
+        const CMN_VERSION_INFO& yardstick = imageProperties != nullptr ? *imageProperties : file.expectedVersion;
+        if (SameBase(section.version, yardstick)) {
+            *size = static_cast<uint64_t>(section.bodySize);
+            return NOXL_RESULT_SUCCESS;
+        }
+    }
+    if (!SwitchToUnit(file, section.unit)) {
+        return NOXL_RESULT_FILE_NOT_FOUND;
+    }
+    try {
+        return ReadSectionBody(file, section, buffer, bufferSize, size, version);
+    } catch (const std::bad_alloc&) {
+        return NOXL_RESULT_MEMORY_ALLOCATION_FAILED;
+    }
+}
+
+}  // namespace
+
 NOXL_Result NOXL_GetSectionBody(tagNOXL_SECTION* handle, void* buffer, uint64_t bufferSize, uint64_t* size,
                                 CMN_VERSION_INFO* version)
 {
@@ -291,31 +322,9 @@ NOXL_Result NOXL_GetSectionBody(tagNOXL_SECTION* handle, void* buffer, uint64_t 
     if (section == nullptr || section->owner == nullptr || size == nullptr) {
         return NOXL_RESULT_INVALID_PARAM;
     }
-    tagNOX_FILE_INFO& file = *section->owner;
-    if (buffer == nullptr && section->sectionType != NOXL_SECTION_FRAME_PROPERTIES) {
-        // A section already at the expected base version needs no reading.
-        const CMN_VERSION_INFO* imageProperties = CallerSectionVersion(file, NOXL_SECTION_IMAGE_PROPERTIES);
-        const CMN_VERSION_INFO& yardstick = imageProperties != nullptr ? *imageProperties : file.expectedVersion;
-        if (SameBase(section->version, yardstick)) {
-            *size = static_cast<uint64_t>(section->bodySize);
-            return NOXL_RESULT_SUCCESS;
-        }
-    }
-    if (!SwitchToUnit(file, section->unit)) {
-        return NOXL_RESULT_FILE_NOT_FOUND;
-    }
     CMN_VERSION_INFO privateVersion{};
-    CMN_VERSION_INFO* const delivered = version != nullptr ? version : &privateVersion;
-    NOXL_Result result;
-    try {
-        if (section->converted.present) {
-            result = DeliverKeptText(*section, buffer, bufferSize, size, delivered);
-        } else {
-            result = ReadSectionBody(file, *section, buffer, bufferSize, size, delivered);
-        }
-    } catch (const std::bad_alloc&) {
-        result = NOXL_RESULT_MEMORY_ALLOCATION_FAILED;
-    }
+    const NOXL_Result result =
+        SectionBody(*section, buffer, bufferSize, size, version != nullptr ? version : &privateVersion);
     if (result != NOXL_RESULT_SUCCESS) {
         if (section->sectionType == NOXL_SECTION_FRAME_PROPERTIES) {
             VLOG("Version Convertion failed..");

@@ -1,6 +1,9 @@
 // libFuzzer target over the Nox reader: each input is one set of up to three
 // units (split at kFuzzUnitSeparator) that the reader opens and reads
-// through every call.
+// through every call. The converters run for older headers and sections;
+// with NOX_FUZZ_WITHOUT_CONVERTERS set they are not started, every
+// conversion fails at once, and the reader's own parsing runs many times
+// faster.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -15,6 +18,8 @@
 
 namespace {
 
+constexpr char kWithoutConverters[] = "NOX_FUZZ_WITHOUT_CONVERTERS";
+
 std::filesystem::path g_folder;
 
 }  // namespace
@@ -23,7 +28,9 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {
     EnablePrintfOntoScreen = false;
     InitResources();
-    CVT_Initialize();
+    if (getenv(kWithoutConverters) == nullptr) {
+        CVT_Initialize();
+    }
     std::string folder = (std::filesystem::temp_directory_path() / "nox-fuzz-XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr) {
         abort();

@@ -168,8 +168,10 @@ struct Walk {
         result = NOXL_GetImageSetMetaInfoBlock(file, unit, &meta);
         Note(result);
         if (result == NOXL_RESULT_SUCCESS) {
+            // The walk read its sections already; this is the kept handle.
             const BlockGuard release{meta};  // kept by the file all the same
-            Block(meta, true);
+            Block(meta, false);
+            Sections(meta, NOXL_PRIMARY_CURSOR, false);
         }
         NOXL_IsMetaInfoBlockUpdated(file, unit);
     }

@@ -7,6 +7,8 @@
 #include <cwchar>
 #include <limits>
 
+#include "CommonUtil/DelimiterText.h"
+
 namespace {
 
 constexpr uint32_t kByteOrderProbe = 0x01020304;
@@ -23,19 +25,9 @@ std::string A(std::wstring s) { return Utf16ToUtf8(s); }
 
 bool Equals(const wchar_t* wcs1, const wchar_t* wcs2) { return std::wcscmp(wcs1, wcs2) == 0; }
 
-std::string LeftOf(std::string s, std::string delim)
-{
-    const size_t at = s.find(delim);
-    VORDAL_ASSERT(at != std::string::npos);
-    return s.substr(0, at);
-}
+std::string LeftOf(std::string s, std::string delim) { return vordal::text::LeftOfFirst(s, delim); }
 
-std::string RightOf(std::string s, std::string delim)
-{
-    const size_t at = s.find(delim);
-    VORDAL_ASSERT(at != std::string::npos);
-    return s.substr(at + delim.size());
-}
+std::string RightOf(std::string s, std::string delim) { return vordal::text::RightOfFirst(s, delim); }
 
 std::vector<std::string> Split(std::string s, std::string delim) { return Split_T<std::string>(s, delim); }
 

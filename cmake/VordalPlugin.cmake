@@ -120,9 +120,11 @@ function(vordal_finish_plugin)
   add_library(ZygPluginForVordal SHARED ${objects})
   vordal_link_plugin_library(ZygPluginForVordal ${PROJECT_SOURCE_DIR}/cmake/ZygPluginExports.map)
 
-  # The twin: the same objects as a static library, for the unit tests.
+  # The twin: the same objects as a static library, for the unit tests. The
+  # program linking it supplies what the plug-in takes from the core library
+  # (the tests link the shared core library).
   add_library(vordal_plugin_twin STATIC ${objects})
-  target_link_libraries(vordal_plugin_twin PUBLIC vordal_options vordal_plugin_deps Vordaldll)
+  target_link_libraries(vordal_plugin_twin PUBLIC vordal_options vordal_plugin_deps)
   target_compile_definitions(vordal_plugin_twin PUBLIC VORDAL_BUILDING_PLUGIN=1)
 
   if(VORDAL_BUILD_TESTS)

@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <limits>
-#include <locale>
+#include <optional>
 #include <string>
 
 #include "CommonImageAccess/UnitStrings.h"
+#include "tests/support/CommaDecimalLocale.h"
 
 namespace {
 
@@ -70,13 +71,6 @@ TEST(UnitValidity, LengthsAndTimes)
     }
 }
 
-// "," as decimal point and "." grouping, installed as the global C++ locale.
-struct CommaDecimals : std::numpunct<char> {
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
 TEST(RoundTo1stDecimal, SixSignificantDigitsUnderAnyGlobalLocale)
 {
     const std::pair<double, double> cases[] = {
@@ -84,13 +78,11 @@ TEST(RoundTo1stDecimal, SixSignificantDigitsUnderAnyGlobalLocale)
         {2.0000004, 2.0},           {1e-7, 1e-7},           {-2.5e10, -2.5e10},
     };
     for (const bool commaLocale : {false, true}) {
-        const std::locale previous = commaLocale
-                                         ? std::locale::global(std::locale(std::locale::classic(), new CommaDecimals))
-                                         : std::locale();
+        std::optional<vordal::test::ScopedCommaDecimalLocale> commas;
+        if (commaLocale) commas.emplace();
         for (const auto& [in, out] : cases) {
             EXPECT_EQ(roundTo1stDecimal(in), out) << in << (commaLocale ? " with comma decimals" : "");
         }
-        if (commaLocale) std::locale::global(previous);
     }
     EXPECT_TRUE(std::isnan(roundTo1stDecimal(kNaN)));
     EXPECT_EQ(roundTo1stDecimal(std::numeric_limits<double>::infinity()), std::numeric_limits<double>::infinity());

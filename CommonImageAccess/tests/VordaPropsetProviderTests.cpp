@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CommonImageAccess/VordaPropsetProvider.h"
+#include "tests/support/CommaDecimalLocale.h"
 
 namespace {
 
@@ -215,8 +216,13 @@ TEST(VordaPropset, UnusableArgumentsAreInvalid)
     EXPECT_EQ(provider.builds, 0);
 }
 
-TEST(AC_PARAM_ELEMENT_ValueToString, ByType)
+TEST(AC_PARAM_ELEMENT_ValueToString, ByTypeUnderAnyGlobalLocale)
 {
+    vordal::test::ScopedCommaDecimalLocale commas;
+    int million = 1234567;
+    AC_PARAM_ELEMENT grouped;
+    grouped.pValue = &million;
+    EXPECT_EQ(AC_PARAM_ELEMENT_ValueToString(grouped, AC_VT_INTEGER), L"1234567");
     int minusSeven = -7;
     double twoAndAHalf = 2.5;
     double big = 1234567.0;

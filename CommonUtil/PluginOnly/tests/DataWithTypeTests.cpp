@@ -1,29 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <locale>
+#include <sstream>
 #include <string>
 
 #include "CommonUtil/PluginOnly/DataWithType.h"
+#include "tests/support/CommaDecimalLocale.h"
 
 namespace {
 
-// A numeric punctuation with "," decimals and "." grouping, as some
-// locales have; installed globally it must not change any number text.
-struct CommaDecimals : std::numpunct<char> {
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
-class ScopedGlobalLocale {
-public:
-    ScopedGlobalLocale() : previous_(std::locale::global(std::locale(std::locale::classic(), new CommaDecimals))) {}
-    ~ScopedGlobalLocale() { std::locale::global(previous_); }
-
-private:
-    std::locale previous_;
-};
+using vordal::test::ScopedCommaDecimalLocale;
 
 TEST(DataWithType, ToStringPerType)
 {
@@ -47,7 +33,10 @@ TEST(DataWithType, ToStringPerType)
         {CDataWithType(static_cast<unsigned char>('z')), DWT_TYPE::DWT_UCHAR, "type=DWT_UCHAR, value = z"},
         {CDataWithType(L'\u00e9'), DWT_TYPE::DWT_WCHAR, "type=DWT_WCHAR, value = 233"},
     };
-    ScopedGlobalLocale commas;
+    ScopedCommaDecimalLocale commas;
+    std::ostringstream plain;
+    plain << 1234567.5 << ' ' << 1234567;
+    ASSERT_EQ(plain.str(), "1,23457e+06 1.234.567");
     for (const auto& c : cases) {
         EXPECT_EQ(c.value.GetType(), c.type);
         EXPECT_EQ(c.value.ToString(), c.text);
@@ -59,7 +48,7 @@ TEST(DataWithType, ArrayValueOwnsItsArray)
     auto* buffer = new unsigned char[10];
     auto* array = new CBasicArray(buffer, 2, 5, 3);
     CDataWithType value(*array);
-    ScopedGlobalLocale commas;
+    ScopedCommaDecimalLocale commas;
     EXPECT_EQ(value.ToString(), "type=DWT_BASEARRAY, size of each element = 2 bytes, num of eles = 5");
     EXPECT_EQ(value.GetData(), array);
     EXPECT_EQ(static_cast<CBasicArray*>(value.GetData())->Ptr(), buffer);

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "CommonImageAccess/VordaPropsetProvider.h"
@@ -37,47 +38,38 @@ protected:
     }
 };
 
+// A parameter list of integers and wide texts, as a host passes it.
 struct Params {
+    using Value = std::variant<int, const wchar_t*>;
+
+    Params(std::initializer_list<std::pair<const wchar_t*, Value>> items = {})
+    {
+        // Reserved up front: the elements point into these vectors.
+        keys.reserve(items.size());
+        ints.reserve(items.size());
+        texts.reserve(items.size());
+        for (const auto& [key, value] : items) {
+            keys.emplace_back(key);
+            AC_PARAM_ELEMENT element;
+            element.pszKey = keys.back().c_str();
+            if (std::holds_alternative<int>(value)) {
+                ints.push_back(std::get<int>(value));
+                element.pValue = &ints.back();
+            } else {
+                texts.emplace_back(std::get<const wchar_t*>(value));
+                element.pValue = texts.back().data();
+            }
+            elements.push_back(element);
+        }
+        param.nSize = static_cast<int>(elements.size());
+        param.pElements = elements.data();
+    }
+
     std::vector<std::wstring> keys;
     std::vector<int> ints;
     std::vector<std::wstring> texts;
     std::vector<AC_PARAM_ELEMENT> elements;
     AC_PARAM param;
-
-    Params() { Finish(); }
-    // Integer parameters.
-    Params(std::initializer_list<std::pair<const wchar_t*, int>> items)
-    {
-        for (const auto& [k, v] : items) {
-            keys.emplace_back(k);
-            ints.push_back(v);
-        }
-        elements.resize(keys.size());
-        for (size_t i = 0; i < keys.size(); ++i) {
-            elements[i].pszKey = keys[i].c_str();
-            elements[i].pValue = &ints[i];
-        }
-        Finish();
-    }
-    // Text parameters.
-    Params(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> items)
-    {
-        for (const auto& [k, v] : items) {
-            keys.emplace_back(k);
-            texts.emplace_back(v);
-        }
-        elements.resize(keys.size());
-        for (size_t i = 0; i < keys.size(); ++i) {
-            elements[i].pszKey = keys[i].c_str();
-            elements[i].pValue = texts[i].data();
-        }
-        Finish();
-    }
-    void Finish()
-    {
-        param.nSize = static_cast<int>(elements.size());
-        param.pElements = elements.data();
-    }
 };
 
 std::wstring BuildOf(AC_HPROPERTY handle)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CommonUtil/PluginOnly/BinaryFileReader.h"
+#include "CommonUtil/PluginOnly/CommonUtil_AllFuncsIncludingThoseCurrentlyUsedOnlyByOme.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -138,6 +139,20 @@ TEST_F(BinaryFileReader, MissingFileSetsErrnoAndLogsTwoLines)
     EXPECT_THROW(reader.ReadUInt32(), const char*);
     EXPECT_THROW(reader.GetCurrentOffset(), const char*);
     EXPECT_THROW(reader.Seek(0, BEGIN), const char*);
+}
+
+TEST_F(BinaryFileReader, OpenFailureLeavesThroughReturnErrV2WhenAsked)
+{
+    LogCapture capture;
+    IsCommonUtilV2 = true;
+    CBinaryFileReader reader(Wide(dir_ / "missing.bin"), false);
+    IsCommonUtilV2 = false;
+    EXPECT_EQ(errno, ENOENT);
+    const auto records = capture.Records();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_THAT(records[0].message, ::testing::StartsWith(L"Returning error from "));
+    EXPECT_THAT(records[0].message, ::testing::HasSubstr(L"BinaryFileReader.cpp, line "));
+    EXPECT_EQ(records[1].message, L"Error in Opening file:");
 }
 
 TEST_F(BinaryFileReader, BackslashesBecomeSlashes)

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>

@@ -170,7 +170,7 @@ TEST_F(PropertyValues, ResultShapes)
     }
 }
 
-TEST_F(PropertyValues, AResultWithoutElementListIsRefused)
+TEST_F(PropertyValues, AResultWithoutElementListOrWithAHoleIsRefused)
 {
     RegisteredProperty property(area_, L"ChannelInfo");
     LogCapture log;
@@ -179,6 +179,14 @@ TEST_F(PropertyValues, AResultWithoutElementListIsRefused)
               AC_RESULT_DESERIALIZED_ELEMENT_LIST_EMPTY);
     EXPECT_EQ(needed, 77);
     EXPECT_TRUE(log.Contains(L"ELEMENT LIST EMPTY"));
+
+    // An absent element met while scanning.
+    CObjectList holes;
+    holes.AddTail(nullptr);
+    EXPECT_EQ(GetResultPropertyValue(property.record(), &holes, L"name", nullptr, 0, &needed),
+              AC_RESULT_DESERIALIZED_ELEMENT_EMPTY);
+    EXPECT_EQ(needed, 77);
+    EXPECT_TRUE(log.Contains(L"DESERIALIZED ELEMENT EMPTY:'name'"));
 }
 
 TEST_F(PropertyValues, HandlesWithoutResultDependOnTheOpenMode)

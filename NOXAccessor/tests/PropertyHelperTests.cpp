@@ -14,6 +14,7 @@
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 #include "UtilityProjects/XmlUtil/tests/XsltTestSupport.h"
 #include "Vordaldll/Vordal.h"
+#include "tests/support/AcValues.h"
 #include "tests/support/FakeAccessor.h"
 #include "tests/support/FakeRegistration.h"
 #include "tests/support/LogCapture.h"
@@ -174,37 +175,10 @@ TEST(IsUpdateDoubleProperty, UpdatesOfLengthsAndCalibrations)
     EXPECT_FALSE(IsUpdateDoubleProperty(nullptr, L"Update"));
 }
 
-AC_VALUE Integer(int n)
-{
-    AC_VALUE value{};
-    value.nType = AC_VT_INTEGER;
-    value.value.nInteger = n;
-    return value;
-}
-
-AC_VALUE Double(double d)
-{
-    AC_VALUE value{};
-    value.nType = AC_VT_DOUBLE;
-    value.value.dDouble = d;
-    return value;
-}
-
-AC_VALUE Text(const wchar_t* text)
-{
-    AC_VALUE value{};
-    value.nType = AC_VT_STRING;
-    value.value.pszString = text;
-    return value;
-}
-
-AC_VALUE Point(int x, int y)
-{
-    AC_VALUE value{};
-    value.nType = AC_VT_POINT;
-    value.value.point = {x, y};
-    return value;
-}
+using vordal::test::Double;
+using vordal::test::Integer;
+using vordal::test::Point;
+using vordal::test::Text;
 
 TEST(GetValue, ReadsTheTypeItCarries)
 {
@@ -229,9 +203,7 @@ TEST(GetValue, ReadsTheTypeItCarries)
     GetValue(&zero, flag);
     EXPECT_FALSE(flag);
 
-    AC_VALUE rect{};
-    rect.nType = AC_VT_RECT;
-    rect.value.rRect = {1, 2, 3, 4};
+    const AC_VALUE rect = vordal::test::Rect(1, 2, 3, 4);
     CMN_RECT out{};
     GetValue(&rect, out);
     EXPECT_EQ(out.width, 3u);

@@ -1,6 +1,8 @@
 #include "NOXAccessor/Properties/PropertyValues.h"
 
 #include <cwchar>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "NOXAccessor/NoxAccessorEntryPoints.h"

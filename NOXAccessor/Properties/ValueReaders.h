@@ -75,12 +75,13 @@ AC_Result SetRoiData(RoiRecord& roi, const std::wstring& name, const AC_VALUE* v
     return AC_RESULT_SUCCESS;
 }
 
-// The number of each value (doubles as they are, integers converted) as
-// the record's new scale array, which the record then owns. 1 (record
-// unchanged) for a negative count, a null list with entries, or a value
-// that is no number.
+// numbers[i] = the number of values[i] (doubles as they are, integers
+// converted); false at the first value that is no number.
 bool ValuesToNumbers(const AC_VALUE* values, int count, double* numbers);
 
+// The numbers of the values as the record's new scale array, which the
+// record then owns. 1 (record unchanged) for a negative count, a null list
+// with entries, or a value that is no number.
 template <typename AdditionalDataRecord>
 AC_Result SetFrameAdditionalData(AdditionalDataRecord& record, const std::wstring& /*name*/, const AC_VALUE* values,
                                  int count)

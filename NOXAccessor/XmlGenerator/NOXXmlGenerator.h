@@ -82,7 +82,7 @@ public:
     // The parser's document as UTF-8 text: XML declaration, pretty-printed,
     // CR LF line ends. A failed write is an internal assertion; out is then
     // unchanged.
-    static void GetXML(const xercesc::XercesDOMParser& parser, std::string& out);
+    static void GetXML(xercesc::XercesDOMParser& parser, std::string& out);
     // Sets the text of the first element named name, or appends such an
     // element to the root.
     static void AddOverwriteElement(xercesc::XercesDOMParser& parser, const std::string& name,

@@ -1,11 +1,14 @@
 // "commonimage:general" and "commonimage:system" of the image properties:
 // built from the model, read back for property queries.
+#include <string_view>
+
 #include "NOXAccessor/XmlGenerator/Core/DomWalk.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 #include "UtilityProjects/XmlUtil/XmlUtil.h"
 
 namespace {
 
+using vordal::xmlgen::AssignChildTexts;
 using vordal::xmlgen::ChildNodes;
 using vordal::xmlgen::ElementsByName;
 using vordal::xmlgen::NodeName;
@@ -79,17 +82,15 @@ void CNOXXmlGenerator::ReadDateTime(const char* xml, int32_t length)
     if (generals.empty()) {
         return;
     }
-    for (const xercesc::DOMNode* child : ChildNodes(generals.front())) {
-        const std::string name = NodeName(child);
-        if (name == kCreationDateTime) {
-            RecordPropertyKey(kCreationKey);
-            generalData.creationDateTime = TextContent(child);
-        } else if (name == kUpdateDateTime) {
-            generalData.updateDateTime = TextContent(child);
-        } else if (name == kDescription) {
-            generalData.description = TextContent(child);
-        }
-    }
+    AssignChildTexts(generals.front(),
+                     {{kCreationDateTime, &generalData.creationDateTime},
+                      {kUpdateDateTime, &generalData.updateDateTime},
+                      {kDescription, &generalData.description}},
+                     [this](const char* name) {
+                         if (std::string_view(name) == kCreationDateTime) {
+                             RecordPropertyKey(kCreationKey);
+                         }
+                     });
 }
 
 void CNOXXmlGenerator::ReadSystemInfo(const char* xml, int32_t length)
@@ -102,18 +103,11 @@ void CNOXXmlGenerator::ReadSystemInfo(const char* xml, int32_t length)
     if (systems.empty()) {
         return;
     }
-    for (const xercesc::DOMNode* child : ChildNodes(systems.front())) {
-        const std::string name = NodeName(child);
-        if (name == kSystemName) {
-            systemData.systemName = TextContent(child);
-        } else if (name == kSystemVersion) {
-            systemData.systemVersion = TextContent(child);
-        } else if (name == kDeviceName) {
-            systemData.deviceName = TextContent(child);
-        } else if (name == kUserName) {
-            systemData.userName = TextContent(child);
-        }
-    }
+    // The updating user is written but never read back.
+    AssignChildTexts(systems.front(), {{kSystemName, &systemData.systemName},
+                                       {kSystemVersion, &systemData.systemVersion},
+                                       {kDeviceName, &systemData.deviceName},
+                                       {kUserName, &systemData.userName}});
 }
 
 void CNOXXmlGenerator::ReadWorkInfo(const char* xml, int32_t length)
@@ -125,18 +119,7 @@ void CNOXXmlGenerator::ReadWorkInfo(const char* xml, int32_t length)
     }
     RecordPropertyKey(kWorkInfoKey);
     for (const xercesc::DOMElement* general : generals) {
-        bool supplied = false;
-        for (const xercesc::DOMNode* child : ChildNodes(general)) {
-            const std::string name = NodeName(child);
-            if (name == kName) {
-                workInfo.name = TextContent(child);
-                supplied = true;
-            } else if (name == kSampleName) {
-                workInfo.sampleName = TextContent(child);
-                supplied = true;
-            }
-        }
-        if (supplied) {
+        if (AssignChildTexts(general, {{kName, &workInfo.name}, {kSampleName, &workInfo.sampleName}})) {
             return;
         }
     }

@@ -5,6 +5,7 @@
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 #include "NOXAccessor/XmlGenerator/Templates/NamespaceTable.h"
+#include "UtilityProjects/XmlUtil/XmlText.h"
 
 namespace {
 
@@ -38,26 +39,10 @@ std::string EmptyRoot(const std::string& name, std::initializer_list<const char*
     return StartTag(name, prefixes, extra) + "</" + name + ">";
 }
 
-// Element content: ids come from hosts and must stay one text.
-std::string EscapeText(const std::string& text)
-{
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '\r': escaped += "&#xD;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
-
+// Ids come from hosts: escaped, so that each stays one text.
 std::string TextElement(const std::string& name, const std::string& text)
 {
-    return "<" + name + ">" + EscapeText(text) + "</" + name + ">";
+    return "<" + name + ">" + vordal::xml::EscapeXmlText(text) + "</" + name + ">";
 }
 
 void AssertKnownDevice(int32_t type)

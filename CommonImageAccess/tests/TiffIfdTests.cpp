@@ -11,6 +11,7 @@
 #include "CommonImageAccess/TiffIfd.h"
 #include "CommonUtil/CommonUtil.h"
 #include "CommonImageAccess/fuzz/TiffIfdExercise.h"
+#include "tests/support/FuzzCorpus.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -228,16 +229,6 @@ TEST_F(TiffIfd, BigEndianTwin)
     EXPECT_FALSE(capture.Contains(L"Done reading all entries"));
 }
 
-std::vector<std::string> CorpusInputs()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(VORDAL_TIFF_IFD_FUZZ_CORPUS)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class TiffIfdFuzzCorpus : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(TiffIfdFuzzCorpus, Replays)
@@ -246,13 +237,8 @@ TEST_P(TiffIfdFuzzCorpus, Replays)
     EXPECT_TRUE(summary.refused || summary.directories > 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, TiffIfdFuzzCorpus, ::testing::ValuesIn(CorpusInputs()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Corpus, TiffIfdFuzzCorpus,
+                         ::testing::ValuesIn(vordal::test::FuzzCorpusInputs(VORDAL_TIFF_IFD_FUZZ_CORPUS)),
+                         vordal::test::FuzzCorpusTestName);
 
 }  // namespace

@@ -53,3 +53,12 @@ void CallDeleteOnAllPointersIn(std::map<K, const wchar_t*, C, Alloc>& m)
         delete[] entry.second;
     }
 }
+
+// Frees the children and empties the container: a failed lazy build is
+// undone this way.
+template <typename Container>
+void DeleteAllAndClear(Container& c)
+{
+    CallDeleteOnAllPointersIn(c);
+    c.clear();
+}

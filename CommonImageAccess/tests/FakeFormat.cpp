@@ -1,0 +1,172 @@
+#include "FakeFormat.h"
+
+#include <algorithm>
+
+#include "CommonUtil/PluginOnly/Containers.h"
+
+namespace fakefmt {
+
+int FakeDimension::alive = 0;
+int FakeLevel::alive = 0;
+
+DimensionSpec PixelAxis(DimensionType::E type, uint32_t count)
+{
+    DimensionSpec spec;
+    spec.type = type;
+    spec.evenly = true;
+    spec.count = count;
+    spec.nativeUnits = L"PIXEL";
+    spec.isPixel = true;
+    return spec;
+}
+
+DimensionSpec EvenAxis(DimensionType::E type, double first, double gap, uint32_t count, std::wstring units)
+{
+    DimensionSpec spec;
+    spec.type = type;
+    spec.evenly = true;
+    spec.first = first;
+    spec.gap = gap;
+    spec.count = count;
+    spec.nativeUnits = std::move(units);
+    return spec;
+}
+
+DimensionSpec ListAxis(DimensionType::E type, std::vector<double> points, std::wstring units)
+{
+    DimensionSpec spec;
+    spec.type = type;
+    spec.points = std::move(points);
+    spec.count = static_cast<uint32_t>(spec.points.size());
+    spec.nativeUnits = std::move(units);
+    return spec;
+}
+
+ImageSpec PlainImage()
+{
+    ImageSpec spec;
+    spec.dimensions = {PixelAxis(DimensionType::DimensionType_X, 100), PixelAxis(DimensionType::DimensionType_Y, 100)};
+    spec.channels = 1;
+    spec.levels = {true};
+    return spec;
+}
+
+FakeDimension::FakeDimension(const DimensionSpec& s, CMultiDimImage& parent, CallCounts& calls)
+    : CDimension(s.type, parent), spec(s), calls_(calls)
+{
+    ++alive;
+}
+
+FakeDimension::~FakeDimension() { --alive; }
+
+bool FakeDimension::Enter(const char* name)
+{
+    ++calls_[name];
+    if (std::find(spec.failing.begin(), spec.failing.end(), name) != spec.failing.end()) {
+        errno = ENODATA;
+        return false;
+    }
+    return true;
+}
+
+const wchar_t* FakeDimension::NativeUnits()
+{
+    ++calls_["NativeUnits"];
+    return spec.nativeUnits ? spec.nativeUnits->c_str() : nullptr;
+}
+
+bool FakeDimension::HasEvenlySpacedPoints_init(bool& out)
+{
+    if (!Enter("HasEvenlySpacedPoints_init")) {
+        return false;
+    }
+    out = spec.evenly;
+    return true;
+}
+
+bool FakeDimension::FirstPoint_init(double& out)
+{
+    if (!Enter("FirstPoint_init")) {
+        return false;
+    }
+    out = spec.points.empty() ? spec.first : spec.points.front();
+    return true;
+}
+
+bool FakeDimension::NumOfPoints_init(uint32_t& out)
+{
+    if (!Enter("NumOfPoints_init")) {
+        return false;
+    }
+    out = spec.count;
+    return true;
+}
+
+bool FakeDimension::GapBetweenPoints_init(double& out)
+{
+    if (!Enter("GapBetweenPoints_init")) {
+        return false;
+    }
+    out = spec.gap;
+    return true;
+}
+
+bool FakeDimension::Points_init(std::vector<double>& out)
+{
+    if (!Enter("Points_init") || spec.points.empty()) {
+        return false;
+    }
+    out = spec.points;
+    return true;
+}
+
+bool FakeDimension::IsEachPointAPixel_init(bool& out)
+{
+    if (!Enter("IsEachPointAPixel_init")) {
+        return false;
+    }
+    out = spec.isPixel;
+    return true;
+}
+
+FakeImage::FakeImage(uint32_t id, CImgDoc& doc, ImageSpec s) : CMultiDimImage(id, doc), spec(std::move(s)) {}
+
+bool FakeImage::DimensionHavingUnits_init(CDimensions& dimensions)
+{
+    ++calls["DimensionHavingUnits_init"];
+    for (const DimensionSpec& d : spec.dimensions) {
+        dimensions[d.type] = new FakeDimension(d, *this, calls);
+    }
+    return !spec.dimensionsFail;
+}
+
+bool FakeImage::DeepZoomPyramidLevels_init(std::vector<CDeepZoomPyramidLevel*>& levels)
+{
+    ++calls["DeepZoomPyramidLevels_init"];
+    for (const bool present : spec.levels) {
+        levels.push_back(present ? new FakeLevel() : nullptr);
+    }
+    return !levels.empty();
+}
+
+bool FakeImage::Channels_init(CChannels& channels)
+{
+    ++calls["Channels_init"];
+    for (uint32_t id = 0; id < spec.channels; ++id) {
+        channels[id] = new CChannel();
+    }
+    return true;
+}
+
+FakeImage& FakeDoc::Image(uint32_t id) { return *static_cast<FakeImage*>(MultiDimImages().at(id)); }
+
+bool FakeDoc::MultiDimImages_init(CMultiDimImages& images)
+{
+    ++calls["MultiDimImages_init"];
+    for (uint32_t id = 0; id < specs.size(); ++id) {
+        images[id] = new FakeImage(id, *this, specs[id]);
+    }
+    return !images.empty();
+}
+
+}  // namespace fakefmt

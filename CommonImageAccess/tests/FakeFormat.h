@@ -1,0 +1,111 @@
+#pragma once
+// A format that exists only in the tests: a document whose images, their
+// dimensions, channels and pyramid levels come from a per-test table. It
+// counts how often each initialiser runs, so tests see what is cached.
+#include <cerrno>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CommonImageAccess/Dimension/Dimension.h"
+#include "CommonImageAccess/Document/ImgDoc.h"
+#include "CommonImageAccess/Image/MultiDimImage.h"
+#include "CommonImageAccess/Pyramid/DeepZoomPyramidLevel.h"
+
+namespace fakefmt {
+
+// How often each initialiser ran, by name ("Points_init", ...).
+using CallCounts = std::map<std::string, int>;
+
+// One dimension with units. Evenly spaced when `evenly` is set (first point,
+// gap and count from the table), otherwise the explicit `points`.
+struct DimensionSpec {
+    DimensionType::E type = DimensionType::DimensionType_Z;
+    bool evenly = false;
+    double first = 0;
+    double gap = 1;
+    uint32_t count = 0;
+    std::vector<double> points;
+    std::optional<std::wstring> nativeUnits;
+    bool isPixel = false;
+    // Initialisers that fail (with ENODATA) while listed.
+    std::vector<std::string> failing;
+};
+
+// A dimension along a pixel axis: points as listed, unit "PIXEL".
+DimensionSpec PixelAxis(DimensionType::E type, uint32_t count);
+// Evenly spaced Z, T or L in the given native unit.
+DimensionSpec EvenAxis(DimensionType::E type, double first, double gap, uint32_t count, std::wstring units);
+// An explicit list in the given native unit.
+DimensionSpec ListAxis(DimensionType::E type, std::vector<double> points, std::wstring units = L"10^-6m^1");
+
+struct ImageSpec {
+    std::vector<DimensionSpec> dimensions;
+    uint32_t channels = 0;
+    // Pyramid levels; false entries are levels the file lacks (null).
+    std::vector<bool> levels;
+    bool dimensionsFail = false;
+};
+
+// A default image: X and Y of 100 pixels, one channel, one level.
+ImageSpec PlainImage();
+
+class FakeDimension : public CDimension {
+public:
+    FakeDimension(const DimensionSpec& spec, CMultiDimImage& parent, CallCounts& calls);
+    ~FakeDimension() override;
+    const wchar_t* Name() override { return L"fake dimension"; }
+    const wchar_t* NativeUnits() override;
+
+    DimensionSpec spec;
+    static int alive;
+
+protected:
+    bool HasEvenlySpacedPoints_init(bool& out) override;
+    bool FirstPoint_init(double& out) override;
+    bool NumOfPoints_init(uint32_t& out) override;
+    bool GapBetweenPoints_init(double& out) override;
+    bool Points_init(std::vector<double>& out) override;
+    bool IsEachPointAPixel_init(bool& out) override;
+
+private:
+    // Counts the call; false (errno ENODATA) when the table lists it as failing.
+    bool Enter(const char* name);
+    CallCounts& calls_;
+};
+
+class FakeLevel : public CDeepZoomPyramidLevel {
+public:
+    FakeLevel() { ++alive; }
+    ~FakeLevel() override { --alive; }
+    static int alive;
+};
+
+class FakeImage : public CMultiDimImage {
+public:
+    FakeImage(uint32_t id, CImgDoc& doc, ImageSpec spec);
+    ImageSpec spec;
+    CallCounts calls;
+
+protected:
+    bool DimensionHavingUnits_init(CDimensions& dimensions) override;
+    bool DeepZoomPyramidLevels_init(std::vector<CDeepZoomPyramidLevel*>& levels) override;
+    bool Channels_init(CChannels& channels) override;
+};
+
+class FakeDoc : public CImgDoc {
+public:
+    explicit FakeDoc(std::vector<ImageSpec> images) : specs(std::move(images)) {}
+    // The image with this ID (IDs are 0, 1, ... in table order).
+    FakeImage& Image(uint32_t id);
+    std::vector<ImageSpec> specs;
+    CallCounts calls;
+
+protected:
+    bool MultiDimImages_init(CMultiDimImages& images) override;
+};
+
+}  // namespace fakefmt

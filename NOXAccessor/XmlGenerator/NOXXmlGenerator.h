@@ -59,8 +59,8 @@ public:
     CNOXXmlGenerator& operator=(const CNOXXmlGenerator&) = delete;
 
     // ---- Device type and file comment --------------------------------------
-    void SetDeviceType(tagNOXW_DeviceType type) { deviceType = type; }
-    tagNOXW_DeviceType GetDeviceType() const { return deviceType; }
+    void SetDeviceType(tagNOXW_DeviceType type) { deviceType = static_cast<int32_t>(type); }
+    tagNOXW_DeviceType GetDeviceType() const { return static_cast<tagNOXW_DeviceType>(deviceType); }
     bool IsLsmDevice() const { return deviceType == NOXW_DEVICE_LSM; }
     bool IsCamaraDevice() const { return deviceType == NOXW_DEVICE_CAMERA; }
     void SetFileInfoComment(std::string comment) { fileInfoComment = std::move(comment); }
@@ -398,7 +398,9 @@ private:
 
 
     // ---- The model store, in declaration order ------------------------------
-    tagNOXW_DeviceType deviceType = NOXW_DEVICE_LSM;
+    // A tagNOXW_DeviceType, kept as its number: a value outside the
+    // enumeration must reach the template choice to be asserted on.
+    int32_t deviceType = NOXW_DEVICE_LSM;
     std::string fileInfoComment;
     std::map<std::string, CLutData> lutMap;
     std::map<std::string, CLutData> referenceLutMap;  // by channel id without "_ref"

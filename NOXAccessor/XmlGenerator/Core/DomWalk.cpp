@@ -31,6 +31,26 @@ std::vector<xercesc::DOMNode*> ChildNodes(const xercesc::DOMNode* node)
     return children;
 }
 
+bool AssignChildTexts(const xercesc::DOMNode* parent, std::initializer_list<ChildText> fields,
+                      const std::function<void(const char* name)>& met)
+{
+    bool any = false;
+    for (const xercesc::DOMNode* child : ChildNodes(parent)) {
+        const std::string name = NodeName(child);
+        for (const ChildText& wanted : fields) {
+            if (name == wanted.name) {
+                *wanted.field = TextContent(child);
+                any = true;
+                if (met) {
+                    met(wanted.name);
+                }
+                break;
+            }
+        }
+    }
+    return any;
+}
+
 xercesc::DOMElement* RootElement(xercesc::DOMDocument* document)
 {
     VORDAL_ASSERT(document != nullptr);

@@ -382,10 +382,19 @@ private:
     // One axis element as AddNodeAxis and CreateAxis write it.
     xercesc::DOMElement* BuildAxisElement(xercesc::DOMDocument* document, const std::string& elementName,
                                           bool imageInfoAxis, const CAxisData& axis) const;
+    // The fields of one axis element; acquisition axes record their keys and
+    // leave the focus parameters unread.
+    CAxisData ReadAxisElement(const xercesc::DOMNode* axisElement, bool imageInfoAxis);
     // Walks an image-properties text down to each "root:productData" and
     // hands every child of it to visit.
     template <typename Visit>
     void ForEachProductDataChild(const char* xml, int32_t length, Visit&& visit) const;
+    // Reads a sample or scan record once: its one number with its key, and
+    // its text fields.
+    template <typename Record, typename TextRows>
+    void ReadWsiRecord(const char* xml, int32_t length, const char* element, Record& record,
+                       const char* numberElement, const char* numberKey, int32_t Record::*number,
+                       const TextRows& texts);
 
 
     // ---- Private helpers: channels, frames, LUT ----------------------------

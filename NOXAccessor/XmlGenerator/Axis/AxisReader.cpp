@@ -10,6 +10,48 @@ using vordal::xmlgen::TextContent;
 using xercesc::DOMElement;
 using xercesc::DOMNode;
 
+namespace {
+
+// A child of an axis element, the field it fills and, for acquisition axes,
+// the presence key it records. The focus parameters are read only from
+// image information axes.
+struct AxisFieldRow {
+    const char* element;
+    const char* acquisitionKey;  // null: none
+    bool imageInfoOnly;
+    std::string CAxisData::*text;
+    double CAxisData::*number;
+    int32_t CAxisData::*count;
+};
+
+const AxisFieldRow kAxisFieldRows[] = {
+    {"commonparam:axis", nullptr, false, &CAxisData::axisName, nullptr, nullptr},
+    {"commonparam:startPosition", "AcquisitionAxisInfo_start", false, nullptr, &CAxisData::startPosition, nullptr},
+    {"commonparam:endPosition", "AcquisitionAxisInfo_end", false, nullptr, &CAxisData::endPosition, nullptr},
+    {"commonparam:step", "AcquisitionAxisInfo_step", false, nullptr, &CAxisData::step, nullptr},
+    {"commonparam:maxSize", "AcquisitionAxisInfo_maxSize", false, nullptr, nullptr, &CAxisData::maxSize},
+    {"commonparam:paramName", nullptr, true, &CAxisData::paramName, nullptr, nullptr},
+    {"commonparam:basePosition", nullptr, true, nullptr, &CAxisData::basePosition, nullptr},
+};
+
+}  // namespace
+
+CAxisData CNOXXmlGenerator::ReadAxisElement(const DOMNode* axisElement, bool imageInfoAxis)
+{
+    CAxisData axis;
+    ForEachChild(axisElement, [&](const DOMNode* child) {
+        for (const AxisFieldRow& row : kAxisFieldRows) {
+            if (!IsNamed(child, row.element) || (row.imageInfoOnly && !imageInfoAxis)) continue;
+            if (!imageInfoAxis && row.acquisitionKey != nullptr) RecordPropertyKey(row.acquisitionKey);
+            const std::string text = TextContent(child);
+            if (row.text != nullptr) axis.*row.text = text;
+            if (row.number != nullptr) axis.*row.number = ToDouble(text);
+            if (row.count != nullptr) axis.*row.count = ToNum(text);
+        }
+    });
+    return axis;
+}
+
 void CNOXXmlGenerator::ReadAxes(const char* xml, int32_t length)
 {
     const XmlGeneratorParser parser = GenerateXmlParser(xml, length);
@@ -17,24 +59,7 @@ void CNOXXmlGenerator::ReadAxes(const char* xml, int32_t length)
     if (imageInfoElement == nullptr) return;
     ForEachChild(imageInfoElement, [&](const DOMNode* axisElement) {
         if (!IsNamed(axisElement, "commonimage:axis")) return;
-        CAxisData axis;
-        ForEachChild(axisElement, [&](const DOMNode* child) {
-            if (IsNamed(child, "commonparam:axis")) {
-                axis.axisName = TextContent(child);
-            } else if (IsNamed(child, "commonparam:startPosition")) {
-                axis.startPosition = ToDouble(TextContent(child));
-            } else if (IsNamed(child, "commonparam:endPosition")) {
-                axis.endPosition = ToDouble(TextContent(child));
-            } else if (IsNamed(child, "commonparam:step")) {
-                axis.step = ToDouble(TextContent(child));
-            } else if (IsNamed(child, "commonparam:basePosition")) {
-                axis.basePosition = ToDouble(TextContent(child));
-            } else if (IsNamed(child, "commonparam:maxSize")) {
-                axis.maxSize = ToNum(TextContent(child));
-            } else if (IsNamed(child, "commonparam:paramName")) {
-                axis.paramName = TextContent(child);
-            }
-        });
+        CAxisData axis = ReadAxisElement(axisElement, true);
         axisNameList.push_back(axis.axisName);
         axisDataList.push_back(std::move(axis));
     });
@@ -45,43 +70,19 @@ void CNOXXmlGenerator::ReadAcquisitionAxes(const char* xml, int32_t length)
     const XmlGeneratorParser parser = GenerateXmlParser(xml, length);
     const DOMElement* acquisition = FirstElementNamed(parser->getDocument(), "commonimage:acquisition");
     if (acquisition == nullptr) return;
-
-    const auto readAxis = [this](const DOMNode* axisElement) {
-        RecordPropertyKey("AcquisitionAxes_axisName");
-        CAxisData axis;
-        ForEachChild(axisElement, [&](const DOMNode* child) {
-            if (IsNamed(child, "commonparam:axis")) {
-                axis.axisName = TextContent(child);
-            } else if (IsNamed(child, "commonparam:startPosition")) {
-                RecordPropertyKey("AcquisitionAxisInfo_start");
-                axis.startPosition = ToDouble(TextContent(child));
-            } else if (IsNamed(child, "commonparam:endPosition")) {
-                RecordPropertyKey("AcquisitionAxisInfo_end");
-                axis.endPosition = ToDouble(TextContent(child));
-            } else if (IsNamed(child, "commonparam:step")) {
-                RecordPropertyKey("AcquisitionAxisInfo_step");
-                axis.step = ToDouble(TextContent(child));
-            } else if (IsNamed(child, "commonparam:maxSize")) {
-                RecordPropertyKey("AcquisitionAxisInfo_maxSize");
-                axis.maxSize = ToNum(TextContent(child));
-            }
-        });
-        acqAxisNameList.push_back(axis.axisName);
-        acqAxisDataList.push_back(std::move(axis));
-    };
-    const auto readZoom = [this](const DOMNode* area) {
-        RecordPropertyKey("OpticalZoom_zoom");
-        ForEachChild(area, [&](const DOMNode* child) {
-            if (IsNamed(child, "lsmparam:zoom")) imagingAreaData.zoom = ToDouble(TextContent(child));
-        });
-    };
     ForEachChild(acquisition, [&](const DOMNode* imagingParam) {
         if (!IsNamed(imagingParam, "commonimage:imagingParam")) return;
         ForEachChild(imagingParam, [&](const DOMNode* child) {
             if (IsNamed(child, "commonparam:axis")) {
-                readAxis(child);
+                RecordPropertyKey("AcquisitionAxes_axisName");
+                CAxisData axis = ReadAxisElement(child, false);
+                acqAxisNameList.push_back(axis.axisName);
+                acqAxisDataList.push_back(std::move(axis));
             } else if (IsNamed(child, "lsmparam:area")) {
-                readZoom(child);
+                RecordPropertyKey("OpticalZoom_zoom");
+                ForEachChild(child, [&](const DOMNode* zoom) {
+                    if (IsNamed(zoom, "lsmparam:zoom")) imagingAreaData.zoom = ToDouble(TextContent(zoom));
+                });
             }
         });
     });

@@ -17,14 +17,16 @@ using xercesc::DOMNode;
 
 namespace {
 
-// Text fields of the sample record in the order they are written (the
-// manual barcode flag stands before the hospital name).
-struct SampleTextRow {
+// A text field of a record and its element.
+template <typename Record>
+struct TextRow {
     const char* element;
-    std::string CWsiCommonparam_SampleInfo::*field;
+    std::string Record::*field;
 };
 
-const SampleTextRow kSampleTextRows[] = {
+// Text fields of the sample record in the order they are written (the
+// manual barcode flag stands before the hospital name).
+const TextRow<CWsiCommonparam_SampleInfo> kSampleTextRows[] = {
     {"wsiCommonparam:name", &CWsiCommonparam_SampleInfo::name},
     {"wsiCommonparam:sex", &CWsiCommonparam_SampleInfo::sex},
     {"wsiCommonparam:barcodeId", &CWsiCommonparam_SampleInfo::barcodeId},
@@ -35,12 +37,7 @@ const SampleTextRow kSampleTextRows[] = {
     {"wsiCommonparam:staining", &CWsiCommonparam_SampleInfo::staining},
 };
 
-struct ScanTextRow {
-    const char* element;
-    std::string CWsiCommonparam_ScanInfo::*field;
-};
-
-const ScanTextRow kScanTextRows[] = {
+const TextRow<CWsiCommonparam_ScanInfo> kScanTextRows[] = {
     {"wsiCommonparam:fileName", &CWsiCommonparam_ScanInfo::fileName},
     {"wsiCommonparam:userName", &CWsiCommonparam_ScanInfo::userName},
     {"wsiCommonparam:deviceId", &CWsiCommonparam_ScanInfo::deviceId},
@@ -93,11 +90,11 @@ void CNOXXmlGenerator::AddNodeWsiCommonProperties(DOMDocument* document, DOMElem
     DOMElement* sample = CreateElement(document, "wsiCommonparam:sampleInfo");
     productData->appendChild(sample);
     AppendElement(document, sample, "wsiCommonparam:age", sampleInfo.age);
-    for (const SampleTextRow& row : kSampleTextRows) AppendElement(document, sample, row.element, sampleInfo.*row.field);
+    for (const auto& row : kSampleTextRows) AppendElement(document, sample, row.element, sampleInfo.*row.field);
 
     DOMElement* scan = CreateElement(document, "wsiCommonparam:scanInfo");
     productData->appendChild(scan);
-    for (const ScanTextRow& row : kScanTextRows) AppendElement(document, scan, row.element, scanInfo.*row.field);
+    for (const auto& row : kScanTextRows) AppendElement(document, scan, row.element, scanInfo.*row.field);
     AppendElement(document, scan, "wsiCommonparam:shotCount", scanInfo.shotCount);
 
     DOMElement* macro = CreateElement(document, "wsiCommonparam:macroImageInfo");
@@ -121,44 +118,38 @@ void CNOXXmlGenerator::ForEachProductDataChild(const char* xml, int32_t length, 
     });
 }
 
-void CNOXXmlGenerator::ReadWsiCommonparamSampleInfo(const char* xml, int32_t length)
+template <typename Record, typename TextRows>
+void CNOXXmlGenerator::ReadWsiRecord(const char* xml, int32_t length, const char* element, Record& record,
+                                     const char* numberElement, const char* numberKey, int32_t Record::*number,
+                                     const TextRows& texts)
 {
-    if (sampleInfo.alreadyRead) return;
-    ForEachProductDataChild(xml, length, [&](const DOMNode* record) {
-        if (!IsNamed(record, "wsiCommonparam:sampleInfo")) return;
-        sampleInfo.alreadyRead = true;
-        sampleInfo.found = true;
-        ForEachChild(record, [&](const DOMNode* child) {
-            if (IsNamed(child, "wsiCommonparam:age")) {
-                RecordPropertyKey("SampleInfo_age");
-                sampleInfo.age = ToNum(TextContent(child));
-                return;
+    if (record.alreadyRead) return;
+    ForEachProductDataChild(xml, length, [&](const DOMNode* recordElement) {
+        if (!IsNamed(recordElement, element)) return;
+        record.alreadyRead = true;
+        record.found = true;
+        ForEachChild(recordElement, [&](const DOMNode* child) {
+            if (IsNamed(child, numberElement)) {
+                RecordPropertyKey(numberKey);
+                record.*number = ToNum(TextContent(child));
             }
-            for (const SampleTextRow& row : kSampleTextRows) {
-                if (IsNamed(child, row.element)) sampleInfo.*row.field = TextContent(child);
+            for (const auto& row : texts) {
+                if (IsNamed(child, row.element)) record.*row.field = TextContent(child);
             }
         });
     });
 }
 
+void CNOXXmlGenerator::ReadWsiCommonparamSampleInfo(const char* xml, int32_t length)
+{
+    ReadWsiRecord(xml, length, "wsiCommonparam:sampleInfo", sampleInfo, "wsiCommonparam:age", "SampleInfo_age",
+                  &CWsiCommonparam_SampleInfo::age, kSampleTextRows);
+}
+
 void CNOXXmlGenerator::ReadWsiCommonparamScanInfo(const char* xml, int32_t length)
 {
-    if (scanInfo.alreadyRead) return;
-    ForEachProductDataChild(xml, length, [&](const DOMNode* record) {
-        if (!IsNamed(record, "wsiCommonparam:scanInfo")) return;
-        scanInfo.alreadyRead = true;
-        scanInfo.found = true;
-        ForEachChild(record, [&](const DOMNode* child) {
-            if (IsNamed(child, "wsiCommonparam:shotCount")) {
-                RecordPropertyKey("ScanInfo_shotCount");
-                scanInfo.shotCount = ToNum(TextContent(child));
-                return;
-            }
-            for (const ScanTextRow& row : kScanTextRows) {
-                if (IsNamed(child, row.element)) scanInfo.*row.field = TextContent(child);
-            }
-        });
-    });
+    ReadWsiRecord(xml, length, "wsiCommonparam:scanInfo", scanInfo, "wsiCommonparam:shotCount",
+                  "ScanInfo_shotCount", &CWsiCommonparam_ScanInfo::shotCount, kScanTextRows);
 }
 
 void CNOXXmlGenerator::ReadWsiCommonparamMacroImageInfo(const char* xml, int32_t length)

@@ -1,6 +1,8 @@
 // Region elements: "marker:regionInfo" with its shape and coordinates, the
 // region type, the multipoint properties and the transmissivity.
 #include <atomic>
+#include <initializer_list>
+#include <utility>
 
 #include "CommonUtil/LocaleFreeNumbers.h"
 #include "NOXAccessor/XmlGenerator/DomAccess.h"
@@ -104,11 +106,13 @@ void AppendRegionCoordinates(DOMDocument* document, DOMElement* region, Coordina
     }
 }
 
-DOMElement* CoordinatesElement(DOMDocument* document, DOMElement* parent)
+// "marker:coordinates" with the named integer attributes, in this order.
+void AppendCoordinates(DOMDocument* document, DOMElement* parent,
+                       std::initializer_list<std::pair<const char*, int32_t>> attributes)
 {
     DOMElement* coordinates = CreateElement(document, "marker:coordinates");
+    for (const auto& [name, value] : attributes) SetElementAttribute(coordinates, name, value);
     parent->appendChild(coordinates);
-    return coordinates;
 }
 
 }  // namespace
@@ -117,29 +121,19 @@ void CNOXXmlGenerator::ResetOrderFactorForTesting() { s_nOrderFactor.store(kFirs
 
 void CNOXXmlGenerator::AppendElementPoint(DOMDocument* document, DOMElement* parent, int32_t x, int32_t y)
 {
-    DOMElement* coordinates = CoordinatesElement(document, parent);
-    SetElementAttribute(coordinates, "x", x);
-    SetElementAttribute(coordinates, "y", y);
+    AppendCoordinates(document, parent, {{"x", x}, {"y", y}});
 }
 
 void CNOXXmlGenerator::AppendElementRect(DOMDocument* document, DOMElement* parent, int32_t x, int32_t y,
                                          int32_t width, int32_t height)
 {
-    DOMElement* coordinates = CoordinatesElement(document, parent);
-    SetElementAttribute(coordinates, "x", x);
-    SetElementAttribute(coordinates, "y", y);
-    SetElementAttribute(coordinates, "width", width);
-    SetElementAttribute(coordinates, "height", height);
+    AppendCoordinates(document, parent, {{"x", x}, {"y", y}, {"width", width}, {"height", height}});
 }
 
 void CNOXXmlGenerator::AppendElementLine(DOMDocument* document, DOMElement* parent, int32_t x1, int32_t y1,
                                          int32_t x2, int32_t y2)
 {
-    DOMElement* coordinates = CoordinatesElement(document, parent);
-    SetElementAttribute(coordinates, "x1", x1);
-    SetElementAttribute(coordinates, "y1", y1);
-    SetElementAttribute(coordinates, "x2", x2);
-    SetElementAttribute(coordinates, "y2", y2);
+    AppendCoordinates(document, parent, {{"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}});
 }
 
 DOMElement* CNOXXmlGenerator::AddNodeRoi(DOMDocument* document, const std::string& elementName,

@@ -14,7 +14,6 @@ namespace {
 constexpr char kAcquisitionAxisElement[] = "commonparam:axis";
 constexpr char kFocusAxis[] = "ZSTACK";
 constexpr char kTimeAxis[] = "TIMELAPSE";
-constexpr char kBackgroundRoi[] = "BackgroundROI";
 constexpr char kLineScan[] = "LINE";
 constexpr char kPointScan[] = "POINT";
 
@@ -55,7 +54,7 @@ void CNOXXmlGenerator::AddNodeAxis(DOMDocument* document, xercesc::DOMNode* pare
 std::map<int32_t, CRoiData>::const_iterator CNOXXmlGenerator::GetImagingRoi() const
 {
     for (auto it = imagingRoiMap.begin(); it != imagingRoiMap.end(); ++it) {
-        if (it->second.type != kBackgroundRoi) return it;
+        if (it->second.type != kBackgroundRoiType) return it;
     }
     return imagingRoiMap.begin();
 }

@@ -1,4 +1,7 @@
 // Putting the axes of the model into a stored image-properties text.
+#include <algorithm>
+#include <limits>
+
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/XmlGenerator/DomAccess.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
@@ -92,8 +95,9 @@ void CNOXXmlGenerator::DeleteNode(DOMDocument* /*document*/, DOMNode* node, cons
 
 int32_t CNOXXmlGenerator::GetParentNodeIndex(const DOMNodeList* nodes, const std::string& name)
 {
-    const XMLSize_t count = nodes->getLength();
-    for (XMLSize_t i = 0; i < count && i <= static_cast<XMLSize_t>(INT32_MAX); ++i) {
+    // Indexes are 32-bit; a longer list is searched only that far.
+    const XMLSize_t count = std::min<XMLSize_t>(nodes->getLength(), std::numeric_limits<int32_t>::max());
+    for (XMLSize_t i = 0; i < count; ++i) {
         const DOMNode* parent = nodes->item(i)->getParentNode();
         if (parent != nullptr && IsNamed(parent, name)) return static_cast<int32_t>(i);
     }

@@ -17,6 +17,9 @@ struct CPointData {
     int32_t y = 0;
 };
 
+// The type of the imaging region that stands for the whole image.
+inline constexpr char kBackgroundRoiType[] = "BackgroundROI";
+
 struct CRoiData {
     // "CLIP", "LINE", "POINT", "CLV_GYRANDO", "CAV_GYRANDO", "MULTI_POINT",
     // "MAPPING" or "BackgroundROI".

@@ -23,7 +23,6 @@ namespace {
 constexpr int32_t kFirstOrderFactor = 1;
 std::atomic<int32_t> s_nOrderFactor{kFirstOrderFactor};
 
-constexpr char kBackgroundRoi[] = "BackgroundROI";
 constexpr char kMultiPointRoi[] = "MultiPointROI";
 
 // Which "marker:coordinates" a region type gets from its points.
@@ -150,7 +149,7 @@ DOMElement* CNOXXmlGenerator::AddNodeRoi(DOMDocument* document, const std::strin
     SetElementAttribute(element, "name", roi.name);
 
     // The background region is the whole image: no region info of its own.
-    if (roiType != kBackgroundRoi) {
+    if (roiType != kBackgroundRoiType) {
         SetElementAttribute(element, "objectId", roi.objectId);
         DOMElement* region = CreateElement(document, "marker:regionInfo");
         AppendElement(document, region, "marker:shape", shape);

@@ -61,6 +61,9 @@ public:
     // ---- Device type and file comment --------------------------------------
     void SetDeviceType(tagNOXW_DeviceType type) { deviceType = static_cast<int32_t>(type); }
     tagNOXW_DeviceType GetDeviceType() const { return static_cast<tagNOXW_DeviceType>(deviceType); }
+    // Stores a device number as it stands, also one outside the enumeration
+    // (which no tagNOXW_DeviceType can hold), so tests reach its assertion.
+    void SetDeviceTypeNumberForTesting(int32_t type) { deviceType = type; }
     bool IsLsmDevice() const { return deviceType == NOXW_DEVICE_LSM; }
     bool IsCamaraDevice() const { return deviceType == NOXW_DEVICE_CAMERA; }
     void SetFileInfoComment(std::string comment) { fileInfoComment = std::move(comment); }

@@ -146,7 +146,7 @@ TEST(XmlGeneratorTemplates, TypesWithoutATemplateGiveNothingAndAnUnknownDeviceAs
     for (const int type : {5, 6, 7, 8, 11, 12, 15}) {
         EXPECT_EQ(generator.GetTemplate(static_cast<tagNOXL_SectionType>(type), "Channel"), "") << type;
     }
-    generator.SetDeviceType(static_cast<tagNOXW_DeviceType>(2));
+    generator.SetDeviceTypeNumberForTesting(2);
     EXPECT_THROW(generator.GetTemplate(NOXL_SECTION_IMAGE_PROPERTIES, ""), const char*);
     EXPECT_THROW(generator.GetTemplate(NOXL_SECTION_FRAME_PROPERTIES, ""), const char*);
     EXPECT_THROW(generator.GetTemplate(NOXL_SECTION_REFERENCE_IMAGE_INFORMATION, "Channel"), const char*);

@@ -129,6 +129,80 @@ bool FakeDimension::IsEachPointAPixel_init(bool& out)
     return true;
 }
 
+FakeChannel::FakeChannel(uint32_t channelId, CMultiDimImage& parent, const ChannelSpec& s, CallCounts& calls)
+    : CChannel(parent), id(channelId), spec(s), name_(L"channel " + std::to_wstring(channelId)), calls_(calls)
+{
+}
+
+bool FakeChannel::ID_init(uint32_t& out)
+{
+    out = id;
+    return true;
+}
+
+bool FakeChannel::Name_init(const wchar_t*& out)
+{
+    out = name_.c_str();
+    return true;
+}
+
+bool FakeChannel::PixelFormat_init(CPixelFormat*& out)
+{
+    ++calls_["PixelFormat_init"];
+    if (spec.pixelFormatFails) {
+        errno = ENODATA;
+        return false;
+    }
+    out = new FakePixelFormat(*this, calls_);
+    return true;
+}
+
+bool FakeChannel::CompressionType_init(PixelFrameCompressionType::E& out)
+{
+    out = spec.compression;
+    return true;
+}
+
+bool FakeChannel::CompressionQuality_init(uint32_t& out)
+{
+    out = 90;
+    return true;
+}
+
+bool FakePixelFormat::Answer(const char* name, uint32_t value, uint32_t& out)
+{
+    ++calls_[name];
+    if (value == 0xFFFFFFFF) {
+        errno = ENODATA;
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool FakePixelFormat::ColorSpace_init(ColorSpaceType::E& out)
+{
+    uint32_t value = 0;
+    if (!Answer("ColorSpace_init", spec.colorSpace, value)) {
+        return false;
+    }
+    out = static_cast<ColorSpaceType::E>(value);
+    return true;
+}
+
+bool FakePixelFormat::ColorLookupTable_init(std::vector<CColor>& out)
+{
+    ++calls_["ColorLookupTable_init"];
+    out = spec.lookupTable;
+    return true;
+}
+
+bool FakePixelFormat::ComponentFormat_init(PixelComponentFormat::E& out)
+{
+    out = PixelComponentFormat::PixelComponentFormat_UintOfAnySize;
+    return true;
+}
+
 FakeImage::FakeImage(uint32_t id, CImgDoc& doc, ImageSpec s) : CMultiDimImage(id, doc), spec(std::move(s)) {}
 
 bool FakeImage::DimensionHavingUnits_init(CDimensions& dimensions)
@@ -153,7 +227,7 @@ bool FakeImage::Channels_init(CChannels& channels)
 {
     ++calls["Channels_init"];
     for (uint32_t id = 0; id < spec.channels; ++id) {
-        channels[id] = new CChannel();
+        channels[id] = new FakeChannel(id, *this, spec.channel, calls);
     }
     return true;
 }

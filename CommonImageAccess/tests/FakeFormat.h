@@ -13,6 +13,8 @@
 #include "CommonImageAccess/Dimension/Dimension.h"
 #include "CommonImageAccess/Document/ImgDoc.h"
 #include "CommonImageAccess/Image/MultiDimImage.h"
+#include "CommonImageAccess/Pixel/PixelFormat.h"
+#include "CommonImageAccess/Pixel/PixelFrameFormat.h"
 #include "CommonImageAccess/Pyramid/DeepZoomPyramidLevel.h"
 
 namespace fakefmt {
@@ -42,9 +44,22 @@ DimensionSpec EvenAxis(DimensionType::E type, double first, double gap, uint32_t
 // An explicit list in the given native unit.
 DimensionSpec ListAxis(DimensionType::E type, std::vector<double> points, std::wstring units = L"10^-6m^1");
 
+// Every channel of an image: its storage and pixel layout. All-ones values
+// are not known (their init fails with ENODATA).
+struct ChannelSpec {
+    PixelFrameCompressionType::E compression = PixelFrameCompressionType::None;
+    uint32_t bits = 8;
+    uint32_t components = 1;
+    uint32_t colorSpace = ColorSpaceType::GrayScale;
+    uint32_t maxUsedBits = 8;
+    std::vector<CColor> lookupTable;
+    bool pixelFormatFails = false;
+};
+
 struct ImageSpec {
     std::vector<DimensionSpec> dimensions;
     uint32_t channels = 0;
+    ChannelSpec channel;
     // Pyramid levels; false entries are levels the file lacks (null).
     std::vector<bool> levels;
     bool dimensionsFail = false;
@@ -74,6 +89,49 @@ protected:
 private:
     // Counts the call; false (errno ENODATA) when the table lists it as failing.
     bool Enter(const char* name);
+    CallCounts& calls_;
+};
+
+class FakeChannel : public CChannel {
+public:
+    FakeChannel(uint32_t id, CMultiDimImage& parent, const ChannelSpec& spec, CallCounts& calls);
+    uint32_t id;
+    ChannelSpec spec;
+
+protected:
+    bool ID_init(uint32_t& out) override;
+    bool Name_init(const wchar_t*& out) override;
+    bool PixelFormat_init(CPixelFormat*& out) override;
+    bool CompressionType_init(PixelFrameCompressionType::E& out) override;
+    bool CompressionQuality_init(uint32_t& out) override;
+
+private:
+    std::wstring name_;
+    CallCounts& calls_;
+};
+
+class FakePixelFormat : public CPixelFormat {
+public:
+    FakePixelFormat(FakeChannel& parent, CallCounts& calls) : CPixelFormat(parent), spec(parent.spec), calls_(calls) {}
+    // Changes seen by inits that run later.
+    ChannelSpec& spec;
+
+protected:
+    bool MaxNumOfUsedBits_init(uint32_t& out) override { return Answer("MaxNumOfUsedBits_init", spec.maxUsedBits, out); }
+    bool ColorSpace_init(ColorSpaceType::E& out) override;
+    bool ColorLookupTable_init(std::vector<CColor>& out) override;
+    bool NumOfBitsPerPixelComponent_init(uint32_t& out) override
+    {
+        return Answer("NumOfBitsPerPixelComponent_init", spec.bits, out);
+    }
+    bool NumOfPixelComponents_init(uint32_t& out) override
+    {
+        return Answer("NumOfPixelComponents_init", spec.components, out);
+    }
+    bool ComponentFormat_init(PixelComponentFormat::E& out) override;
+
+private:
+    bool Answer(const char* name, uint32_t value, uint32_t& out);
     CallCounts& calls_;
 };
 

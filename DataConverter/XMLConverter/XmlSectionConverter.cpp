@@ -13,15 +13,18 @@
 #include "DataConverter/BuiltInVersionTable.h"
 #include "DataConverter/ConversionTrace.h"
 #include "DataConverter/ConverterLog.h"
+#include "DataConverter/ConverterSettings.h"
+#include "DataConverter/FileStamp.h"
 #include "DataConverter/StepGraphBuilder.h"
 #include "DataConverter/StylesheetName.h"
+#include "DataConverter/XMLConverter/ConversionSheets.h"
 #include "DataConverter/XMLConverter/SectionTransform.h"
-#include "DataConverter/XMLConverter/StylesheetCatalog.h"
-#include "PlatformAbstractionLayer/PAL_Resource.h"
 
 namespace {
 
 using vordal::cvt::ExtensionInputs;
+using vordal::cvt::SheetPtr;
+using vordal::cvt::SheetStatus;
 
 constexpr wchar_t kImagePropertiesSection[] = L"IMAGE_PROPERTIES";
 constexpr wchar_t kTotalFramesInput[] = L"IMAGE_PROPERTIES";
@@ -31,36 +34,16 @@ constexpr wchar_t kReferenceImageInput[] = L"REFERENCE_IMAGE_INFORMATION";
 // Set once the missing XMLDataConverter.ini has been reported.
 std::atomic<bool> XmlDataConverterIniNotFoundMsgHasBeenShownOnce{false};
 
-enum class SheetSource { Embedded, File };
-
-// Reads a stylesheet through one of the two two-phase readers, with a NUL
-// after it.
-template <typename Read>
-PAL_Result ReadSheet(Read read, std::string& sheet)
-{
-    unsigned int size = 0;
-    PAL_Result result = read(nullptr, 0, &size);
-    if (result != PAL_RESULT_SUCCESS) {
-        return result;
-    }
-    std::vector<BYTE> bytes(static_cast<size_t>(size) + 1, 0);
-    result = read(bytes.data(), size, &size);
-    if (result != PAL_RESULT_SUCCESS) {
-        return result;
-    }
-    sheet.assign(reinterpret_cast<const char*>(bytes.data()), size);
-    return PAL_RESULT_SUCCESS;
-}
-
-// The stylesheet of the configured folder, when XMLDataConverter.ini names
-// one that holds it. Returns 0 with `found` telling whether a file was read,
-// or 4 when the file exists but cannot be read.
-CVT_Result ReadConfiguredSheet(const std::wstring& name, std::string& sheet, bool& found)
+// The compiled stylesheet of the configured folder, when
+// XMLDataConverter.ini names one that holds it. Returns 0 with `found`
+// telling whether the folder had it, 4 when the file cannot be read, or
+// `broken` set when it does not compile.
+CVT_Result ConfiguredSheet(const std::wstring& name, SheetPtr& sheet, bool& found, bool& broken)
 {
     found = false;
-    const auto libraryFolder = vordal::cvt::LibraryFolder();
-    const auto entries = libraryFolder ? vordal::cvt::StylesheetFolderEntries(*libraryFolder) : std::nullopt;
-    if (!entries) {
+    const auto settings = vordal::cvt::CurrentSettings();
+    const auto& entries = settings->stylesheetFolders;
+    if (!settings->libraryFolder || !entries) {
         if (!XmlDataConverterIniNotFoundMsgHasBeenShownOnce.exchange(true)) {
             CVT_LOG_ERROR(PAL_LOGERROR_WARNING, L"XMLDataConverter.ini not found");
         }
@@ -71,42 +54,46 @@ CVT_Result ReadConfiguredSheet(const std::wstring& name, std::string& sheet, boo
     if (entries->empty()) {
         return CVT_RESULT_SUCCESS;
     }
-    const std::wstring folder = vordal::cvt::ConfiguredFolder(entries->front().second, *libraryFolder);
+    const std::wstring folder = vordal::cvt::ConfiguredFolder(entries->front().second, *settings->libraryFolder);
     const std::wstring path = folder + L"/" + name;
-    if (!FileExists(Utf16ToUtf8(path))) {
+    const vordal::cvt::FileStamp stamp = vordal::cvt::StampOf(path);
+    if (!stamp.exists || stamp.folder) {
         CVT_LOG_ERROR(PAL_LOGERROR_WARNING, L"XSLT File not found: " + path);
         return CVT_RESULT_SUCCESS;
     }
-    const PAL_Result read = ReadSheet(
-        [&](BYTE* buffer, unsigned int size, unsigned int* needed) {
-            return PAL_GetResourceFile(path.c_str(), buffer, size, needed);
-        },
-        sheet);
-    if (read != PAL_RESULT_SUCCESS) {
+    found = true;
+    switch (vordal::cvt::FileSheet(path, stamp, sheet)) {
+    case SheetStatus::Ready:
+        vordal::cvt::TraceStylesheet(path, false);
+        return CVT_RESULT_SUCCESS;
+    case SheetStatus::Broken:
+        broken = true;
+        return CVT_RESULT_SUCCESS;
+    default:
         return CVT_RESULT_CONVERSION_FAILED;
     }
-    vordal::cvt::TraceStylesheet(path, false);
-    found = true;
-    return CVT_RESULT_SUCCESS;
 }
 
-CVT_Result ReadStylesheet(const std::wstring& name, std::string& sheet)
+// The compiled stylesheet of a step: from the configured folder, else the
+// embedded one. `broken` tells that the text found does not compile.
+CVT_Result FindStylesheet(const std::wstring& name, SheetPtr& sheet, bool& broken)
 {
+    broken = false;
     bool fromFolder = false;
-    if (const CVT_Result configured = ReadConfiguredSheet(name, sheet, fromFolder);
+    if (const CVT_Result configured = ConfiguredSheet(name, sheet, fromFolder, broken);
         configured != CVT_RESULT_SUCCESS || fromFolder) {
         return configured;
     }
-    const PAL_Result read = ReadSheet(
-        [&](BYTE* buffer, unsigned int size, unsigned int* needed) {
-            return PAL_GetResource(PAL_GetCurrentModule(), name.c_str(), buffer, size, needed);
-        },
-        sheet);
-    if (read != PAL_RESULT_SUCCESS) {
+    switch (vordal::cvt::EmbeddedSheet(name, sheet)) {
+    case SheetStatus::Ready:
+        vordal::cvt::TraceStylesheet(name, true);
+        return CVT_RESULT_SUCCESS;
+    case SheetStatus::Broken:
+        broken = true;
+        return CVT_RESULT_SUCCESS;
+    default:
         return CVT_RESULT_RESOURCE_NOT_FOUND;
     }
-    vordal::cvt::TraceStylesheet(name, true);
-    return CVT_RESULT_SUCCESS;
 }
 
 // The records the image-properties stylesheets read back through extension
@@ -155,10 +142,11 @@ CVT_Result CVT_XMLC_Convert(const wchar_t* dataName, const unsigned char* data, 
         (dst == nullptr && size == nullptr)) {
         return CVT_RESULT_INVALID_PARAM;
     }
-    std::string sheet;
-    if (const CVT_Result read = ReadStylesheet(vordal::cvt::StylesheetName(dataName, *from, *to), sheet);
-        read != CVT_RESULT_SUCCESS) {
-        return read;
+    SheetPtr sheet;
+    bool broken = false;
+    if (const CVT_Result found = FindStylesheet(vordal::cvt::StylesheetName(dataName, *from, *to), sheet, broken);
+        found != CVT_RESULT_SUCCESS) {
+        return found;
     }
 
     ExtensionInputs inputs;
@@ -173,7 +161,7 @@ CVT_Result CVT_XMLC_Convert(const wchar_t* dataName, const unsigned char* data, 
     const char* section = reinterpret_cast<const char*>(data);
     const std::string input(section, strnlen(section, dataSize));
     std::string output;
-    if (!vordal::cvt::TransformSection(input, sheet, inputs, output)) {
+    if (broken || !vordal::cvt::TransformSection(input, *sheet->compiled, inputs, output)) {
         CVT_LOG_ERROR(PAL_LOGERROR_WARNING, std::wstring(L"XML conversion failed for : ") + dataName);
         return CVT_RESULT_CONVERSION_FAILED;
     }

@@ -12,6 +12,7 @@
 #include "DataConverter/BuiltInConverters.h"
 #include "DataConverter/ConversionTrace.h"
 #include "DataConverter/ConverterLog.h"
+#include "DataConverter/ConverterSettings.h"
 #include "DataConverter/StepGraphBuilder.h"
 
 namespace {
@@ -156,6 +157,7 @@ CVT_Result CVT_Convert(void* handle, const wchar_t* dataName, const unsigned cha
     vordal::cvt::TraceConversion(converter, dataName, *from, *to, TraceDirection::Enter, dst == nullptr);
 
     try {
+        const vordal::cvt::SettingsScope settings;
         const vordal::cvt::StepGraph graph = vordal::cvt::BuildStepGraph(*converter, dataName);
         CVT_PAIR_MAP pairs;
         CVT_CHAIN chain;

@@ -31,6 +31,7 @@ struct ListingState {
 
 SettingsState g_Settings;
 ListingState g_Listings;
+thread_local std::shared_ptr<const ConverterSettings> t_ScopeSettings;
 
 std::vector<std::wstring> EmbeddedNames()
 {
@@ -76,6 +77,9 @@ void ReadAllLocked()
 
 std::shared_ptr<const ConverterSettings> CurrentSettings()
 {
+    if (t_ScopeSettings) {
+        return t_ScopeSettings;
+    }
     CLock lock(g_Settings.mutex);
     if (!g_Settings.settings) {
         ReadAllLocked();
@@ -88,6 +92,20 @@ std::shared_ptr<const ConverterSettings> CurrentSettings()
         g_Settings.settings = std::move(settings);
     }
     return g_Settings.settings;
+}
+
+SettingsScope::SettingsScope() : m_outermost(!t_ScopeSettings)
+{
+    if (m_outermost) {
+        t_ScopeSettings = CurrentSettings();
+    }
+}
+
+SettingsScope::~SettingsScope()
+{
+    if (m_outermost) {
+        t_ScopeSettings.reset();
+    }
 }
 
 void ReadSettings()

@@ -24,8 +24,23 @@ struct ConverterSettings {
     std::optional<IniEntries> stylesheetFolders;
 };
 
-// The settings as they stand now (stable for as long as the caller holds them).
+// The settings as they stand now (stable for as long as the caller holds
+// them); inside a SettingsScope, the ones its outermost scope began with.
 std::shared_ptr<const ConverterSettings> CurrentSettings();
+
+// One conversion call (with the steps and nested conversions it runs) looks
+// at the files once: every CurrentSettings on this thread while the
+// outermost scope lives answers the settings it began with.
+class SettingsScope {
+public:
+    SettingsScope();
+    ~SettingsScope();
+    SettingsScope(const SettingsScope&) = delete;
+    SettingsScope& operator=(const SettingsScope&) = delete;
+
+private:
+    bool m_outermost;
+};
 // Reads everything afresh.
 void ReadSettings();
 // Forgets the settings and the folder listings.

@@ -95,29 +95,20 @@ void CvtConvertFirstCall(benchmark::State& state)
     }
 }
 
-void CvtConvertSizeQuery(benchmark::State& state)
+void LaterCalls(benchmark::State& state, bool withBuffer)
 {
     const std::string input = FileInformation();
     std::string output;
     for (auto _ : state) {
-        if (!Convert(input, false, output)) {
+        if (!Convert(input, withBuffer, output)) {
             state.SkipWithError("the conversion failed");
             break;
         }
     }
 }
 
-void CvtConvertSizeAndBuffer(benchmark::State& state)
-{
-    const std::string input = FileInformation();
-    std::string output;
-    for (auto _ : state) {
-        if (!Convert(input, true, output)) {
-            state.SkipWithError("the conversion failed");
-            break;
-        }
-    }
-}
+void CvtConvertSizeQuery(benchmark::State& state) { LaterCalls(state, false); }
+void CvtConvertSizeAndBuffer(benchmark::State& state) { LaterCalls(state, true); }
 
 void BareSheetTransform(benchmark::State& state)
 {

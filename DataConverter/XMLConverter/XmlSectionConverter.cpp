@@ -5,9 +5,8 @@
 #include <atomic>
 #include <cstring>
 #include <cwchar>
-#include <vector>
+#include <optional>
 
-#include "CommonUtil/FileHelpers.h"
 #include "CommonUtil/Logging.h"
 #include "DataConverter/BuiltInConverters.h"
 #include "DataConverter/BuiltInVersionTable.h"
@@ -34,44 +33,36 @@ constexpr wchar_t kReferenceImageInput[] = L"REFERENCE_IMAGE_INFORMATION";
 // Set once the missing XMLDataConverter.ini has been reported.
 std::atomic<bool> XmlDataConverterIniNotFoundMsgHasBeenShownOnce{false};
 
-// The compiled stylesheet of the configured folder, when
-// XMLDataConverter.ini names one that holds it. Returns 0 with `found`
-// telling whether the folder had it, 4 when the file cannot be read, or
-// `broken` set when it does not compile.
-CVT_Result ConfiguredSheet(const std::wstring& name, SheetPtr& sheet, bool& found, bool& broken)
+struct SheetFile {
+    std::wstring path;
+    vordal::cvt::FileStamp stamp;
+};
+
+// The stylesheet file of the configured folder, when XMLDataConverter.ini
+// names a folder that holds one of the name.
+std::optional<SheetFile> ConfiguredSheetFile(const std::wstring& name)
 {
-    found = false;
     const auto settings = vordal::cvt::CurrentSettings();
     const auto& entries = settings->stylesheetFolders;
     if (!settings->libraryFolder || !entries) {
         if (!XmlDataConverterIniNotFoundMsgHasBeenShownOnce.exchange(true)) {
             CVT_LOG_ERROR(PAL_LOGERROR_WARNING, L"XMLDataConverter.ini not found");
         }
-        return CVT_RESULT_SUCCESS;
+        return std::nullopt;
     }
     // The file names one folder; a second entry is a broken installation.
     VORDAL_ASSERT(entries->size() < 2);
     if (entries->empty()) {
-        return CVT_RESULT_SUCCESS;
+        return std::nullopt;
     }
     const std::wstring folder = vordal::cvt::ConfiguredFolder(entries->front().second, *settings->libraryFolder);
-    const std::wstring path = folder + L"/" + name;
-    const vordal::cvt::FileStamp stamp = vordal::cvt::StampOf(path);
-    if (!stamp.exists || stamp.folder) {
-        CVT_LOG_ERROR(PAL_LOGERROR_WARNING, L"XSLT File not found: " + path);
-        return CVT_RESULT_SUCCESS;
+    SheetFile file{folder + L"/" + name, {}};
+    file.stamp = vordal::cvt::StampOf(file.path);
+    if (!file.stamp.exists || file.stamp.folder) {
+        CVT_LOG_ERROR(PAL_LOGERROR_WARNING, L"XSLT File not found: " + file.path);
+        return std::nullopt;
     }
-    found = true;
-    switch (vordal::cvt::FileSheet(path, stamp, sheet)) {
-    case SheetStatus::Ready:
-        vordal::cvt::TraceStylesheet(path, false);
-        return CVT_RESULT_SUCCESS;
-    case SheetStatus::Broken:
-        broken = true;
-        return CVT_RESULT_SUCCESS;
-    default:
-        return CVT_RESULT_CONVERSION_FAILED;
-    }
+    return file;
 }
 
 // The compiled stylesheet of a step: from the configured folder, else the
@@ -79,21 +70,22 @@ CVT_Result ConfiguredSheet(const std::wstring& name, SheetPtr& sheet, bool& foun
 CVT_Result FindStylesheet(const std::wstring& name, SheetPtr& sheet, bool& broken)
 {
     broken = false;
-    bool fromFolder = false;
-    if (const CVT_Result configured = ConfiguredSheet(name, sheet, fromFolder, broken);
-        configured != CVT_RESULT_SUCCESS || fromFolder) {
-        return configured;
-    }
-    switch (vordal::cvt::EmbeddedSheet(name, sheet)) {
+    const std::optional<SheetFile> file = ConfiguredSheetFile(name);
+    const SheetStatus status =
+        file ? vordal::cvt::FileSheet(file->path, file->stamp, sheet) : vordal::cvt::EmbeddedSheet(name, sheet);
+    switch (status) {
     case SheetStatus::Ready:
-        vordal::cvt::TraceStylesheet(name, true);
+        vordal::cvt::TraceStylesheet(file ? file->path : name, !file);
         return CVT_RESULT_SUCCESS;
     case SheetStatus::Broken:
         broken = true;
         return CVT_RESULT_SUCCESS;
-    default:
+    case SheetStatus::NotEmbedded:
         return CVT_RESULT_RESOURCE_NOT_FOUND;
+    case SheetStatus::Unreadable:
+        break;
     }
+    return CVT_RESULT_CONVERSION_FAILED;
 }
 
 // The records the image-properties stylesheets read back through extension

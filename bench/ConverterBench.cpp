@@ -8,13 +8,10 @@
 // - every section of a written 1.1 unit read through the reader (sizes and
 //   bodies, converted to 2.1), and the same unit written at 2.1, which needs
 //   no conversion.
-#include <stdlib.h>
-
 #include <benchmark/benchmark.h>
 #include <xalanc/XSLT/XSLTInputSource.hpp>
 #include <xalanc/XSLT/XSLTResultTarget.hpp>
 
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -26,6 +23,7 @@
 #include "PlatformAbstractionLayer/PAL_Resource.h"
 #include "UtilityProjects/XmlUtil/XsltUtil.h"
 #include "tests/support/NoxGenerator.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -148,28 +146,14 @@ BENCHMARK(BareSheetTransform)->Unit(benchmark::kMicrosecond);
 // Every section of a unit through the reader.
 
 struct Units {
-    fs::path folder;
-    fs::path older;    // 1.1, header-less sections
-    fs::path current;  // 2.1
+    vordal::test::TempDir folder;
+    fs::path older = folder / "older.nox";      // 1.1, header-less sections
+    fs::path current = folder / "current.nox";  // 2.1
 
     Units()
     {
-        const char* root = getenv("TMPDIR");
-        std::string pattern = std::string(root != nullptr ? root : "/var/tmp") + "/cvt-bench-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        folder = pattern;
-        older = folder / "older.nox";
-        current = folder / "current.nox";
         vordal::test::WriteRawUnit(older, Spec(kFrom, nox::SectionHeaderForm::kNone));
         vordal::test::WriteRawUnit(current, Spec(CMN_VERSION_INFO{{2, 1}, {1, 1}}, nox::SectionHeaderForm::kFull));
-    }
-    ~Units()
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
     static std::string Items(const std::string& element, int count)

@@ -1,5 +1,8 @@
 #include "Pyramid/Hdf5/Hdf5File.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "Pyramid/Hdf5/Hdf5Lock.h"
 #include "Pyramid/Hdf5/Hdf5PluginFolder.h"
 
@@ -63,6 +66,12 @@ hid_t Hdf5File::openHdf5(const std::string& name, unsigned flags)
     const Hdf5Lock lock;
     if (id_ >= 0) {
         closeHandle();
+    }
+    // HDF5 opens an empty file for writing as a new file and writes into it;
+    // an empty file is no HDF5 file to open.
+    std::error_code error;
+    if (std::filesystem::file_size(name, error) == 0 || error) {
+        return -1;
     }
     id_ = H5Fopen(name.c_str(), flags, H5P_DEFAULT);
     return id_;

@@ -56,9 +56,11 @@ std::vector<uint8_t> Gradient(unsigned width, unsigned height, unsigned samples)
     std::vector<uint8_t> pixels(size_t{width} * height * samples);
     for (unsigned y = 0; y < height; ++y) {
         for (unsigned x = 0; x < width; ++x) {
+            // Each sample its own smooth ramp within 0-255.
+            const unsigned base = (x * 255u / width + y * 255u / height) / 2u;
+            const unsigned ramps[3] = {base, 255u - base, base / 2u + 64u};
             for (unsigned s = 0; s < samples; ++s) {
-                const unsigned value = (x * 255u / width + y * 255u / height + s * 60u) / 2u;
-                pixels[(size_t{y} * width + x) * samples + s] = static_cast<uint8_t>(value);
+                pixels[(size_t{y} * width + x) * samples + s] = static_cast<uint8_t>(ramps[s % 3]);
             }
         }
     }

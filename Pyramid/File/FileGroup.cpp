@@ -1,5 +1,7 @@
 #include "Pyramid/File/FileGroup.h"
 
+#include <algorithm>
+
 #include "Pyramid/Hdf5/Hdf5Attribute.h"
 #include "Pyramid/Hdf5/Hdf5Lock.h"
 
@@ -130,6 +132,19 @@ int FileGroup::getMinorVersion() const
 int FileGroup::setMajorVersion(uint32_t value) { return setUIntegerValue(AttributeName_MajorVersion, value); }
 
 int FileGroup::setMinorVersion(uint32_t value) { return setUIntegerValue(AttributeName_MinorVersion, value); }
+
+bool FileGroup::comparatorGroup(const std::unique_ptr<ModalityGroup>& a, const std::unique_ptr<ModalityGroup>& b)
+{
+    return a->getGroupName() < b->getGroupName();
+}
+
+int FileGroup::getModalityGroups(std::vector<std::unique_ptr<ModalityGroup>>& out) const
+{
+    const size_t from = out.size();
+    const int listed = getChildObjects(out);
+    std::sort(out.begin() + static_cast<long>(from), out.end(), comparatorGroup);
+    return listed;
+}
 
 void FileGroup::setBase(const std::wstring& path)
 {

@@ -5,12 +5,13 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "Pyramid/Hdf5/Hdf5File.h"
 #include "Pyramid/Tree/GroupBase.h"
+#include "Pyramid/Tree/PyramidGroups.h"
 
 namespace vordal::pyramid {
-
-class ModalityGroup;
 
 class FileGroup : public GroupBase<ModalityGroup, FileGroup> {
 public:
@@ -47,6 +48,12 @@ public:
     int setMinorVersion(uint32_t value);
 
     void setBase(const std::wstring& path);
+
+    // The pyramid groups sorted by group name (so Modality_10 before
+    // Modality_2); the listing's result.
+    int getModalityGroups(std::vector<std::unique_ptr<ModalityGroup>>& out) const;
+    std::unique_ptr<ModalityGroup> createModalityGroup(const std::wstring& id) const { return createChildGroup(id); }
+    static bool comparatorGroup(const std::unique_ptr<ModalityGroup>& a, const std::unique_ptr<ModalityGroup>& b);
 
 private:
     int attach(std::unique_ptr<Hdf5File> file, hid_t id, const std::wstring& path);

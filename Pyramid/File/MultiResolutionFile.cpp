@@ -100,6 +100,49 @@ int MultiResolutionFile::getMajorVersion() const { return root_ ? root_->getMajo
 
 int MultiResolutionFile::getMinorVersion() const { return root_ ? root_->getMinorVersion() : -1; }
 
+std::unique_ptr<PyramidBuilder> MultiResolutionFile::createPyramid(const std::wstring& id)
+{
+    if (!root_ || id.empty() || id.find(L'/') != std::wstring::npos || mode_ != AccessMode_ReadWrite) {
+        return nullptr;
+    }
+    const Hdf5Lock lock;
+    if (getPyramid(id)) {
+        return nullptr;
+    }
+    std::unique_ptr<ModalityGroup> group = root_->createModalityGroup(id);
+    return group ? std::make_unique<PyramidBuilder>(std::move(group)) : nullptr;
+}
+
+int MultiResolutionFile::getAllPyramids(std::vector<std::unique_ptr<PyramidAccessor>>& out) const
+{
+    if (!root_) {
+        return 0;
+    }
+    std::vector<std::unique_ptr<ModalityGroup>> groups;
+    root_->getModalityGroups(groups);
+    for (std::unique_ptr<ModalityGroup>& group : groups) {
+        out.push_back(std::make_unique<PyramidAccessor>(std::move(group), mode_));
+    }
+    return 0;
+}
+
+std::unique_ptr<PyramidAccessor> MultiResolutionFile::getPyramid(const std::wstring& id) const
+{
+    if (!root_ || id.empty()) {
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<ModalityGroup>> groups;
+    if (root_->getModalityGroups(groups) < 0) {
+        return nullptr;
+    }
+    for (std::unique_ptr<ModalityGroup>& group : groups) {
+        if (group->getModalityId() == id) {
+            return std::make_unique<PyramidAccessor>(std::move(group), mode_);
+        }
+    }
+    return nullptr;
+}
+
 int MultiResolutionFile::setMacroImage(const uint8_t* bytes, size_t size)
 {
     if (!root_) {

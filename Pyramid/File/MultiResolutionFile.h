@@ -5,6 +5,10 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
+#include "Pyramid/Access/PyramidAccessor.h"
+#include "Pyramid/Access/PyramidBuilder.h"
 #include "Pyramid/File/FileGroup.h"
 
 namespace vordal::pyramid {
@@ -39,6 +43,14 @@ public:
     int getFormatCode(char (&out)[4]) const;
     int getMajorVersion() const;
     int getMinorVersion() const;
+
+    // A builder for a new pyramid; null for an empty id (or one with "/"),
+    // a file not open read-write, or an id that exists.
+    std::unique_ptr<PyramidBuilder> createPyramid(const std::wstring& id);
+    // Appends one accessor per pyramid, by group name; 0.
+    int getAllPyramids(std::vector<std::unique_ptr<PyramidAccessor>>& out) const;
+    // The pyramid with that id, or null.
+    std::unique_ptr<PyramidAccessor> getPyramid(const std::wstring& id) const;
 
     // Stores size bytes as the macro image, replacing one of another size;
     // 0, or -1 when nothing is open or the write fails (a read-only file).

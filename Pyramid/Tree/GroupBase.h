@@ -1,8 +1,12 @@
 #pragma once
 // A group of a pyramid file whose children are of class Child; Derived is
 // the group class itself. Numbered groups are named prefix + "_" + number.
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "Pyramid/Hdf5/Hdf5Group.h"
+#include "Pyramid/Hdf5/Hdf5Lock.h"
 #include "Pyramid/PyramidConstants.h"
 #include "Pyramid/Tree/ObjectBase.h"
 
@@ -41,6 +45,49 @@ public:
         return 0;
     }
     const std::wstring& getGroupName() const { return getObjectName(); }
+
+    // Appends the children whose kind and name this group expects, in the
+    // byte order of their names; members of another kind or name are
+    // skipped. 0, or -1 when the group cannot be opened.
+    int getChildObjects(std::vector<std::unique_ptr<Child>>& out) const
+    {
+        const Hdf5Lock lock;
+        Hdf5Group group;
+        if (group.openGroup(getRootId(), getObjectPath()) < 0) {
+            return -1;
+        }
+        std::vector<ChildInfo> members;
+        if (group.listChildren(members) < 0) {
+            return 0;
+        }
+        for (const ChildInfo& member : members) {
+            auto child = std::make_unique<Child>();
+            if (child->getType() == member.objectType && child->isValidName(member.name) &&
+                child->setBase(getRootId(), member.name, getObjectPath() + member.name + Object_Separator) == 0) {
+                out.push_back(std::move(child));
+            }
+        }
+        return 0;
+    }
+
+    // Creates the child group that text names and returns its object. A
+    // group HDF5 refuses to create (one that exists) is not reported: the
+    // object then stands for the existing group, or for none. Null only for
+    // a name the child kind does not accept.
+    std::unique_ptr<Child> createChildGroup(const std::wstring& text) const
+    {
+        auto child = std::make_unique<Child>();
+        const std::wstring name = child->getName(text);
+        const std::wstring path = getObjectPath() + name;
+        {
+            Hdf5Group group;
+            group.createGroup(getRootId(), path);
+        }
+        if (child->setBase(getRootId(), name, path + Object_Separator) < 0) {
+            return nullptr;
+        }
+        return child;
+    }
 
 private:
     std::wstring prefix_;

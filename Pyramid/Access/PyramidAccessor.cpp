@@ -5,6 +5,13 @@
 
 namespace vordal::pyramid {
 
+namespace {
+
+// Samples per pixel travel as signed 32-bit values.
+constexpr uint64_t kMaxSamples = INT32_MAX;
+
+}  // namespace
+
 PyramidAccessor::PyramidAccessor(std::unique_ptr<ModalityGroup> group, int mode) : group_(std::move(group)), mode_(mode)
 {
 }
@@ -29,8 +36,12 @@ void PyramidAccessor::getAllChannels(std::vector<ChannelParam>& out) const
         std::vector<std::unique_ptr<IntensityDataset>> datasets;
         channel->getIntensityDatasets(datasets);
         for (const auto& dataset : datasets) {
+            const uint64_t samples = dataset->getSizeC();
+            if (samples > kMaxSamples) {
+                continue;
+            }
             out.emplace_back(channel->getChannelOrder(), dataset->getChannelId(), dataset->getDepth(),
-                             static_cast<int>(dataset->getSizeC()));
+                             static_cast<int>(samples));
         }
     }
 }
@@ -52,7 +63,7 @@ void PyramidAccessor::getAllLevels(std::vector<LevelParam>& out) const
         if (channels.front()->getIntensityDatasets(datasets), datasets.empty()) continue;
         const IntensityDataset& dataset = *datasets.front();
         hsize_t dims[kDatasetRank] = {};
-        if (dataset.getDims(dims) < 0) {
+        if (dataset.getDims(dims) < 0 || getCParam_HDF5_RGB(dims) > kMaxSamples) {
             continue;
         }
         hsize_t chunkDims[kDatasetRank] = {};

@@ -135,6 +135,13 @@ bool ForEachChunk(const DatasetLayout& layout, const hsize_t* offset, const hsiz
     }
 }
 
+// The codec of a rectangle's chunks and the buffers of one chunk.
+struct ChunkScratch {
+    std::unique_ptr<ChunkCodec> codec;
+    std::vector<uint8_t> stored;
+    std::vector<uint8_t> raw;
+};
+
 }  // namespace
 
 bool RectangleFits(const DatasetLayout& layout, const hsize_t* offset, const hsize_t* count, size_t* bytes)
@@ -151,51 +158,54 @@ bool RectangleFits(const DatasetLayout& layout, const hsize_t* offset, const hsi
     return true;
 }
 
+namespace {
+
+// Checks the rectangle and calls perChunk for each chunk it touches; 0, or
+// -1 when the rectangle does not fit or a chunk fails.
+template <typename PerChunk>
+int ForRectangle(const DatasetLayout& layout, const hsize_t* offset, const hsize_t* count, const void* buffer,
+                 PerChunk&& perChunk)
+{
+    size_t bytes = 0;
+    ChunkScratch scratch{PipelineCodec(layout), {}, {}};
+    if (buffer == nullptr || !scratch.codec || !RectangleFits(layout, offset, count, &bytes)) {
+        return -1;
+    }
+    scratch.raw.resize(scratch.codec->rawBytes());
+    const bool done =
+        ForEachChunk(layout, offset, count, [&](const ChunkPart& part) { return perChunk(part, scratch); });
+    return done ? 0 : -1;
+}
+
+}  // namespace
+
 int ReadChunkedRectangle(Hdf5Dataset& dataset, const DatasetLayout& layout, const hsize_t* offset,
                          const hsize_t* count, uint8_t* buffer)
 {
-    size_t bytes = 0;
-    const std::unique_ptr<ChunkCodec> codec = PipelineCodec(layout);
-    if (buffer == nullptr || codec == nullptr || !RectangleFits(layout, offset, count, &bytes)) {
-        return -1;
-    }
-    std::vector<uint8_t> stored;
-    std::vector<uint8_t> raw(codec->rawBytes());
-    const bool done = ForEachChunk(layout, offset, count, [&](const ChunkPart& part) {
-        if (!LoadChunk(dataset, *codec, layout, part.origin, stored, raw.data())) {
+    return ForRectangle(layout, offset, count, buffer, [&](const ChunkPart& part, ChunkScratch& scratch) {
+        if (!LoadChunk(dataset, *scratch.codec, layout, part.origin, scratch.stored, scratch.raw.data())) {
             return false;
         }
-        CopyBox(raw.data(), layout.chunk, part.inChunk, buffer, count, part.inRectangle, part.box,
+        CopyBox(scratch.raw.data(), layout.chunk, part.inChunk, buffer, count, part.inRectangle, part.box,
                 layout.elementBytes);
         return true;
     });
-    return done ? 0 : -1;
 }
 
 int WriteChunkedRectangle(Hdf5Dataset& dataset, const DatasetLayout& layout, const hsize_t* offset,
                           const hsize_t* count, const uint8_t* buffer)
 {
-    size_t bytes = 0;
-    const std::unique_ptr<ChunkCodec> codec = PipelineCodec(layout);
-    if (buffer == nullptr || codec == nullptr || !RectangleFits(layout, offset, count, &bytes)) {
-        return -1;
-    }
-    std::vector<uint8_t> stored;
-    std::vector<uint8_t> raw(codec->rawBytes());
-    const bool done = ForEachChunk(layout, offset, count, [&](const ChunkPart& part) {
+    return ForRectangle(layout, offset, count, buffer, [&](const ChunkPart& part, ChunkScratch& scratch) {
         if (part.wholeChunk) {
-            std::fill(raw.begin(), raw.end(), 0);
-        } else if (!LoadChunk(dataset, *codec, layout, part.origin, stored, raw.data())) {
+            std::fill(scratch.raw.begin(), scratch.raw.end(), 0);
+        } else if (!LoadChunk(dataset, *scratch.codec, layout, part.origin, scratch.stored, scratch.raw.data())) {
             return false;
         }
-        CopyBox(buffer, count, part.inRectangle, raw.data(), layout.chunk, part.inChunk, part.box,
+        CopyBox(buffer, count, part.inRectangle, scratch.raw.data(), layout.chunk, part.inChunk, part.box,
                 layout.elementBytes);
-        if (!codec->encode(raw.data(), stored)) {
-            return false;
-        }
-        return dataset.writeDirect(part.origin, stored.size(), stored.data()) >= 0;
+        return scratch.codec->encode(scratch.raw.data(), scratch.stored) &&
+               dataset.writeDirect(part.origin, scratch.stored.size(), scratch.stored.data()) >= 0;
     });
-    return done ? 0 : -1;
 }
 
 herr_t ReadStoredChunk(Hdf5Dataset& dataset, const DatasetLayout& layout, const hsize_t* offset, uint8_t* buffer)

@@ -67,6 +67,19 @@ int CompressionTypeOf(int filter)
     }
 }
 
+// Runs query on the dataset's creation properties and its number of
+// filters; fallback when they cannot be read.
+template <typename Result, typename Query>
+Result QueryFilters(const ObjectBase& object, Result fallback, Query query)
+{
+    const Hdf5Lock lock;
+    Hdf5Dataset dataset;
+    const Hdf5Property* property =
+        dataset.openDataset(object.getRootId(), object.getObjectPath()) < 0 ? nullptr : dataset.openProperty();
+    const int filters = property == nullptr ? -1 : property->getNumOfFilters();
+    return filters < 0 ? fallback : query(*property, filters);
+}
+
 }  // namespace
 
 void DatasetBase::setBase(hid_t rootId, const std::wstring& name, const std::wstring& path, int rank)
@@ -126,15 +139,21 @@ hsize_t DatasetBase::getChunkSize(int rank, const hsize_t* offset) const
     return dataset.getChunkSize(offset);
 }
 
-int DatasetBase::readPartialData(int rank, const hsize_t* offset, int rank2, const hsize_t* count, void* buffer,
-                                 bool direct) const
+std::optional<DatasetLayout> DatasetBase::openForIo(int rank, const hsize_t* offset, int rank2, const hsize_t* count,
+                                                    const void* buffer, bool direct, Hdf5Dataset& dataset) const
 {
     if (rank != rank_ || rank2 != rank_ || rank_ != kDatasetRank || offset == nullptr || buffer == nullptr ||
         (!direct && count == nullptr)) {
-        return -1;
+        return std::nullopt;
     }
+    return OpenWithLayout(*this, dataset);
+}
+
+int DatasetBase::readPartialData(int rank, const hsize_t* offset, int rank2, const hsize_t* count, void* buffer,
+                                 bool direct) const
+{
     Hdf5Dataset dataset;
-    const std::optional<DatasetLayout> layout = OpenWithLayout(*this, dataset);
+    const std::optional<DatasetLayout> layout = openForIo(rank, offset, rank2, count, buffer, direct, dataset);
     if (!layout) {
         return -1;
     }
@@ -151,12 +170,8 @@ int DatasetBase::readPartialData(int rank, const hsize_t* offset, int rank2, con
 int DatasetBase::writePartialData(int rank, const hsize_t* offset, int rank2, const hsize_t* count,
                                   const void* buffer, size_t size, bool direct) const
 {
-    if (rank != rank_ || rank2 != rank_ || rank_ != kDatasetRank || offset == nullptr || buffer == nullptr ||
-        (!direct && count == nullptr)) {
-        return -1;
-    }
     Hdf5Dataset dataset;
-    const std::optional<DatasetLayout> layout = OpenWithLayout(*this, dataset);
+    const std::optional<DatasetLayout> layout = openForIo(rank, offset, rank2, count, buffer, direct, dataset);
     if (!layout) {
         return -1;
     }
@@ -172,55 +187,28 @@ int DatasetBase::writePartialData(int rank, const hsize_t* offset, int rank2, co
 
 int DatasetBase::getCompressionType() const
 {
-    const Hdf5Lock lock;
-    Hdf5Dataset dataset;
-    Hdf5Property* property =
-        dataset.openDataset(getRootId(), getObjectPath()) < 0 ? nullptr : dataset.openProperty();
-    if (property == nullptr) {
-        return -1;
-    }
-    const int filters = property->getNumOfFilters();
-    if (filters < 0) {
-        return -1;
-    }
-    return filters == 0 ? CompressionType_None : CompressionTypeOf(property->getFilterTypeByIndex(0));
+    return QueryFilters(*this, CompressionType_Unknown, [](const Hdf5Property& property, int filters) {
+        return filters == 0 ? CompressionType_None : CompressionTypeOf(property.getFilterTypeByIndex(0));
+    });
 }
 
 std::vector<unsigned> DatasetBase::getCompressionValues() const
 {
-    const Hdf5Lock lock;
-    Hdf5Dataset dataset;
-    Hdf5Property* property =
-        dataset.openDataset(getRootId(), getObjectPath()) < 0 ? nullptr : dataset.openProperty();
-    if (property == nullptr || property->getNumOfFilters() <= 0) {
-        return {};
-    }
-    return property->getFilterValuesByIndex(0);
+    return QueryFilters(*this, std::vector<unsigned>(), [](const Hdf5Property& property, int filters) {
+        return filters == 0 ? std::vector<unsigned>() : property.getFilterValuesByIndex(0);
+    });
 }
 
 int DatasetBase::getCompressionSize() const
 {
-    const Hdf5Lock lock;
-    Hdf5Dataset dataset;
-    Hdf5Property* property =
-        dataset.openDataset(getRootId(), getObjectPath()) < 0 ? nullptr : dataset.openProperty();
-    if (property == nullptr) {
-        return -1;
-    }
-    const int filters = property->getNumOfFilters();
-    if (filters < 0) {
-        return -1;
-    }
-    return filters == 0 ? 0 : property->getFilterSizeByIndex(0);
+    return QueryFilters(*this, -1, [](const Hdf5Property& property, int filters) {
+        return filters == 0 ? 0 : property.getFilterSizeByIndex(0);
+    });
 }
 
 int DatasetBase::getCompressionNums() const
 {
-    const Hdf5Lock lock;
-    Hdf5Dataset dataset;
-    Hdf5Property* property =
-        dataset.openDataset(getRootId(), getObjectPath()) < 0 ? nullptr : dataset.openProperty();
-    return property == nullptr ? -1 : property->getNumOfFilters();
+    return QueryFilters(*this, -1, [](const Hdf5Property&, int filters) { return filters; });
 }
 
 int DatasetBase::extendDatasetSpace(const hsize_t* newDims) const

@@ -4,9 +4,12 @@
 // whole chunks through the chunk codecs (ChunkedIo.h); datasets from
 // elsewhere that are not rank 4 of such a type report 0 sizes and fail I/O.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Pyramid/Hdf5/Hdf5Dataset.h"
+#include "Pyramid/Tree/DatasetLayout.h"
 #include "Pyramid/Tree/ObjectBase.h"
 
 namespace vordal::pyramid {
@@ -55,6 +58,10 @@ protected:
     DatasetBase() = default;
 
 private:
+    // The open dataset's layout when the I/O arguments fit this object.
+    std::optional<DatasetLayout> openForIo(int rank, const hsize_t* offset, int rank2, const hsize_t* count,
+                                           const void* buffer, bool direct, Hdf5Dataset& dataset) const;
+
     int rank_ = 0;
     std::vector<hsize_t> stride_;
     std::vector<hsize_t> block_;

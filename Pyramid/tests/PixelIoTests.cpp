@@ -88,6 +88,17 @@ protected:
         return plane;
     }
 
+    // An LZ4 pyramid in "source.hdf5" whose plane 0 holds plane.
+    std::unique_ptr<PyramidAccessor> LZ4Source(MultiResolutionFile& file, const std::vector<uint8_t>& plane)
+    {
+        Build(file, Path("source.hdf5"), CompressionType_LZ4, {0}, 1, 1, 1);
+        auto pyramid = Pyramid(file);
+        EXPECT_EQ(pyramid->getLevelDataWriter(level_, channel_)->writePartialData(0, 0, kWidth, kHeight, 1,
+                                                                                  plane.data(), plane.size(), false),
+                  0);
+        return pyramid;
+    }
+
     vordal::test::TempDir dir_;
     LevelParam level_;
     ChannelParam channel_;
@@ -188,12 +199,8 @@ TEST_F(PixelIo, RectanglesMatchTheSourceAndHdf5sOwnRead)
 TEST_F(PixelIo, StoredChunksMoveUnchangedBetweenIdenticalLevels)
 {
     MultiResolutionFile source;
-    Build(source, Path("source.hdf5"), CompressionType_LZ4, {0}, 1, 1, 1);
-    auto from = Pyramid(source);
     const std::vector<uint8_t> plane = fixtures::Gradient(kWidth, kHeight, 1);
-    ASSERT_EQ(from->getLevelDataWriter(level_, channel_)->writePartialData(0, 0, kWidth, kHeight, 1, plane.data(),
-                                                                           plane.size(), false),
-              0);
+    auto from = LZ4Source(source, plane);
     MultiResolutionFile target;
     Build(target, Path("target.hdf5"), CompressionType_LZ4, {0}, 1, 1, 1);
     auto to = Pyramid(target);
@@ -268,12 +275,8 @@ TEST_F(PixelIo, PlanesBeyondTheZExtentNeedExtendZ)
 TEST_F(PixelIo, CopyFromReplacesTheDatasetOrKeepsIt)
 {
     MultiResolutionFile source;
-    Build(source, Path("source.hdf5"), CompressionType_LZ4, {0}, 1, 1, 1);
-    auto from = Pyramid(source);
     const std::vector<uint8_t> plane = fixtures::Gradient(kWidth, kHeight, 1);
-    ASSERT_EQ(from->getLevelDataWriter(level_, channel_)->writePartialData(0, 0, kWidth, kHeight, 1, plane.data(),
-                                                                           plane.size(), false),
-              0);
+    auto from = LZ4Source(source, plane);
     MultiResolutionFile target;
     Build(target, Path("target.hdf5"), CompressionType_None, {}, 1, 1, 1);
     auto to = Pyramid(target);

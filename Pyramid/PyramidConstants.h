@@ -16,8 +16,18 @@ constexpr int CompressionType_Jpeg = 400;
 // HDF5 filter ids.
 constexpr int CustomFilterType_LZ4 = 32004;
 constexpr int CustomFilterType_Jpeg = 32020;
+constexpr int FilterType_None = 0;  // an empty pipeline
 constexpr int FilterType_Deflate = 1;
 constexpr int FilterType_SZIP = 4;
+
+// Bits per sample of the stored element types.
+constexpr int Depth_8 = 8;
+constexpr int Depth_16 = 16;
+constexpr int Depth_32 = 32;
+constexpr int BitsPerByte = 8;
+
+// What an unset size of a ResolutionParam holds.
+constexpr uint64_t Size_AllOnes = UINT64_MAX;
 
 constexpr int AccessMode_ReadOnly = 0;
 constexpr int AccessMode_ReadWrite = 1;

@@ -10,17 +10,12 @@ namespace vordal::pyramid {
 
 namespace {
 
-constexpr int kMinDepth = 8;
-constexpr int kBitsPerByte = 8;
-constexpr int kDepth16 = 16;
-constexpr int kDepth32 = 32;
 constexpr uint64_t kMaxElements = static_cast<uint64_t>(INT64_MAX);
-constexpr uint64_t kAllOnes = UINT64_MAX;
 
 // What a refusal in the checks of the public forms returns.
 LevelParam RefusedLevel(uint64_t samples)
 {
-    const ResolutionParam size(kAllOnes, kAllOnes, samples, 1);
+    const ResolutionParam size(Size_AllOnes, Size_AllOnes, samples, 1);
     return LevelParam(-1, size, size, CompressionParam(CompressionType_Unknown, nullptr, -1));
 }
 
@@ -34,11 +29,11 @@ ChannelParam PyramidBuilder::addChannel(int order, const std::wstring& id, int d
 {
     const bool known = std::any_of(channels_.begin(), channels_.end(),
                                    [&](const ChannelParam& channel) { return channel.getId() == id; });
-    if (order < 0 || id.empty() || known || depth < kMinDepth) {
+    if (order < 0 || id.empty() || known || depth < Depth_8) {
         return ChannelParam();
     }
-    if (depth % kBitsPerByte != 0) {
-        depth = depth <= kDepth16 ? kDepth16 : kDepth32;
+    if (depth % BitsPerByte != 0) {
+        depth = depth <= Depth_16 ? Depth_16 : Depth_32;
     }
     channels_.emplace_back(order, id, depth, samples < 0 ? 1 : samples);
     return channels_.back();

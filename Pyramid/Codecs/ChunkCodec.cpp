@@ -12,8 +12,6 @@ namespace vordal::pyramid {
 
 namespace {
 
-constexpr int kNoFilter = 0;
-
 class PlainChunkCodec : public ChunkCodec {
 public:
     using ChunkCodec::ChunkCodec;
@@ -93,7 +91,7 @@ std::unique_ptr<ChunkCodec> MakeChunkCodec(int filter, const std::vector<unsigne
         return nullptr;
     }
     switch (filter) {
-        case kNoFilter:
+        case FilterType_None:
             return std::make_unique<PlainChunkCodec>(rawBytes);
         case FilterType_Deflate:
             return MakeDeflateChunkCodec(rawBytes, values);

@@ -9,7 +9,6 @@ namespace vordal::pyramid {
 
 namespace {
 
-constexpr int kBitsPerByte = 8;
 constexpr size_t kFormatCodeBytes = sizeof(MultiResolutionFormat_FormatCode);
 
 }  // namespace
@@ -103,7 +102,7 @@ int FileGroup::getFormatCode(char (&out)[4]) const
     }
     const uint32_t bits = static_cast<uint32_t>(value);
     for (size_t i = 0; i < kFormatCodeBytes; ++i) {
-        out[i] = static_cast<char>((bits >> (kBitsPerByte * i)) & 0xFF);
+        out[i] = static_cast<char>((bits >> (BitsPerByte * i)) & 0xFF);
     }
     return 0;
 }
@@ -112,7 +111,7 @@ int FileGroup::setFormatCode(const char (&code)[4])
 {
     uint32_t value = 0;
     for (size_t i = 0; i < kFormatCodeBytes; ++i) {
-        value |= static_cast<uint32_t>(static_cast<unsigned char>(code[i])) << (kBitsPerByte * i);
+        value |= static_cast<uint32_t>(static_cast<unsigned char>(code[i])) << (BitsPerByte * i);
     }
     return setUIntegerValue(AttributeName_FormatCode, value);
 }

@@ -7,12 +7,11 @@ namespace vordal::pyramid {
 
 namespace {
 
-constexpr uint64_t kAllOnes = UINT64_MAX;
 constexpr size_t kBlockSizeValue = 0;
 
 }  // namespace
 
-ResolutionParam::ResolutionParam() : x(kAllOnes), y(kAllOnes), z(kAllOnes) {}
+ResolutionParam::ResolutionParam() : x(Size_AllOnes), y(Size_AllOnes), z(Size_AllOnes) {}
 
 ResolutionParam::ResolutionParam(uint64_t x_, uint64_t y_, uint64_t samples_, uint64_t z_)
     : x(x_), y(y_), z(z_), samples(samples_)

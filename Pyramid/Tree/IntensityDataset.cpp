@@ -13,8 +13,6 @@ namespace vordal::pyramid {
 namespace {
 
 constexpr hsize_t hyperslab_array_initial_value = 1;
-constexpr int kBitsPerByte = 8;
-constexpr int kNoFilter = 0;
 
 // The dataset at the object's path with its layout; empty when it cannot be
 // opened or is not one this system uses.
@@ -52,7 +50,7 @@ int ContiguousIo(Hdf5Dataset& dataset, const DatasetLayout& layout, const hsize_
 int CompressionTypeOf(int filter)
 {
     switch (filter) {
-        case kNoFilter:
+        case FilterType_None:
             return CompressionType_None;
         case FilterType_Deflate:
             return CompressionType_Deflate;
@@ -251,7 +249,7 @@ uint64_t IntensityDataset::chunkEntry(int index) const
     return getChunk(dims) < 0 ? 0 : dims[index];
 }
 
-int IntensityDataset::getDepth() const { return static_cast<int>(getBytes()) * kBitsPerByte; }
+int IntensityDataset::getDepth() const { return static_cast<int>(getBytes()) * BitsPerByte; }
 
 int IntensityDataset::readPartialData(uint64_t x, uint64_t y, uint64_t z, uint64_t width, uint64_t height,
                                       uint64_t zCount, uint64_t samples, void* buffer, bool direct) const

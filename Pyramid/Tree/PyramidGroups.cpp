@@ -12,18 +12,14 @@ namespace vordal::pyramid {
 
 namespace {
 
-constexpr int kDepth8 = 8;
-constexpr int kDepth16 = 16;
-constexpr int kDepth32 = 32;
-
 hid_t ElementType(int depth)
 {
     switch (depth) {
-        case kDepth8:
+        case Depth_8:
             return H5T_STD_U8LE;
-        case kDepth16:
+        case Depth_16:
             return H5T_STD_U16LE;
-        case kDepth32:
+        case Depth_32:
             return H5T_STD_U32LE;
         default:
             return -1;

@@ -22,7 +22,7 @@ struct Codec {
 };
 
 const Codec kCodecs[] = {
-    {0, {}, true},
+    {FilterType_None, {}, true},
     {FilterType_Deflate, {6}, true},
     {CustomFilterType_LZ4, {0}, true},
     {CustomFilterType_LZ4, {16}, true},  // many small blocks

@@ -108,6 +108,13 @@ TEST_F(PyramidLayout, BuilderMakesTheTreeOfTheFormat)
                 }
             }
         }
+        MultiResolutionFile reopened;
+        ASSERT_EQ(reopened.openFile(Path(), AccessMode_ReadOnly), 0);
+        std::vector<LevelParam> levels;
+        reopened.getPyramid(L"0")->getAllLevels(levels);
+        ASSERT_EQ(levels.size(), 3u);
+        // Deflate is stored without filter and reads back as none.
+        EXPECT_EQ(levels[0].getCompression().getType(), c.type == CompressionType_Deflate ? 0 : c.type);
         const RawId group(H5Gopen2(file, "/Modality_0/ResolutionLevel_1", H5P_DEFAULT), H5Gclose);
         const RawId groupCreation(H5Gget_create_plist(group), H5Pclose);
         unsigned maxCompact = 9;

@@ -1,29 +1,18 @@
 // The fuzz target's exercise over its corpus and over freshly encoded seeds.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Pyramid/fuzz/ChunkDecoderExercise.h"
+#include "tests/support/FuzzCorpus.h"
 #include "tests/support/TempDir.h"
 
 namespace vordal::pyramid {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> CorpusInputs()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(VORDAL_PYRAMID_FUZZ_CORPUS)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class ChunkDecoderCorpus : public ::testing::TestWithParam<std::string> {};
 
@@ -33,14 +22,9 @@ TEST_P(ChunkDecoderCorpus, Replays)
     ExerciseChunkDecoders(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, ChunkDecoderCorpus, ::testing::ValuesIn(CorpusInputs()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Corpus, ChunkDecoderCorpus,
+                         ::testing::ValuesIn(vordal::test::FuzzCorpusInputs(VORDAL_PYRAMID_FUZZ_CORPUS)),
+                         vordal::test::FuzzCorpusTestName);
 
 TEST(ChunkDecoderSeeds, EverySeedDecodes)
 {

@@ -10,14 +10,6 @@ using namespace fakefmt;
 
 namespace {
 
-constexpr uint32_t kUnknown = 0xFFFFFFFF;
-constexpr auto X = DimensionType::DimensionType_X;
-constexpr auto Y = DimensionType::DimensionType_Y;
-constexpr auto Z = DimensionType::DimensionType_Z;
-constexpr auto T = DimensionType::DimensionType_T;
-constexpr auto C = DimensionType::DimensionType_C;
-constexpr auto P = DimensionType::DimensionType_P;
-
 std::vector<DimensionType::E> Types(const CDimensions& dimensions)
 {
     std::vector<DimensionType::E> types;

@@ -13,15 +13,6 @@ using namespace fakefmt;
 
 namespace {
 
-constexpr uint32_t kUnknown = 0xFFFFFFFF;
-constexpr auto X = DimensionType::DimensionType_X;
-constexpr auto Y = DimensionType::DimensionType_Y;
-constexpr auto Z = DimensionType::DimensionType_Z;
-constexpr auto T = DimensionType::DimensionType_T;
-constexpr auto L = DimensionType::DimensionType_L;
-constexpr auto C = DimensionType::DimensionType_C;
-constexpr auto P = DimensionType::DimensionType_P;
-
 // A document of one image: plain X and Y plus the given extra dimensions.
 struct OneImage {
     explicit OneImage(std::vector<DimensionSpec> extra)

@@ -19,6 +19,15 @@
 
 namespace fakefmt {
 
+constexpr uint32_t kUnknown = 0xFFFFFFFF;
+constexpr auto X = DimensionType::DimensionType_X;
+constexpr auto Y = DimensionType::DimensionType_Y;
+constexpr auto Z = DimensionType::DimensionType_Z;
+constexpr auto T = DimensionType::DimensionType_T;
+constexpr auto L = DimensionType::DimensionType_L;
+constexpr auto C = DimensionType::DimensionType_C;
+constexpr auto P = DimensionType::DimensionType_P;
+
 // How often each initialiser ran, by name ("Points_init", ...).
 using CallCounts = std::map<std::string, int>;
 

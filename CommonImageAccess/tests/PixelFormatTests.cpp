@@ -12,8 +12,6 @@ using namespace fakefmt;
 
 namespace {
 
-constexpr uint32_t kUnknown = 0xFFFFFFFF;
-
 // A document of one image with one channel of the given layout.
 struct OneChannel {
     explicit OneChannel(ChannelSpec spec)

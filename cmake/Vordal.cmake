@@ -5,6 +5,13 @@
 #   vordal_core library the tests link (so internal classes stay testable).
 # vordal_add_test(NAME SOURCES ... [LIBS ...])
 #   A GoogleTest executable linked against vordal_core, registered with ctest.
+#
+# Tests that start threads live in files named *ThreadTests.cpp in a module's
+# tests/ folder: vordal_glob_module builds them into the program
+# <module>_thread_tests, whose tests carry the ctest label "threads". The
+# thread-sanitizer build (VORDAL_SANITIZE_THREADS) builds only those programs
+# (target vordal_thread_tests) and runs that label; a test that deliberately
+# misuses a mutex stays in an ordinary test file.
 
 add_library(vordal_options INTERFACE)
 target_include_directories(vordal_options INTERFACE ${PROJECT_SOURCE_DIR})
@@ -15,6 +22,12 @@ if(VORDAL_SANITIZE)
   target_link_options(vordal_options INTERFACE -fsanitize=address,undefined)
   target_compile_definitions(vordal_options INTERFACE VORDAL_SANITIZED_BUILD=1)
 endif()
+if(VORDAL_SANITIZE_THREADS)
+  target_compile_options(vordal_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(vordal_options INTERFACE -fsanitize=thread)
+  target_compile_definitions(vordal_options INTERFACE VORDAL_SANITIZED_BUILD=1)
+endif()
+add_custom_target(vordal_thread_tests)
 
 set_property(GLOBAL PROPERTY VORDAL_CORE_OBJECTS "")
 
@@ -27,15 +40,19 @@ function(vordal_add_module name)
 endfunction()
 
 function(vordal_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "" "SOURCES;LIBS" ${ARGN})
   if(NOT VORDAL_BUILD_TESTS)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vordal_core vordal_test_support ${ARG_LIBS}
     GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VORDAL_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  set(properties ENVIRONMENT "VORDAL_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  if(ARG_THREADS)
+    list(APPEND properties LABELS threads)
+    add_dependencies(vordal_thread_tests ${name})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # vordal_glob_module(NAME)
@@ -49,8 +66,14 @@ function(vordal_glob_module name)
     vordal_add_module(${name} SOURCES ${sources})
   endif()
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  set(thread_sources ${test_sources})
+  list(FILTER test_sources EXCLUDE REGEX "ThreadTests\\.cpp$")
+  list(FILTER thread_sources INCLUDE REGEX "ThreadTests\\.cpp$")
   if(test_sources)
     vordal_add_test(${name}_tests SOURCES ${test_sources})
+  endif()
+  if(thread_sources)
+    vordal_add_test(${name}_thread_tests THREADS SOURCES ${thread_sources})
   endif()
 endfunction()
 
@@ -73,3 +96,5 @@ function(vordal_finish_core)
   get_property(shared_link_options GLOBAL PROPERTY VORDAL_SHARED_LINK_OPTIONS)
   target_link_options(Vordaldll PRIVATE ${shared_link_options})
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/Fuzzing.cmake)

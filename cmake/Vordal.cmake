@@ -6,12 +6,13 @@
 # vordal_add_test(NAME SOURCES ... [LIBS ...])
 #   A GoogleTest executable linked against vordal_core, registered with ctest.
 #
-# Tests that start threads live in files named *ThreadTests.cpp in a module's
-# tests/ folder: vordal_glob_module builds them into the program
-# <module>_thread_tests, whose tests carry the ctest label "threads". The
-# thread-sanitizer build (VORDAL_SANITIZE_THREADS) builds only those programs
-# (target vordal_thread_tests) and runs that label; a test that deliberately
-# misuses a mutex stays in an ordinary test file.
+# vordal_thread_tests(PROGRAM PATTERN ...)
+#   Names the tests of a test program that start threads, as GoogleTest
+#   filter patterns, e.g. vordal_thread_tests(Foo_tests "FooThreads.*" "Bar.ManyReaders").
+#   Those tests carry the ctest label "threads". The thread-sanitizer build
+# (VORDAL_SANITIZE_THREADS) builds only the programs that hold some (target
+# vordal_thread_tests) and runs that label. A test that deliberately misuses
+# a mutex is not named there.
 
 add_library(vordal_options INTERFACE)
 target_include_directories(vordal_options INTERFACE ${PROJECT_SOURCE_DIR})
@@ -40,19 +41,35 @@ function(vordal_add_module name)
 endfunction()
 
 function(vordal_add_test name)
-  cmake_parse_arguments(ARG "THREADS" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT VORDAL_BUILD_TESTS)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vordal_core vordal_test_support ${ARG_LIBS}
     GTest::gtest_main GTest::gmock)
-  set(properties ENVIRONMENT "VORDAL_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
-  if(ARG_THREADS)
-    list(APPEND properties LABELS threads)
-    add_dependencies(vordal_thread_tests ${name})
+  # Registered at the end of the folder, once its thread tests are named.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _vordal_discover_tests [[${name}]])")
+endfunction()
+
+function(vordal_thread_tests program)
+  if(TARGET ${program})
+    set_property(TARGET ${program} APPEND PROPERTY VORDAL_THREAD_TESTS ${ARGN})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()
+
+function(_vordal_discover_tests name)
+  set(environment ENVIRONMENT "VORDAL_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  get_target_property(threads ${name} VORDAL_THREAD_TESTS)
+  if(NOT threads)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${environment})
+    return()
+  endif()
+  string(REPLACE ";" ":" filter "${threads}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${filter}" PROPERTIES ${environment})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}"
+    PROPERTIES ${environment} LABELS threads)
+  add_dependencies(vordal_thread_tests ${name})
 endfunction()
 
 # vordal_glob_module(NAME)
@@ -66,14 +83,8 @@ function(vordal_glob_module name)
     vordal_add_module(${name} SOURCES ${sources})
   endif()
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  set(thread_sources ${test_sources})
-  list(FILTER test_sources EXCLUDE REGEX "ThreadTests\\.cpp$")
-  list(FILTER thread_sources INCLUDE REGEX "ThreadTests\\.cpp$")
   if(test_sources)
     vordal_add_test(${name}_tests SOURCES ${test_sources})
-  endif()
-  if(thread_sources)
-    vordal_add_test(${name}_thread_tests THREADS SOURCES ${thread_sources})
   endif()
 endfunction()
 

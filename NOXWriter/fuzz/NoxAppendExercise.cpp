@@ -6,7 +6,6 @@
 
 #include "NOXLoader/NOXLoader.h"
 #include "NOXLoader/NoxFormat.h"
-#include "NOXLoader/fuzz/NoxReaderExercise.h"
 #include "NOXWriter/NOXWriter.h"
 
 namespace vordal::fuzz {
@@ -75,7 +74,7 @@ NOXW_HEADER_INFO HeaderInfo(uint64_t unitSize, uint64_t indexOffset, uint64_t in
 
 }  // namespace
 
-void ExerciseNoxAppend(const std::filesystem::path& folder, const uint8_t* data, size_t size)
+NoxAppendOutcome ExerciseNoxAppend(const std::filesystem::path& folder, const uint8_t* data, size_t size)
 {
     const std::vector<std::string> units = vordal::noxl::SplitFuzzInput(data, size);
     const std::filesystem::path main = vordal::noxl::WriteFuzzUnits(folder, units);
@@ -90,14 +89,15 @@ void ExerciseNoxAppend(const std::filesystem::path& folder, const uint8_t* data,
         unit.offsets.clear();
     }
 
+    NoxAppendOutcome outcome;
     WriterHandle writer;
     if (NOXW_Open(main.wstring().c_str(), NOXW_OPEN_IN_PLACE, &kWriterVersion, &writer.handle) !=
         NOXW_RESULT_SUCCESS) {
-        return;
+        return outcome;
     }
     const NOXW_HEADER_INFO incomplete = HeaderInfo(nox::kIncomplete, nox::kIncomplete, nox::kIncomplete);
     if (NOXW_SetHeaderInfo(writer.handle, last, &incomplete) != NOXW_RESULT_SUCCESS) {
-        return;
+        return outcome;
     }
     std::string block;
     nox::AppendLE<int32_t>(block, static_cast<int32_t>(sizeof kNewBody - 1));
@@ -113,16 +113,18 @@ void ExerciseNoxAppend(const std::filesystem::path& folder, const uint8_t* data,
     const uint64_t end = indexOffset + index.size();
     if (NOXW_Write(writer.handle, last, where, block.data(), block.size()) != NOXW_RESULT_SUCCESS ||
         NOXW_Append(writer.handle, last, 0, index.data(), index.size(), true) != NOXW_RESULT_SUCCESS) {
-        return;
+        return outcome;
     }
     const NOXW_HEADER_INFO complete = HeaderInfo(end, indexOffset, unit.offsets.size());
     if (NOXW_SetHeaderInfo(writer.handle, last, &complete) != NOXW_RESULT_SUCCESS ||
         NOXW_AdjustFileSize(writer.handle, end) != NOXW_RESULT_SUCCESS) {
-        return;
+        return outcome;
     }
     NOXW_Close(writer.handle);
     writer.handle = nullptr;
-    vordal::noxl::ExerciseNoxReader(main);
+    outcome.rewritten = true;
+    outcome.read = vordal::noxl::ExerciseNoxReader(main);
+    return outcome;
 }
 
 }  // namespace vordal::fuzz

@@ -9,8 +9,15 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "NOXLoader/fuzz/NoxReaderExercise.h"
+
 namespace vordal::fuzz {
 
-void ExerciseNoxAppend(const std::filesystem::path& folder, const uint8_t* data, size_t size);
+struct NoxAppendOutcome {
+    bool rewritten = false;                // every write of the rewrite succeeded
+    vordal::noxl::NoxExerciseSummary read;  // the reading afterwards
+};
+
+NoxAppendOutcome ExerciseNoxAppend(const std::filesystem::path& folder, const uint8_t* data, size_t size);
 
 }  // namespace vordal::fuzz

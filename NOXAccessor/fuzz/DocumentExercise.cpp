@@ -4,6 +4,7 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -38,11 +39,17 @@ std::string EmbeddedText(const wchar_t* name)
     return text;
 }
 
+// Asked for on every input: the cache may have been emptied in between
+// (the tests do), so only the text is kept here.
 const XalanCompiledStylesheet* CompiledSheet(const wchar_t* name)
 {
-    const std::string text = EmbeddedText(name);
+    static std::map<std::wstring, std::string> texts;
+    auto found = texts.find(name);
+    if (found == texts.end()) {
+        found = texts.emplace(name, EmbeddedText(name)).first;
+    }
     const XalanCompiledStylesheet* compiled = nullptr;
-    Check(GetCompiledXSLT(name, text.c_str(), compiled) && compiled != nullptr);
+    Check(GetCompiledXSLT(name, found->second.c_str(), compiled) && compiled != nullptr);
     return compiled;
 }
 

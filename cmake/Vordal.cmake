@@ -102,7 +102,11 @@ function(vordal_finish_core)
 
   add_library(Vordaldll SHARED ${objects})
   target_link_libraries(Vordaldll PRIVATE vordal_options vordal_core_deps)
-  target_link_options(Vordaldll PRIVATE -Wl,--no-undefined)
+  # clang leaves the sanitizer runtime to the program that loads the library,
+  # so a sanitized clang build has those symbols undefined by design.
+  if(NOT (VORDAL_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+    target_link_options(Vordaldll PRIVATE -Wl,--no-undefined)
+  endif()
   # Link options modules add for the shared library (e.g. a version script).
   get_property(shared_link_options GLOBAL PROPERTY VORDAL_SHARED_LINK_OPTIONS)
   target_link_options(Vordaldll PRIVATE ${shared_link_options})

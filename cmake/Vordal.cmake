@@ -10,9 +10,9 @@
 #   Names the tests of a test program that start threads, as GoogleTest
 #   filter patterns, e.g. vordal_thread_tests(Foo_tests "FooThreads.*" "Bar.ManyReaders").
 #   Those tests carry the ctest label "threads". The thread-sanitizer build
-# (VORDAL_SANITIZE_THREADS) builds only the programs that hold some (target
-# vordal_thread_tests) and runs that label. A test that deliberately misuses
-# a mutex is not named there.
+#   (VORDAL_SANITIZE_THREADS) builds only the programs that hold some (target
+#   vordal_thread_tests) and runs that label. A test that deliberately misuses
+#   a mutex is not named there.
 
 add_library(vordal_options INTERFACE)
 target_include_directories(vordal_options INTERFACE ${PROJECT_SOURCE_DIR})
@@ -73,12 +73,12 @@ function(_vordal_discover_tests name)
 endfunction()
 
 # vordal_glob_module(NAME)
-#   The usual module folder: every .cpp below the folder (outside tests/ and
-#   fuzz/) is part of the module, every .cpp directly in tests/ part of its
-#   test program.
+#   The usual module folder: every .cpp below the folder (outside tests/,
+#   fuzz/ and PluginOnly/, whose units only the plug-in builds) is part of the
+#   module, every .cpp directly in tests/ part of its test program.
 function(vordal_glob_module name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/(tests|fuzz)/")
+  list(FILTER sources EXCLUDE REGEX "/(tests|fuzz|PluginOnly)/")
   if(sources)
     vordal_add_module(${name} SOURCES ${sources})
   endif()

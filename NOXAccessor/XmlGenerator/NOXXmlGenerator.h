@@ -366,6 +366,26 @@ public:
     CINDUSTRY_DailyCheck& GetIndustryDailyCheckInfo() { return industryDailyCheck; }
     std::map<std::string, CINDUSTRY_IntesityInfo>& GetIntesityInfo() { return intensityInfoMap; }
     // ---- (builders and readers of these subtrees: add below this line)
+    // Scanner settings, zoom area and brightness adjustment of a
+    // laser-scanning acquisition; the caller checks the device type.
+    void AddNodeScannerSettings(xercesc::DOMDocument* document, xercesc::DOMElement* acquisition) const;
+    void AddNodeLsmparamArea(xercesc::DOMDocument* document, xercesc::DOMElement* imagingParam) const;
+    void AddNodeBrightnessAdjustment(xercesc::DOMDocument* document, xercesc::DOMElement* imagingParam) const;
+    // Read once: the scanner settings until a matching speed element was
+    // met, the detector settings until one entry was stored.
+    void ReadScannerSettings(const char* xml, int32_t length);
+    void ReadPMTInfo(const char* xml, int32_t length);
+
+    // Industrial parameters. The HDR settings are only written, the rest
+    // only read.
+    void SetHdrInfoData(CHdrInfoData data) { hdrInfoData = std::move(data); }
+    void AddNodeCcdHdr(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    // Reads in full on every call.
+    void ReadIndustryInfo(const char* xml, int32_t length);
+    // Reads until the imaging parameters' product data had any child.
+    void ReadIndustryHeightSettings(const char* xml, int32_t length);
+    // Reads until one axis result was stored.
+    void ReadIndustryDailyCheckInfo(const char* xml, int32_t length);
 
 
     // ======== Reference image, image-properties skeleton, section generation,
@@ -404,6 +424,9 @@ private:
 
 
     // ---- Private helpers: acquisition nodes ---------------------------------
+    // One child of the imaging parameters' product data: the light
+    // parameter or an intensity range.
+    void ReadIndustryProductItem(const xercesc::DOMNode* item);
 
 
     // ---- Private helpers: reference image, skeleton, generation, paths ------

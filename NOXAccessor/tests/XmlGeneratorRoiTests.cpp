@@ -248,6 +248,18 @@ TEST(XmlGeneratorRoiBuild, RegionElementsByKind)
         {Roi("CLIP", "LINE", {{1, 1}}),
          head + "{marker:regionInfo marker:coordinateSystem=XY roi:roiType=CLIP}"},
         {CRoiData(), head + "{marker:regionInfo marker:coordinateSystem=XY}"},
+        {Roi("CLV_GYRANDO", "ELLIPSE", {{2, 3}, {6, 4}}),
+         head + "{marker:regionInfo[xsi:type=marker:ellipseRegion]{marker:shape=Ellipse "
+                "marker:coordinates[height=2 width=5 x=2 y=3]} marker:coordinateSystem=XY roi:roiType=CLVGyrandoROI}"},
+        {Roi("CAV_GYRANDO", "ELLIPSE", {{2, 3}}),
+         head + "{marker:regionInfo[xsi:type=marker:ellipseRegion]{marker:shape=Ellipse} marker:coordinateSystem=XY "
+                "roi:roiType=CAVGyrandoROI}"},
+        {Roi("MAPPING", "POLYGON", {{2, 3}, {6, 4}}, 3.0),
+         head + "{marker:regionInfo[xsi:type=marker:rectangleRegion]{marker:shape=Rectangle marker:rotation=3 "
+                "marker:coordinates[height=2 width=5 x=2 y=3]} marker:coordinateSystem=XY roi:roiType=MappingROI}"},
+        {Roi("MAPPING", "POLYGON", {{0, 0}, {10, 0}, {10, 5}, {0, 5}}),
+         head + "{marker:regionInfo[xsi:type=marker:rectangleRegion]{marker:shape=Rectangle marker:rotation=0} "
+                "marker:coordinateSystem=XY roi:roiType=MappingROI}"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Written(c.roi), c.outline) << c.roi.type << "/" << c.roi.shape << " " << PointsText(c.roi.points);

@@ -495,6 +495,27 @@ public:
     // Reads until one axis result was stored.
     void ReadIndustryDailyCheckInfo(const char* xml, int32_t length);
 
+    // Camera parameters. The record under id, created when new; its
+    // channelId becomes id.
+    CCameraChannelParamData& FindCameraChannelParam(const std::string& id);
+    std::map<std::string, CCameraChannelParamData>& GetCameraChannelParamData() { return cameraChannelParams; }
+    // The camera builders; the caller checks the device type. The zoom
+    // magnification is written only when given, the colour depth from the
+    // main image's first channel.
+    void AddNodeCameraparamImageCommon(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeColorDepth(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamImageSize(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamIntegration(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamExposureMode(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamChannelParam(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamGammaCorrection(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamWhiteBalance(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeSharpnessFilter(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeContrastFilter(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    // Read until a manual white balance was met / until a channel record exists.
+    void ReadCameraParamInfo(const char* xml, int32_t length);
+    void ReadCameraAeInfo(const char* xml, int32_t length);
+
 
     // ======== Reference image, image-properties skeleton, section generation,
     // ======== element paths, experiment information
@@ -545,6 +566,11 @@ private:
     // One child of the imaging parameters' product data: the light
     // parameter or an intensity range.
     void ReadIndustryProductItem(const xercesc::DOMNode* item);
+    // A filter element with its value and a constant "true" enable.
+    static void AddNodeFilter(xercesc::DOMDocument* document, xercesc::DOMElement* parent, const char* name,
+                              double value);
+    // The locked attribute and the values of one "cameraparam:autoExposure".
+    void ReadCameraAutoExposure(const xercesc::DOMNode* autoExposure, const std::string& id);
 
 
     // ---- Private helpers: reference image, skeleton, generation, paths ------

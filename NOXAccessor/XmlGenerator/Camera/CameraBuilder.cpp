@@ -9,6 +9,7 @@
 #include "NOXAccessor/XmlGenerator/DomAccess.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 
+using vordal::xmlgen::AppendNewElement;
 using vordal::xmlgen::CreateElement;
 using vordal::xmlgen::SetElementAttribute;
 using xercesc::DOMDocument;
@@ -22,13 +23,6 @@ const char kIntegrationType[] = "Frame";
 constexpr int32_t kIntegrationCount = 1;
 // The exposure mode written when none was given.
 const char kDefaultExposureMode[] = "Auto";
-
-DOMElement* AppendChild(DOMDocument* document, DOMElement* parent, const char* name)
-{
-    DOMElement* child = CreateElement(document, name);
-    parent->appendChild(child);
-    return child;
-}
 
 // The zoom magnification with one decimal, whatever the process locale.
 std::string OneDecimal(double value)
@@ -56,7 +50,7 @@ void CNOXXmlGenerator::AddNodeCameraparamImageCommon(DOMDocument* document, DOME
 
 void CNOXXmlGenerator::AddNodeColorDepth(DOMDocument* document, DOMElement* parent) const
 {
-    DOMElement* colorDepth = AppendChild(document, parent, "cameraparam:colorDepth");
+    DOMElement* colorDepth = AppendNewElement(document, parent, "cameraparam:colorDepth");
     if (channelMap.empty()) return;
     const CChannelData& first = channelMap.begin()->second;
     AppendElement(document, colorDepth, "cameraparam:colorType", first.colorType);
@@ -65,18 +59,18 @@ void CNOXXmlGenerator::AddNodeColorDepth(DOMDocument* document, DOMElement* pare
 
 void CNOXXmlGenerator::AddNodeCameraparamImageSize(DOMDocument* document, DOMElement* parent) const
 {
-    DOMElement* imageSize = AppendChild(document, parent, "cameraparam:imageSize");
-    DOMElement* size = AppendChild(document, imageSize, "cameraparam:size");
+    DOMElement* imageSize = AppendNewElement(document, parent, "cameraparam:imageSize");
+    DOMElement* size = AppendNewElement(document, imageSize, "cameraparam:size");
     AppendElement(document, size, "commonparam:width", imageInfo.width);
     AppendElement(document, size, "commonparam:height", imageInfo.height);
-    DOMElement* binning = AppendChild(document, imageSize, "cameraparam:binning");
+    DOMElement* binning = AppendNewElement(document, imageSize, "cameraparam:binning");
     AppendElement(document, binning, "cameraparam:x", kBinning);
     AppendElement(document, binning, "cameraparam:y", kBinning);
 }
 
 void CNOXXmlGenerator::AddNodeCameraparamIntegration(DOMDocument* document, DOMElement* parent) const
 {
-    DOMElement* integration = AppendChild(document, parent, "cameraparam:integration");
+    DOMElement* integration = AppendNewElement(document, parent, "cameraparam:integration");
     AppendElement(document, integration, "commonparam:type", kIntegrationType);
     AppendElement(document, integration, "commonparam:count", kIntegrationCount);
 }
@@ -84,24 +78,24 @@ void CNOXXmlGenerator::AddNodeCameraparamIntegration(DOMDocument* document, DOME
 void CNOXXmlGenerator::AddNodeCameraparamExposureMode(DOMDocument* document, DOMElement* parent) const
 {
     // A mode the host set is kept; otherwise the camera ran automatically.
-    DOMElement* mode = AppendChild(document, parent, "cameraparam:exposureMode");
+    DOMElement* mode = AppendNewElement(document, parent, "cameraparam:exposureMode");
     AppendElement(document, mode, "cameraparam:mode", exposureMode.empty() ? kDefaultExposureMode : exposureMode);
 }
 
 void CNOXXmlGenerator::AddNodeCameraparamChannelParam(DOMDocument* document, DOMElement* parent) const
 {
     for (const auto& [id, record] : cameraChannelParams) {
-        DOMElement* channel = AppendChild(document, parent, "cameraparam:channelParam");
+        DOMElement* channel = AppendNewElement(document, parent, "cameraparam:channelParam");
         SetElementAttribute(channel, "id", id);
         SetElementAttribute(channel, "channelId", record.channelId);
-        DOMElement* imaging = AppendChild(document, channel, "cameraparam:imaging");
+        DOMElement* imaging = AppendNewElement(document, channel, "cameraparam:imaging");
         AppendElement(document, imaging, "cameraparam:emGain", record.emGain);
         AppendElement(document, imaging, "cameraparam:gain", record.gain);
         AppendElement(document, imaging, "cameraparam:offset", record.offset);
-        DOMElement* exposure = AppendChild(document, channel, "cameraparam:exposure");
-        DOMElement* manual = AppendChild(document, exposure, "cameraparam:manualExposure");
+        DOMElement* exposure = AppendNewElement(document, channel, "cameraparam:exposure");
+        DOMElement* manual = AppendNewElement(document, exposure, "cameraparam:manualExposure");
         AppendElement(document, manual, "cameraparam:exposureTime", record.exposureTime);
-        DOMElement* automatic = AppendChild(document, exposure, "cameraparam:autoExposure");
+        DOMElement* automatic = AppendNewElement(document, exposure, "cameraparam:autoExposure");
         SetElementAttribute(automatic, "locked", ToBoolStr(record.locked));
         AppendElement(document, automatic, "cameraparam:autoExposureType", record.autoExposureType);
         AppendElement(document, automatic, "cameraparam:targetValue", record.targetValue);
@@ -114,24 +108,24 @@ void CNOXXmlGenerator::AddNodeCameraparamChannelParam(DOMDocument* document, DOM
 
 void CNOXXmlGenerator::AddNodeCameraparamGammaCorrection(DOMDocument* document, DOMElement* parent) const
 {
-    DOMElement* gamma = AppendChild(document, parent, "cameraparam:gammaCorrection");
+    DOMElement* gamma = AppendNewElement(document, parent, "cameraparam:gammaCorrection");
     AppendElement(document, gamma, "cameraparam:value", gammaCorrection);
 }
 
 void CNOXXmlGenerator::AddNodeCameraparamWhiteBalance(DOMDocument* document, DOMElement* parent) const
 {
-    DOMElement* whiteBalance = AppendChild(document, parent, "cameraparam:whiteBalance");
-    DOMElement* manual = AppendChild(document, whiteBalance, "cameraparam:manualWhiteBalance");
+    DOMElement* whiteBalance = AppendNewElement(document, parent, "cameraparam:whiteBalance");
+    DOMElement* manual = AppendNewElement(document, whiteBalance, "cameraparam:manualWhiteBalance");
     AppendElement(document, manual, "cameraparam:redGain", cameraParam.redGain);
     AppendElement(document, manual, "cameraparam:blueGain", cameraParam.blueGain);
     AppendElement(document, manual, "cameraparam:greenGain", cameraParam.greenGain);
-    DOMElement* automatic = AppendChild(document, whiteBalance, "cameraparam:autoWhiteBalance");
+    DOMElement* automatic = AppendNewElement(document, whiteBalance, "cameraparam:autoWhiteBalance");
     AppendElement(document, automatic, "cameraparam:enable", cameraParam.autoWhiteBalance);
 }
 
 void CNOXXmlGenerator::AddNodeFilter(DOMDocument* document, DOMElement* parent, const char* name, double value)
 {
-    DOMElement* filter = AppendChild(document, parent, name);
+    DOMElement* filter = AppendNewElement(document, parent, name);
     AppendElement(document, filter, "cameraparam:value", value);
     AppendElement(document, filter, "cameraparam:enable", true);
 }

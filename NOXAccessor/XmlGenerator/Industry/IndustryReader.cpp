@@ -6,9 +6,9 @@
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 #include "PlatformAbstractionLayer/PalLog.h"
 
-#include <initializer_list>
 
 using vordal::xmlgen::AttributeText;
+using vordal::xmlgen::ForEachAtPath;
 using vordal::xmlgen::FirstElementNamed;
 using vordal::xmlgen::ForEachChild;
 using vordal::xmlgen::IsNamed;
@@ -94,26 +94,6 @@ const FieldRow<CINDUSTRY_DailyCheck, std::string> kDailyCheckTextRows[] = {
 };
 
 const char* const kAxisElements[] = {"trmCommonimage:x", "trmCommonimage:y", "trmCommonimage:z"};
-
-// Calls visit for every node at the end of the path of direct-child names
-// [first, last) below parent, in document order.
-template <typename Visit>
-void ForEachAtPath(const DOMNode* parent, const char* const* first, const char* const* last, Visit& visit)
-{
-    if (first == last) {
-        visit(parent);
-        return;
-    }
-    ForEachChild(parent, [&](const DOMNode* child) {
-        if (IsNamed(child, *first)) ForEachAtPath(child, first + 1, last, visit);
-    });
-}
-
-template <typename Visit>
-void ForEachAtPath(const DOMNode* parent, std::initializer_list<const char*> path, Visit&& visit)
-{
-    ForEachAtPath(parent, path.begin(), path.end(), visit);
-}
 
 }  // namespace
 

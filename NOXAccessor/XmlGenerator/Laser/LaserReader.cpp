@@ -7,6 +7,7 @@
 #include "PlatformAbstractionLayer/PalLog.h"
 
 using vordal::xmlgen::AttributeText;
+using vordal::xmlgen::ForEachAtPath;
 using vordal::xmlgen::FirstElementNamed;
 using vordal::xmlgen::ForEachChild;
 using vordal::xmlgen::IsNamed;
@@ -14,26 +15,9 @@ using vordal::xmlgen::TextContent;
 using xercesc::DOMElement;
 using xercesc::DOMNode;
 
-namespace {
-
-// Calls visit with every grandchild named grandchild below the children of
-// parent named child.
-template <typename Visit>
-void ForEachGrandchild(const DOMNode* parent, const char* child, const char* grandchild, Visit&& visit)
-{
-    ForEachChild(parent, [&](const DOMNode* middle) {
-        if (!IsNamed(middle, child)) return;
-        ForEachChild(middle, [&](const DOMNode* node) {
-            if (IsNamed(node, grandchild)) visit(node);
-        });
-    });
-}
-
-}  // namespace
-
 void CNOXXmlGenerator::ReadChannelLaserDataIds(const DOMNode* branch, const char* laserDataIdElement)
 {
-    ForEachGrandchild(branch, "commonimage:phase", "commonphase:group", [&](const DOMNode* group) {
+    ForEachAtPath(branch, {"commonimage:phase", "commonphase:group"}, [&](const DOMNode* group) {
         ForEachChild(group, [&](const DOMNode* channel) {
             if (!IsNamed(channel, "commonphase:channel")) return;
             const auto id = AttributeText(channel->getAttributes(), "id");
@@ -67,14 +51,15 @@ void CNOXXmlGenerator::ReadImagingMainLaserInfo(const char* xml, int32_t length)
     const XmlGeneratorParser parser = GenerateXmlParser(xml, length);
     const DOMElement* acquisition = FirstElementNamed(parser->getDocument(), "commonimage:acquisition");
     if (acquisition == nullptr) return;
-    ForEachGrandchild(acquisition, "commonimage:phase", "lsmimage:imagingMainLaser", [&](const DOMNode* laser) {
+    ForEachAtPath(acquisition, {"commonimage:phase", "lsmimage:imagingMainLaser"}, [&](const DOMNode* laser) {
         const auto id = AttributeText(laser->getAttributes(), "id");
         if (!id) {
             PAL_LOG_ERROR(PAL_LOGERROR_ERROR, L"ImagingMainLaserInfo:: pAttr is NULL for channelId");
             return;
         }
         const auto enable = AttributeText(laser->getAttributes(), "enable");
-        for (auto& [channelId, info] : laserInfoMap) {
+        for (auto& entry : laserInfoMap) {
+            CLaserInfo& info = entry.second;  // a lambda below needs a named reference
             if (info.laserDataId != *id) continue;
             if (enable) {
                 info.enable = *enable;
@@ -94,13 +79,14 @@ void CNOXXmlGenerator::ReadLsmMainLaserInfo(const char* xml, int32_t length)
     const XmlGeneratorParser parser = GenerateXmlParser(xml, length);
     const DOMElement* acquisition = FirstElementNamed(parser->getDocument(), "commonimage:acquisition");
     if (acquisition == nullptr) return;
-    ForEachGrandchild(acquisition, "commonimage:imagingParam", "lsmparam:mainLaser", [&](const DOMNode* laser) {
+    ForEachAtPath(acquisition, {"commonimage:imagingParam", "lsmparam:mainLaser"}, [&](const DOMNode* laser) {
         const auto laserDataId = AttributeText(laser->getAttributes(), "laserDataId");
         if (!laserDataId) {
             PAL_LOG_ERROR(PAL_LOGERROR_ERROR, L"LsmMainLaserInfo:: pAttr is NULL for laserDatalId");
             return;
         }
-        for (auto& [channelId, info] : laserInfoMap) {
+        for (auto& entry : laserInfoMap) {
+            CLaserInfo& info = entry.second;  // a lambda below needs a named reference
             if (info.laserDataId != *laserDataId) continue;
             ForEachChild(laser, [&](const DOMNode* child) {
                 if (IsNamed(child, "commonparam:power")) {

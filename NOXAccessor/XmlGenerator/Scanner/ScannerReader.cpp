@@ -6,6 +6,7 @@
 #include "PlatformAbstractionLayer/PalLog.h"
 
 using vordal::xmlgen::AttributeText;
+using vordal::xmlgen::ForEachAtPath;
 using vordal::xmlgen::FirstElementNamed;
 using vordal::xmlgen::ForEachChild;
 using vordal::xmlgen::IsNamed;
@@ -39,19 +40,6 @@ const char* const kSpeedKeys[] = {"ScannerSettings_speed", "ScannerSettings_roun
 const char* const kSpeedInformationKeys[] = {"ScannerSettings_pixelSpeed", "ScannerSettings_lineSpeed",
                                              "ScannerSettings_frameSpeed", "ScannerSettings_seriesInterval"};
 const char* const kPmtKeys[] = {"PMTInfo_hv", "PMTInfo_gain", "PMTInfo_offset"};
-
-// Calls visit for every grandchild named grandchild below the children of
-// parent named child.
-template <typename Visit>
-void ForEachGrandchild(const DOMNode* parent, const char* child, const char* grandchild, Visit&& visit)
-{
-    ForEachChild(parent, [&](const DOMNode* middle) {
-        if (!IsNamed(middle, child)) return;
-        ForEachChild(middle, [&](const DOMNode* node) {
-            if (IsNamed(node, grandchild)) visit(node);
-        });
-    });
-}
 
 // The scanner type of the last configuration that names one; empty when none.
 std::string ScannerType(const DOMNode* acquisition)
@@ -89,7 +77,7 @@ void CNOXXmlGenerator::ReadScannerSettings(const char* xml, int32_t length)
             return;
         }
         if (*type != scannerType) return;
-        ForEachGrandchild(settings, "lsmimage:param", "lsmparam:speed", [&](const DOMNode* speed) {
+        ForEachAtPath(settings, {"lsmimage:param", "lsmparam:speed"}, [&](const DOMNode* speed) {
             scannerSettings.settingsRead = true;
             for (const char* key : kSpeedKeys) RecordPropertyKey(key);
             ForEachChild(speed, [&](const DOMNode* child) {
@@ -120,7 +108,7 @@ void CNOXXmlGenerator::ReadPMTInfo(const char* xml, int32_t length)
     const XmlGeneratorParser parser = GenerateXmlParser(xml, length);
     const DOMElement* acquisition = FirstElementNamed(parser->getDocument(), "commonimage:acquisition");
     if (acquisition == nullptr) return;
-    ForEachGrandchild(acquisition, "commonimage:imagingParam", "lsmparam:pmt", [&](const DOMNode* pmt) {
+    ForEachAtPath(acquisition, {"commonimage:imagingParam", "lsmparam:pmt"}, [&](const DOMNode* pmt) {
         for (const char* key : kPmtKeys) RecordPropertyKey(key);
         const auto channelId = AttributeText(pmt->getAttributes(), "channelId");
         if (!channelId) {

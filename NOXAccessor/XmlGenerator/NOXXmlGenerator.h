@@ -474,6 +474,57 @@ public:
     CINDUSTRY_DailyCheck& GetIndustryDailyCheckInfo() { return industryDailyCheck; }
     std::map<std::string, CINDUSTRY_IntesityInfo>& GetIntesityInfo() { return intensityInfoMap; }
     // ---- (builders and readers of these subtrees: add below this line)
+    // The phase with its group and channels; the acquisition form of a
+    // laser-scanning device adds one imaging laser per laser record.
+    void AddNodePhase(xercesc::DOMDocument* document, xercesc::DOMElement* parent, bool isImageInfo) const;
+    // One main laser per laser record; the caller checks the device type.
+    void AddNodeMainLaser(xercesc::DOMDocument* document, xercesc::DOMElement* imagingParam) const;
+    // Channel ids to laser data ids, once per generator; then the laser
+    // values of every channel whose id a laser element carries.
+    void ReadLaserInfo(const char* xml, int32_t length);
+    void ReadImagingMainLaserInfo(const char* xml, int32_t length);
+    void ReadLsmMainLaserInfo(const char* xml, int32_t length);
+    // Scanner settings, zoom area and brightness adjustment of a
+    // laser-scanning acquisition; the caller checks the device type.
+    void AddNodeScannerSettings(xercesc::DOMDocument* document, xercesc::DOMElement* acquisition) const;
+    void AddNodeLsmparamArea(xercesc::DOMDocument* document, xercesc::DOMElement* imagingParam) const;
+    void AddNodeBrightnessAdjustment(xercesc::DOMDocument* document, xercesc::DOMElement* imagingParam) const;
+    // Read once: the scanner settings until a matching speed element was
+    // met, the detector settings until one entry was stored.
+    void ReadScannerSettings(const char* xml, int32_t length);
+    void ReadPMTInfo(const char* xml, int32_t length);
+
+    // Industrial parameters. The HDR settings are only written, the rest
+    // only read.
+    void SetHdrInfoData(CHdrInfoData data) { hdrInfoData = std::move(data); }
+    void AddNodeCcdHdr(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    // Reads in full on every call.
+    void ReadIndustryInfo(const char* xml, int32_t length);
+    // Reads until the imaging parameters' product data had any child.
+    void ReadIndustryHeightSettings(const char* xml, int32_t length);
+    // Reads until one axis result was stored.
+    void ReadIndustryDailyCheckInfo(const char* xml, int32_t length);
+
+    // Camera parameters. The record under id, created when new; its
+    // channelId becomes id.
+    CCameraChannelParamData& FindCameraChannelParam(const std::string& id);
+    std::map<std::string, CCameraChannelParamData>& GetCameraChannelParamData() { return cameraChannelParams; }
+    // The camera builders; the caller checks the device type. The zoom
+    // magnification is written only when given, the colour depth from the
+    // main image's first channel.
+    void AddNodeCameraparamImageCommon(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeColorDepth(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamImageSize(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamIntegration(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamExposureMode(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamChannelParam(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamGammaCorrection(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamWhiteBalance(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeSharpnessFilter(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeContrastFilter(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    // Read until a manual white balance was met / until a channel record exists.
+    void ReadCameraParamInfo(const char* xml, int32_t length);
+    void ReadCameraAeInfo(const char* xml, int32_t length);
 
 
     // ======== Reference image, image-properties skeleton, section generation,
@@ -522,6 +573,18 @@ private:
 
 
     // ---- Private helpers: acquisition nodes ---------------------------------
+    // One child of the imaging parameters' product data: the light
+    // parameter or an intensity range.
+    void ReadIndustryProductItem(const xercesc::DOMNode* item);
+    // The laser data id of the main image's channel; empty for an unknown one.
+    std::string LaserDataIdOfChannel(const std::string& channelId) const;
+    // The laser data ids of the channels in the phases' groups below branch.
+    void ReadChannelLaserDataIds(const xercesc::DOMNode* branch, const char* laserDataIdElement);
+    // A filter element with its value and a constant "true" enable.
+    static void AddNodeFilter(xercesc::DOMDocument* document, xercesc::DOMElement* parent, const char* name,
+                              double value);
+    // The locked attribute and the values of one "cameraparam:autoExposure".
+    void ReadCameraAutoExposure(const xercesc::DOMNode* autoExposure, const std::string& id);
 
 
     // ---- Private helpers: reference image, skeleton, generation, paths ------

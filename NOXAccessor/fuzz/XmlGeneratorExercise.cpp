@@ -73,6 +73,18 @@ XmlGeneratorExerciseSummary ExerciseXmlGenerator(const std::string& text)
         [&] { generator.ReadWsiCommonparamSampleInfo(data, length); },
         [&] { generator.ReadWsiCommonparamScanInfo(data, length); },
         [&] { generator.ReadWsiCommonparamMacroImageInfo(data, length); },
+        [&] { generator.ReadScannerSettings(data, length); },
+        [&] { generator.ReadPMTInfo(data, length); },
+        [&] { generator.ReadIndustryInfo(data, length); },
+        [&] { generator.ReadIndustryHeightSettings(data, length); },
+        [&] { generator.ReadIndustryDailyCheckInfo(data, length); },
+        [&] { generator.ReadCameraParamInfo(data, length); },
+        [&] { generator.ReadCameraAeInfo(data, length); },
+        [&] {
+            generator.ReadLaserInfo(data, length);
+            generator.ReadImagingMainLaserInfo(data, length);
+            generator.ReadLsmMainLaserInfo(data, length);
+        },
         [&] {
             const XmlGeneratorParser parser = CNOXXmlGenerator::GenerateXmlParser(text);
             for (const xercesc::DOMElement* roi : ElementsByName(parser->getDocument(), "roi:ROI")) {

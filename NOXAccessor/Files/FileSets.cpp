@@ -1,0 +1,232 @@
+// The members of a Nox file set by path: the units, or the main unit and its
+// pyramid companion.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "CommonUtil/FileHelpers.h"
+#include "NOXAccessor/Files/CompanionNames.h"
+#include "NOXAccessor/Files/FileSets.h"
+#include "NOXAccessor/Handles/AccessorLog.h"
+#include "NOXAccessor/Handles/ResultMapping.h"
+#include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXLoader/NOXLoader.h"
+#include "PlatformAbstractionLayer/PAL_nonwin.h"
+
+namespace {
+
+constexpr wchar_t kNoxExtension[] = L"nox";
+constexpr uint32_t kCompanionFileCount = 2;
+constexpr uint32_t kCompanionIndex = 1;
+constexpr uint32_t kWideCharSize = sizeof(wchar_t);
+
+// An open reader closed at the end of the scope.
+class ScopedReader {
+public:
+    ~ScopedReader()
+    {
+        if (reader_ != nullptr) {
+            NOXL_Close(reader_);
+        }
+    }
+    tagNOX_FILE_INFO** Out() { return &reader_; }
+    tagNOX_FILE_INFO* Get() const { return reader_; }
+    // Closes now and reports the result.
+    NOXL_Result Close()
+    {
+        const NOXL_Result result = NOXL_Close(reader_);
+        reader_ = nullptr;
+        return result;
+    }
+
+private:
+    tagNOX_FILE_INFO* reader_ = nullptr;
+};
+
+// Copies name into a buffer of size bytes, or reports the size it needs.
+AC_Result AnswerName(const std::wstring& name, wchar_t* buffer, uint32_t* size)
+{
+    const uint32_t needed = static_cast<uint32_t>((name.size() + 1) * kWideCharSize);
+    if (buffer == nullptr) {
+        *size = needed;
+        return AC_RESULT_SUCCESS;
+    }
+    if (*size < needed) {
+        *size = needed;
+        return AC_RESULT_INSUFFICIENT_BUFFER;
+    }
+    std::memcpy(buffer, name.c_str(), needed);
+    return AC_RESULT_SUCCESS;
+}
+
+// The accessor's own read open as a probe that the file is usable.
+AC_Result ProbeOpen(const wchar_t* path)
+{
+    AC_HFILE file = nullptr;
+    const AC_Result opened = _AC_Open(path, AC_OM_READ, &file);
+    if (opened == AC_RESULT_FILE_NOT_FOUND && FileExists(Utf16ToUtf8(path))) {
+        return AC_RESULT_IN_USE;
+    }
+    if (opened != AC_RESULT_SUCCESS) {
+        return opened;
+    }
+    return _AC_Close(file);
+}
+
+AC_Result CountUnits(const wchar_t* path, uint32_t* count)
+{
+    ScopedReader reader;
+    const NOXL_Result opened = NOXL_Open(path, 0, nullptr, nullptr, 0, reader.Out());
+    if (opened != NOXL_RESULT_SUCCESS) {
+        return NOXL_ResultToAC_Result(opened);
+    }
+    int units = 0;
+    const NOXL_Result counted = NOXL_GetNumOfFileUnits(reader.Get(), &units);
+    if (counted != NOXL_RESULT_SUCCESS) {
+        return NOXL_ResultToAC_Result(counted);
+    }
+    const NOXL_Result closed = reader.Close();
+    if (closed != NOXL_RESULT_SUCCESS) {
+        return NOXL_ResultToAC_Result(closed);
+    }
+    *count = static_cast<uint32_t>(units);
+    return AC_RESULT_SUCCESS;
+}
+
+AC_Result UnitName(const wchar_t* path, uint32_t index, wchar_t* buffer, uint32_t* size)
+{
+    ScopedReader reader;
+    const NOXL_Result opened = NOXL_Open(path, 0, nullptr, nullptr, 0, reader.Out());
+    if (opened != NOXL_RESULT_SUCCESS) {
+        return NOXL_ResultToAC_Result(opened);
+    }
+    uint64_t needed = 0;
+    const NOXL_Result asked = NOXL_GetFileName(reader.Get(), static_cast<int>(index), nullptr, &needed);
+    if (asked != NOXL_RESULT_SUCCESS) {
+        return NOXL_ResultToAC_Result(asked);
+    }
+    std::wstring name(needed / kWideCharSize, L'\0');
+    const NOXL_Result named = NOXL_GetFileName(reader.Get(), static_cast<int>(index), name.data(), &needed);
+    if (named != NOXL_RESULT_SUCCESS) {
+        return NOXL_ResultToAC_Result(named);
+    }
+    name.resize(std::wcslen(name.c_str()));
+    const NOXL_Result closed = reader.Close();
+    if (closed != NOXL_RESULT_SUCCESS) {
+        return NOXL_ResultToAC_Result(closed);
+    }
+    return AnswerName(name, buffer, size);
+}
+
+}  // namespace
+
+AC_Result GetFileNameNoxHdf5(const std::wstring& path, uint32_t index, wchar_t* buffer, uint32_t* size)
+{
+    if (index > kCompanionIndex) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    return AnswerName(index == 0 ? path : NoxHdf5Name(path), buffer, size);
+}
+
+AC_Result GetFileNameMapNoxHdf5(const std::wstring& path, uint32_t index, wchar_t* buffer, uint32_t* size)
+{
+    if (index > kCompanionIndex) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    return AnswerName(index == 0 ? path : MapNoxHdf5Name(path), buffer, size);
+}
+
+AC_Result _AC_GetNumOfFiles(const wchar_t* fileName, uint32_t* pnNumOfFiles)
+{
+    if (fileName == nullptr || pnNumOfFiles == nullptr) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    const std::wstring path = fileName;
+    if (ExtensionOf(path) != kNoxExtension) {
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    if (IsMAP_NOX_HDF5(path)) {
+        *pnNumOfFiles = kCompanionFileCount;
+        return AC_RESULT_SUCCESS;
+    }
+    const AC_Result probed = ProbeOpen(fileName);
+    if (probed != AC_RESULT_SUCCESS) {
+        return probed;
+    }
+    if (IsNOX_HDF5(path)) {
+        *pnNumOfFiles = kCompanionFileCount;
+        return AC_RESULT_SUCCESS;
+    }
+    return CountUnits(fileName, pnNumOfFiles);
+}
+
+AC_Result _AC_GetFileName(const wchar_t* fileName, uint32_t unitNumber, wchar_t* pszUnitFileName, uint32_t* pnSize)
+{
+    if (fileName == nullptr || pnSize == nullptr) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    const std::wstring path = fileName;
+    if (ExtensionOf(path) != kNoxExtension) {
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    if (IsNOX_HDF5(path)) {
+        return GetFileNameNoxHdf5(path, unitNumber, pszUnitFileName, pnSize);
+    }
+    if (IsMAP_NOX_HDF5(path)) {
+        return GetFileNameMapNoxHdf5(path, unitNumber, pszUnitFileName, pnSize);
+    }
+    return UnitName(fileName, unitNumber, pszUnitFileName, pnSize);
+}
+
+AC_Result _AC_GetFileId(const wchar_t* /*fileName*/, wchar_t* /*pszFileId*/)
+{
+    return AC_RESULT_UNSUPPORTED_OPERATION;
+}
+
+AC_Result ReadLastImageSetMetainfoBlockBody(const wchar_t* fileName, unsigned char** body, uint64_t* size)
+{
+    if (fileName == nullptr || body == nullptr || size == nullptr) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    ScopedReader reader;
+    const bool checkComplete = !IsMAP_NOX_HDF5(fileName);
+    const NOXL_Result opened = NOXL_Open2(fileName, 0, nullptr, nullptr, 0, reader.Out(), checkComplete);
+    if (opened != NOXL_RESULT_SUCCESS) {
+        return NOXL_ResultToAC_Result(opened);
+    }
+    int units = 0;
+    const NOXL_Result counted = NOXL_GetNumOfFileUnits(reader.Get(), &units);
+    if (counted != NOXL_RESULT_SUCCESS) {
+        return NOXL_ResultToAC_Result(counted);
+    }
+    tagNOXL_BLOCK* block = nullptr;
+    const NOXL_Result found = NOXL_GetImageSetMetaInfoBlock(reader.Get(), units - 1, &block);
+    if (found == NOXL_RESULT_INDEX_READ_FAILED) {
+        return AC_RESULT_FILE_CORRUPT;
+    }
+    if (found == NOXL_RESULT_UNSUPPORTED_VERSION) {
+        return AC_RESULT_FILE_VERSION_INVALID;
+    }
+    if (found != NOXL_RESULT_SUCCESS) {
+        NOXA_LOG_FATAL(L"LAST FILE UNIT MISSING");
+        return AC_RESULT_MISSING_FILE;
+    }
+    uint64_t needed = 0;
+    const NOXL_Result asked = NOXL_GetBlockBody(block, nullptr, 0, &needed);
+    if (asked != NOXL_RESULT_SUCCESS) {
+        return NOXL_ResultToAC_Result(asked);
+    }
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[needed]);
+    uint64_t read = 0;
+    const NOXL_Result got = NOXL_GetBlockBody(block, bytes.get(), needed, &read);
+    if (got != NOXL_RESULT_SUCCESS) {
+        return NOXL_ResultToAC_Result(got);
+    }
+    const NOXL_Result closed = reader.Close();
+    if (closed != NOXL_RESULT_SUCCESS) {
+        return NOXL_ResultToAC_Result(closed);
+    }
+    *size = read;
+    *body = bytes.release();
+    return AC_RESULT_SUCCESS;
+}

@@ -1,6 +1,7 @@
 #include "NOXAccessor/FrameIndex/FrameKeys.h"
 
 #include <array>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -110,7 +111,11 @@ bool GetFrameFromAxisInfo(const AC_AXIS_INFO* axes, int count, tagFRAME_INDEX* p
 {
     for (int i = 0; i < count; ++i) {
         const auto index = static_cast<int32_t>(axes[i].nNumber);
-        switch (axes[i].nType) {
+        // A host may pass any number as the type: read it as an integer.
+        int type = 0;
+        static_assert(sizeof type == sizeof axes[i].nType);
+        std::memcpy(&type, &axes[i].nType, sizeof type);
+        switch (type) {
         case AC_AT_TIME:
             position->nt = index;
             position->bt = true;

@@ -7,7 +7,7 @@
 #include "CommonUtil/FileHelpers.h"
 #include "NOXAccessor/Files/CompanionNames.h"
 #include "NOXAccessor/Files/FileSets.h"
-#include "NOXAccessor/Handles/AccessorLog.h"
+#include "NOXAccessor/Files/LastUnitMetainfo.h"
 #include "NOXAccessor/Handles/ResultMapping.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXLoader/NOXLoader.h"
@@ -201,15 +201,8 @@ AC_Result ReadLastImageSetMetainfoBlockBody(const wchar_t* fileName, unsigned ch
     }
     tagNOXL_BLOCK* block = nullptr;
     const NOXL_Result found = NOXL_GetImageSetMetaInfoBlock(reader.Get(), units - 1, &block);
-    if (found == NOXL_RESULT_INDEX_READ_FAILED) {
-        return AC_RESULT_FILE_CORRUPT;
-    }
-    if (found == NOXL_RESULT_UNSUPPORTED_VERSION) {
-        return AC_RESULT_FILE_VERSION_INVALID;
-    }
     if (found != NOXL_RESULT_SUCCESS) {
-        NOXA_LOG_FATAL(L"LAST FILE UNIT MISSING");
-        return AC_RESULT_MISSING_FILE;
+        return LastUnitMetainfoFailure(found, PAL_LOGERROR_FATAL);
     }
     uint64_t needed = 0;
     const NOXL_Result asked = NOXL_GetBlockBody(block, nullptr, 0, &needed);

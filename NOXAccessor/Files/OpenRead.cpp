@@ -10,6 +10,7 @@
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/Files/CompanionNames.h"
 #include "NOXAccessor/Files/FileRecord.h"
+#include "NOXAccessor/Files/LastUnitMetainfo.h"
 #include "NOXAccessor/Files/ResourceSetup.h"
 #include "NOXAccessor/FrameIndex/KeySections.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
@@ -42,15 +43,8 @@ AC_Result CheckUnitRanges(tagNOX_FILE_INFO* reader)
     }
     tagNOXL_BLOCK* block = nullptr;
     const NOXL_Result found = NOXL_GetImageSetMetaInfoBlock(reader, units - 1, &block);
-    if (found == NOXL_RESULT_INDEX_READ_FAILED) {
-        return AC_RESULT_FILE_CORRUPT;
-    }
-    if (found == NOXL_RESULT_UNSUPPORTED_VERSION) {
-        return AC_RESULT_FILE_VERSION_INVALID;
-    }
     if (found != NOXL_RESULT_SUCCESS) {
-        NOXA_LOG_ERROR(L"LAST FILE UNIT MISSING");
-        return AC_RESULT_MISSING_FILE;
+        return LastUnitMetainfoFailure(found, PAL_LOGERROR_ERROR);
     }
     std::map<int32_t, std::wstring> ranges;
     if (DecodeFileUnitRanges(ranges, block) == SectionDecode::kDamaged) {

@@ -8,7 +8,8 @@
 #include "NOXAccessor/Files/CompanionNames.h"
 #include "NOXAccessor/Files/FileSets.h"
 #include "NOXAccessor/Files/LastUnitMetainfo.h"
-#include "NOXAccessor/Handles/ResultMapping.h"
+#include "NOXAccessor/Handles/ReaderHandles.h"
+#include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXLoader/NOXLoader.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
@@ -19,29 +20,6 @@ constexpr wchar_t kNoxExtension[] = L"nox";
 constexpr uint32_t kCompanionFileCount = 2;
 constexpr uint32_t kCompanionIndex = 1;
 constexpr uint32_t kWideCharSize = sizeof(wchar_t);
-
-// An open reader closed at the end of the scope.
-class ScopedReader {
-public:
-    ~ScopedReader()
-    {
-        if (reader_ != nullptr) {
-            NOXL_Close(reader_);
-        }
-    }
-    tagNOX_FILE_INFO** Out() { return &reader_; }
-    tagNOX_FILE_INFO* Get() const { return reader_; }
-    // Closes now and reports the result.
-    NOXL_Result Close()
-    {
-        const NOXL_Result result = NOXL_Close(reader_);
-        reader_ = nullptr;
-        return result;
-    }
-
-private:
-    tagNOX_FILE_INFO* reader_ = nullptr;
-};
 
 // Copies name into a buffer of size bytes, or reports the size it needs.
 AC_Result AnswerName(const std::wstring& name, wchar_t* buffer, uint32_t* size)
@@ -76,45 +54,39 @@ AC_Result ProbeOpen(const wchar_t* path)
 AC_Result CountUnits(const wchar_t* path, uint32_t* count)
 {
     ScopedReader reader;
-    const NOXL_Result opened = NOXL_Open(path, 0, nullptr, nullptr, 0, reader.Out());
-    if (opened != NOXL_RESULT_SUCCESS) {
-        return NOXL_ResultToAC_Result(opened);
-    }
+    AC_Result result = reader.Open(path);
     int units = 0;
-    const NOXL_Result counted = NOXL_GetNumOfFileUnits(reader.Get(), &units);
-    if (counted != NOXL_RESULT_SUCCESS) {
-        return NOXL_ResultToAC_Result(counted);
+    if (IsSuccess(result)) {
+        result = NOXL_ResultToAC_Result(NOXL_GetNumOfFileUnits(reader.Get(), &units));
     }
-    const NOXL_Result closed = reader.Close();
-    if (closed != NOXL_RESULT_SUCCESS) {
-        return NOXL_ResultToAC_Result(closed);
+    if (IsSuccess(result)) {
+        result = reader.Close();
     }
-    *count = static_cast<uint32_t>(units);
-    return AC_RESULT_SUCCESS;
+    if (IsSuccess(result)) {
+        *count = static_cast<uint32_t>(units);
+    }
+    return result;
 }
 
 AC_Result UnitName(const wchar_t* path, uint32_t index, wchar_t* buffer, uint32_t* size)
 {
     ScopedReader reader;
-    const NOXL_Result opened = NOXL_Open(path, 0, nullptr, nullptr, 0, reader.Out());
-    if (opened != NOXL_RESULT_SUCCESS) {
-        return NOXL_ResultToAC_Result(opened);
-    }
+    AC_Result result = reader.Open(path);
     uint64_t needed = 0;
-    const NOXL_Result asked = NOXL_GetFileName(reader.Get(), static_cast<int>(index), nullptr, &needed);
-    if (asked != NOXL_RESULT_SUCCESS) {
-        return NOXL_ResultToAC_Result(asked);
+    if (IsSuccess(result)) {
+        result = NOXL_ResultToAC_Result(NOXL_GetFileName(reader.Get(), static_cast<int>(index), nullptr, &needed));
     }
     std::wstring name(needed / kWideCharSize, L'\0');
-    const NOXL_Result named = NOXL_GetFileName(reader.Get(), static_cast<int>(index), name.data(), &needed);
-    if (named != NOXL_RESULT_SUCCESS) {
-        return NOXL_ResultToAC_Result(named);
+    if (IsSuccess(result)) {
+        result = NOXL_ResultToAC_Result(NOXL_GetFileName(reader.Get(), static_cast<int>(index), name.data(), &needed));
+    }
+    if (IsSuccess(result)) {
+        result = reader.Close();
+    }
+    if (!IsSuccess(result)) {
+        return result;
     }
     name.resize(std::wcslen(name.c_str()));
-    const NOXL_Result closed = reader.Close();
-    if (closed != NOXL_RESULT_SUCCESS) {
-        return NOXL_ResultToAC_Result(closed);
-    }
     return AnswerName(name, buffer, size);
 }
 
@@ -189,37 +161,34 @@ AC_Result ReadLastImageSetMetainfoBlockBody(const wchar_t* fileName, unsigned ch
         return AC_RESULT_INVALID_PARAM;
     }
     ScopedReader reader;
-    const bool checkComplete = !IsMAP_NOX_HDF5(fileName);
-    const NOXL_Result opened = NOXL_Open2(fileName, 0, nullptr, nullptr, 0, reader.Out(), checkComplete);
-    if (opened != NOXL_RESULT_SUCCESS) {
-        return NOXL_ResultToAC_Result(opened);
-    }
+    AC_Result result = reader.Open(fileName, !IsMAP_NOX_HDF5(fileName));
     int units = 0;
-    const NOXL_Result counted = NOXL_GetNumOfFileUnits(reader.Get(), &units);
-    if (counted != NOXL_RESULT_SUCCESS) {
-        return NOXL_ResultToAC_Result(counted);
+    if (IsSuccess(result)) {
+        result = NOXL_ResultToAC_Result(NOXL_GetNumOfFileUnits(reader.Get(), &units));
     }
     tagNOXL_BLOCK* block = nullptr;
-    const NOXL_Result found = NOXL_GetImageSetMetaInfoBlock(reader.Get(), units - 1, &block);
-    if (found != NOXL_RESULT_SUCCESS) {
-        return LastUnitMetainfoFailure(found, PAL_LOGERROR_FATAL);
+    if (IsSuccess(result)) {
+        const NOXL_Result found = NOXL_GetImageSetMetaInfoBlock(reader.Get(), units - 1, &block);
+        if (found != NOXL_RESULT_SUCCESS) {
+            return LastUnitMetainfoFailure(found, PAL_LOGERROR_FATAL);
+        }
     }
     uint64_t needed = 0;
-    const NOXL_Result asked = NOXL_GetBlockBody(block, nullptr, 0, &needed);
-    if (asked != NOXL_RESULT_SUCCESS) {
-        return NOXL_ResultToAC_Result(asked);
+    if (IsSuccess(result)) {
+        result = NOXL_ResultToAC_Result(NOXL_GetBlockBody(block, nullptr, 0, &needed));
     }
-    std::unique_ptr<unsigned char[]> bytes(new unsigned char[needed]);
+    std::unique_ptr<unsigned char[]> bytes;
     uint64_t read = 0;
-    const NOXL_Result got = NOXL_GetBlockBody(block, bytes.get(), needed, &read);
-    if (got != NOXL_RESULT_SUCCESS) {
-        return NOXL_ResultToAC_Result(got);
+    if (IsSuccess(result)) {
+        bytes.reset(new unsigned char[needed]);
+        result = NOXL_ResultToAC_Result(NOXL_GetBlockBody(block, bytes.get(), needed, &read));
     }
-    const NOXL_Result closed = reader.Close();
-    if (closed != NOXL_RESULT_SUCCESS) {
-        return NOXL_ResultToAC_Result(closed);
+    if (IsSuccess(result)) {
+        result = reader.Close();
     }
-    *size = read;
-    *body = bytes.release();
-    return AC_RESULT_SUCCESS;
+    if (IsSuccess(result)) {
+        *size = read;
+        *body = bytes.release();
+    }
+    return result;
 }

@@ -4,16 +4,13 @@
 #include <vector>
 
 #include "NOXAccessor/FrameIndex/KeySectionParser.h"
+#include "NOXAccessor/Handles/ReaderHandles.h"
 #include "NOXAccessor/Handles/Registries.h"
 
 namespace {
 
 using vordal::nox::KeyRange;
 using NameValues = std::vector<std::pair<std::wstring, int32_t>>;
-
-struct SectionReleaser {
-    void operator()(tagNOXL_SECTION* section) const { NOXL_ReleaseSection(section); }
-};
 
 // The body of the block's section of that type, or false.
 bool ReadSectionBody(tagNOXL_BLOCK* block, NOXL_SectionType type, std::vector<uint8_t>& body)
@@ -22,7 +19,7 @@ bool ReadSectionBody(tagNOXL_BLOCK* block, NOXL_SectionType type, std::vector<ui
     if (NOXL_GetSection(block, type, &raw) != NOXL_RESULT_SUCCESS) {
         return false;
     }
-    const std::unique_ptr<tagNOXL_SECTION, SectionReleaser> section(raw);
+    const SectionPtr section(raw);
     uint64_t size = 0;
     if (NOXL_GetSectionBody(section.get(), nullptr, 0, &size, nullptr) != NOXL_RESULT_SUCCESS) {
         return false;

@@ -3,13 +3,11 @@
 #include <memory>
 #include <new>
 
+#include "NOXAccessor/Handles/ReaderHandles.h"
+
 namespace {
 
 constexpr size_t kLengthWordSize = 4;
-
-struct SectionReleaser {
-    void operator()(tagNOXL_SECTION* section) const { NOXL_ReleaseSection(section); }
-};
 
 }  // namespace
 
@@ -27,7 +25,7 @@ unsigned char* AC_GetSectionBody(tagNOX_FILE_INFO* reader, NOXL_SectionType type
     if (NOXL_GetSection(block, type, &raw) != NOXL_RESULT_SUCCESS) {
         return nullptr;
     }
-    const std::unique_ptr<tagNOXL_SECTION, SectionReleaser> section(raw);
+    const SectionPtr section(raw);
     uint64_t size = 0;
     if (NOXL_GetSectionBody(section.get(), nullptr, 0, &size, nullptr) != NOXL_RESULT_SUCCESS) {
         return nullptr;

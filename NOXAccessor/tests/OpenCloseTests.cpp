@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/tests/AccessorTestSupport.h"
 #include "NOXLoader/NoxFormat.h"
+#include "PlatformAbstractionLayer/PAL_Resource.h"
 #include "Vordaldll/Vordal.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NoxImageSetBuilder.h"
@@ -154,6 +156,23 @@ TEST(NoxCanAccess, ChecksTheFileByItsKind)
     LogCapture log;
     EXPECT_EQ(_AC_CanAccess(nullptr), 0);
     EXPECT_TRUE(log.Contains(L"Error: filename is null!"));
+}
+
+// Each runs in a fresh process, where the stylesheet table is not installed yet.
+TEST(NoxResourcesDeathTest, CheckAndOpenInstallTheStylesheetTable)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto installsWith = [](auto call) {
+        const bool before = g_vorda_nNumOfResources == 0;
+        call();
+        std::exit(before && g_vorda_nNumOfResources > 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(installsWith([] { _AC_CanAccess(L"missing.nox"); }), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(installsWith([] {
+                    AC_HFILE file = nullptr;
+                    _AC_Open(L"missing.nox", AC_OM_READ, &file);
+                }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(NoxPublic, UpperCaseExtensionIsRefusedBeforeAnyAccessorExists)
@@ -308,6 +327,16 @@ TEST(NoxLastUnitMetainfo, ReaderFailuresAsAccessorResults)
     EXPECT_EQ(GetVORDAReturnCodeFromACC(AC_RESULT_FILE_VERSION_INVALID), 19);
     EXPECT_EQ(GetVORDAReturnCodeFromACC(AC_RESULT_FILE_CORRUPT), 12);
     EXPECT_EQ(GetVORDAReturnCodeFromACC(AC_RESULT_MISSING_FILE), 24);
+}
+
+TEST_F(NoxPublic, OlderUnitsOpenThroughTheConverters)
+{
+    NoxImageSetSpec spec;
+    spec.axes = {{"TIMELAPSE", 4}};
+    spec.framesPerUnit = {2, 2};
+    spec.version = {{1, 3}, {1, 3}};
+    vordal::test::WriteImageSet(dir_ / "old.nox", spec);
+    EXPECT_EQ(OpenAndClose(dir_ / "old.nox"), VORDA_RESULT_SUCCESS);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "NOXAccessor/Files/Connection.h"
@@ -221,6 +222,22 @@ TEST_F(NoxPublic, OpenAndCloseAReadOnlyFile)
     EXPECT_TRUE(log.Contains(L"FAILED TO CLOSE FILE : file handle is NULL!"));
     EXPECT_EQ(_AC_Close(nullptr), AC_RESULT_INVALID_PARAM);
     EXPECT_EQ(Disconnect(accessor), VORDA_RESULT_SUCCESS);
+}
+
+TEST(NoxClose, KindsWithoutACloseHereStayOpen)
+{
+    // Packed and multi-area handles are closed by their own code; here they
+    // are refused and stay registered.
+    for (const uint32_t kind : {NOX_FILE_KIND_PNOX, NOX_FILE_KIND_TAV2INFO, NOX_FILE_KIND_NONE}) {
+        auto file = std::make_unique<tagFILE_HANDLE>();
+        file->nfile_kind = kind;
+        RegisterFileHandle(file.get());
+        LogCapture log;
+        EXPECT_EQ(_AC_Close(file.get()), AC_RESULT_INVALID_PARAM) << kind;
+        EXPECT_TRUE(log.Contains(L"FAILED TO CLOSE FILE : file handle is NULL!"));
+        EXPECT_EQ(NOX_AC_GetFileInfoFromHandle(file.get()), file.get());
+        EXPECT_TRUE(UnregisterFileHandle(file.get()));
+    }
 }
 
 TEST_F(NoxPublic, ModeAndCompanionOfAnOpenedFile)

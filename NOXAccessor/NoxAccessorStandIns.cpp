@@ -67,23 +67,6 @@ AC_Result _AC_GetFrameProperty(AC_HIMAGE /*hImage*/, const wchar_t* /*propertySe
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_ReleaseProperty(AC_HPROPERTY /*hProperty*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetPropertyValue(AC_HPROPERTY /*hProperty*/, const wchar_t* /*propertyKey*/, AC_VALUE* /*pValues*/,
-                               int /*capacity*/, int* /*pnNumOfValues*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetPropertyKeyList(AC_HPROPERTY /*hProperty*/, const wchar_t** /*ppKeys*/, int /*capacity*/,
-                                 int* /*pnNumOfKeys*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
 AC_Result _AC_GetAreaPosition(AC_HAREA /*hArea*/, CMN_RECT* /*pRect*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;

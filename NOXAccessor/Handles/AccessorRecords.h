@@ -10,7 +10,6 @@
 
 #include "Accessor/AccessorInterface.h"
 #include "NOXLoader/NOXLoader.h"
-#include "UtilityProjects/XmlUtil/PropertyAdditionalInfo.h"
 
 class CImageSetMetaInfo;
 class CWexoProperties;
@@ -18,7 +17,6 @@ class CWexoStage;
 class CWexoGroup;
 class CWexoAreaInfo;
 class CWexoAreaId;
-class CTnsResult;
 struct CompressionParam;
 struct tagNOXFileHandle;
 
@@ -211,9 +209,10 @@ struct tagAREA_HANDLE {
 };
 
 struct tagIMAGE_HANDLE {
+    tagIMAGE_HANDLE() = default;
     explicit tagIMAGE_HANDLE(tagAREA_HANDLE* area) : parea_handle(area) {}
 
-    tagAREA_HANDLE* parea_handle;
+    tagAREA_HANDLE* parea_handle = nullptr;  // set by the creator
     std::vector<tagNOXL_BLOCK*> vdata_blocks;
     std::vector<tagNOXL_BLOCK*> vheader_blocks;
     tagNOXL_BLOCK* pcurrent_block = nullptr;
@@ -232,14 +231,5 @@ struct tagIMAGE_HANDLE {
     int32_t nlevel = 0;
 };
 
-struct tagAREA_PROPERTY_HANDLE {
-    tagAREA_HANDLE* parea_handle = nullptr;
-    CTnsResult* ptns_result = nullptr;
-    std::vector<void*> vvalues;
-    std::wstring strkey;
-    std::wstring strparam_name;
-    std::wstring strparam_value;
-    int32_t ncount = 0;
-    tagImagePropertyAdditionalInfo request_info;
-    std::wstring strimage_channel_id;
-};
+// The property handle record tagAREA_PROPERTY_HANDLE and its registry are in
+// NOXAccessor/Properties/AreaPropertyHandle.h.

@@ -8,7 +8,6 @@ CMN_CGlobalContainerVector<void*> g_HfileHandleRegGCVect;
 CMN_CGlobalContainerVector<void*> g_HgroupHandleRegGCVect;
 CMN_CGlobalContainerVector<void*> g_HAreaHandleRegGCVect;
 CMN_CGlobalContainerVector<void*> g_HImageHandleRegGCVect;
-CMN_CGlobalContainerVector<void*> g_HAreaPropertyHandleRegGCVect;
 CMN_CGlobalContainerUMap<void*, std::vector<tagAREA_HANDLE_LINKER*>*> g_HGroupAreaHandleLinkerMap;
 CMN_CGlobalContainerUMap<std::wstring, tempFolderInstance> g_strUnpackFileRegGCMap;
 CMN_CGlobalContainerMap<void*, std::vector<std::wstring>> g_vIntermediateRefXmlFileMap;
@@ -18,7 +17,6 @@ CMyMutex g_FileMutex;
 CMyMutex g_GroupMutex;
 CMyMutex g_AreaMutex;
 CMyMutex g_ImageMutex;
-CMyMutex g_AreaPropMutex;
 CMyMutex g_FilePackMutex;
 CMyMutex g_RefXmlMutex;
 
@@ -90,11 +88,6 @@ tagAREA_HANDLE* NOX_AC_GetAreaInfoFromHandle(const void* handle)
 tagIMAGE_HANDLE* NOX_AC_GetImageInfoFromHandle(const void* handle)
 {
     return Lookup<tagIMAGE_HANDLE>(g_ImageMutex, g_HImageHandleRegGCVect, handle);
-}
-
-tagAREA_PROPERTY_HANDLE* NOX_AC_GetAreaPropertyHandle(const void* handle)
-{
-    return Lookup<tagAREA_PROPERTY_HANDLE>(g_AreaPropMutex, g_HAreaPropertyHandleRegGCVect, handle);
 }
 
 void RegisterFileHandle(tagFILE_HANDLE* file)

@@ -13,12 +13,13 @@
 
 #include "CommonUtil/CMN_CGlobalContainer.h"
 #include "NOXAccessor/Handles/AccessorRecords.h"
+// The property handle registry, g_AreaPropMutex and NOX_AC_GetAreaPropertyHandle.
+#include "NOXAccessor/Properties/AreaPropertyHandle.h"
 
 extern CMN_CGlobalContainerVector<void*> g_HfileHandleRegGCVect;
 extern CMN_CGlobalContainerVector<void*> g_HgroupHandleRegGCVect;
 extern CMN_CGlobalContainerVector<void*> g_HAreaHandleRegGCVect;
 extern CMN_CGlobalContainerVector<void*> g_HImageHandleRegGCVect;
-extern CMN_CGlobalContainerVector<void*> g_HAreaPropertyHandleRegGCVect;
 // Group handle to the levels of the group (a vector made on first use and
 // deleted with the group).
 extern CMN_CGlobalContainerUMap<void*, std::vector<tagAREA_HANDLE_LINKER*>*> g_HGroupAreaHandleLinkerMap;
@@ -32,7 +33,6 @@ extern CMyMutex g_FileMutex;
 extern CMyMutex g_GroupMutex;
 extern CMyMutex g_AreaMutex;
 extern CMyMutex g_ImageMutex;
-extern CMyMutex g_AreaPropMutex;
 extern CMyMutex g_FilePackMutex;
 extern CMyMutex g_RefXmlMutex;
 
@@ -49,7 +49,6 @@ tagGROUP_HANDLE* NOX_AC_GetGroupInfoFromHandle(const void* handle);
 // An area handle, or a level linker whose area is registered.
 tagAREA_HANDLE* NOX_AC_GetAreaInfoFromHandle(const void* handle);
 tagIMAGE_HANDLE* NOX_AC_GetImageInfoFromHandle(const void* handle);
-tagAREA_PROPERTY_HANDLE* NOX_AC_GetAreaPropertyHandle(const void* handle);
 
 // Publishes a file record: registered under g_FileMutex.
 void RegisterFileHandle(tagFILE_HANDLE* file);

@@ -7,50 +7,17 @@
 #include "UtilityProjects/XmlUtil/XalanAdditionalInfo_writer.h"
 #include "UtilityProjects/XmlUtil/XsltUtil.h"
 #include "UtilityProjects/XmlUtil/tests/XsltTestSupport.h"
+#include "tests/support/AcValues.h"
 
 namespace {
 
 constexpr char kUndefined[] = "The variable '' is not defined.";
 
-AC_VALUE Integer(int v)
-{
-    AC_VALUE value{};
-    value.nType = AC_VT_INTEGER;
-    value.value.nInteger = v;
-    return value;
-}
-
-AC_VALUE Double(double v)
-{
-    AC_VALUE value{};
-    value.nType = AC_VT_DOUBLE;
-    value.value.dDouble = v;
-    return value;
-}
-
-AC_VALUE Text(const wchar_t* v)
-{
-    AC_VALUE value{};
-    value.nType = AC_VT_STRING;
-    value.value.pszString = v;
-    return value;
-}
-
-AC_VALUE Point(int x, int y)
-{
-    AC_VALUE value{};
-    value.nType = AC_VT_POINT;
-    value.value.point = {x, y};
-    return value;
-}
-
-AC_VALUE Rect(uint64_t x, uint64_t y, uint64_t width, uint64_t height)
-{
-    AC_VALUE value{};
-    value.nType = AC_VT_RECT;
-    value.value.rRect = {x, y, width, height};
-    return value;
-}
+using vordal::test::Double;
+using vordal::test::Integer;
+using vordal::test::Point;
+using vordal::test::Rect;
+using vordal::test::Text;
 
 struct Case {
     const char* call;  // the arguments of the function

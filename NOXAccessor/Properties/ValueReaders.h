@@ -1,0 +1,99 @@
+#pragma once
+// Typed reads of the host's AC_VALUEs into the metadata model's records.
+// Reading a value as a type it does not carry is an internal assertion;
+// nothing is written then.
+#include <memory>
+#include <string>
+
+#include "Accessor/AccessorInterface.h"
+
+void GetValue(const AC_VALUE* value, std::string& out);  // UTF-8; a null text leaves out as it is
+void GetValue(const AC_VALUE* value, std::wstring& out);  // a null text leaves out as it is
+void GetValue(const AC_VALUE* value, int& out);
+void GetValue(const AC_VALUE* value, double& out);
+void GetValue(const AC_VALUE* value, AC_POINT& out);
+void GetValue(const AC_VALUE* value, bool& out);  // from an integer: not 0
+void GetValue(const AC_VALUE* value, CMN_RECT& out);
+
+// The leading decimal integer of the text (leading white space and a sign
+// allowed), clamped to 32 bits; 0 when the text does not start with one.
+int ToNum(const std::string& text);
+
+// Appends count point values to the ROI record's points; returns count.
+template <typename RoiRecord>
+int GetPoints(const AC_VALUE* values, int count, RoiRecord& roi)
+{
+    using Point = typename decltype(roi.points)::value_type;
+    for (int i = 0; i < count; ++i) {
+        AC_POINT point{};
+        GetValue(&values[i], point);
+        roi.points.push_back(Point(point.x, point.y));
+    }
+    return count;
+}
+
+// Sets the ROI record's field named by the parameter from the values:
+// 1 (record unchanged) for a null or empty value list, 6 for a parameter
+// the record has no field for.
+template <typename RoiRecord>
+AC_Result SetRoiData(RoiRecord& roi, const std::wstring& name, const AC_VALUE* values, int count)
+{
+    if (values == nullptr || count <= 0) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    if (name == L"name") {
+        GetValue(values, roi.name);
+    } else if (name == L"type") {
+        GetValue(values, roi.type);
+    } else if (name == L"shape") {
+        GetValue(values, roi.shape);
+    } else if (name == L"rotation") {
+        GetValue(values, roi.rotation);
+    } else if (name == L"data") {
+        // Checked before the old points go, so a bad list changes nothing.
+        for (int i = 0; i < count; ++i) {
+            AC_POINT unused{};
+            GetValue(&values[i], unused);
+        }
+        roi.points.clear();
+        GetPoints(values, count, roi);
+    } else if (name == L"objectId") {
+        GetValue(values, roi.objectId);
+    } else if (name == L"transmissivity") {
+        GetValue(values, roi.transmissivity);
+    } else if (name == L"panX") {
+        GetValue(values, roi.xpan);
+    } else if (name == L"panY") {
+        GetValue(values, roi.ypan);
+    } else if (name == L"zoom") {
+        GetValue(values, roi.zoom);
+    } else if (name == L"zPosition") {
+        GetValue(values, roi.zPosition);
+    } else {
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    return AC_RESULT_SUCCESS;
+}
+
+// numbers[i] = the number of values[i] (doubles as they are, integers
+// converted); false at the first value that is no number.
+bool ValuesToNumbers(const AC_VALUE* values, int count, double* numbers);
+
+// The numbers of the values as the record's new scale array, which the
+// record then owns. 1 (record unchanged) for a negative count, a null list
+// with entries, or a value that is no number.
+template <typename AdditionalDataRecord>
+AC_Result SetFrameAdditionalData(AdditionalDataRecord& record, const std::wstring& /*name*/, const AC_VALUE* values,
+                                 int count)
+{
+    if (count < 0 || (values == nullptr && count > 0)) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    std::unique_ptr<double[]> numbers(new double[count > 0 ? count : 1]);
+    if (!ValuesToNumbers(values, count, numbers.get())) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    record.scales = numbers.release();
+    record.scaleCount = count;
+    return AC_RESULT_SUCCESS;
+}

@@ -1,0 +1,143 @@
+#include "NOXAccessor/Properties/XsltRuns.h"
+
+#include <xalanc/XSLT/XSLTInputSource.hpp>
+#include <xercesc/sax/SAXException.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "NOXAccessor/Properties/PropertySources.h"
+#include "PlatformAbstractionLayer/PalLog.h"
+#include "UtilityProjects/XmlUtil/SecureDocumentResolver.h"
+#include "UtilityProjects/XmlUtil/XalanAdditionalInfo_writer.h"
+#include "UtilityProjects/XmlUtil/XsltUtil.h"
+
+namespace {
+
+constexpr wchar_t kUpdateAction[] = L"Update";
+// Keys whose values are lengths and calibrations: written with 20 decimals.
+constexpr const wchar_t* kDoublePrecisionKeys[] = {L"AcquisitionPixelLength", L"PixelLength", L"PixelCalibration",
+                                                   L"UserPixelCalibration", L"ReferencePixelLength"};
+constexpr int32_t kFullPrecisionDecimals = 20;
+
+std::unique_ptr<XalanTransformer> NewHardenedTransformer()
+{
+    InitXmlPlatformUtilsIfNeeded();
+    InitXalanIfNeeded();
+    auto transformer = std::make_unique<XalanTransformer>(xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+    vordal::xml::HardenTransformer(*transformer);
+    return transformer;
+}
+
+// Parses xml with the hardened settings and runs compiled over it; false
+// when the input does not parse or the run fails.
+bool RunOver(XalanTransformer& transformer, const char* xml, const XalanCompiledStylesheet& compiled,
+             std::string& output)
+{
+    try {
+        const vordal::xml::XalanInputDocument input(transformer, xml);
+        return vordal::xml::TransformToUtf8(transformer, input.source(), compiled, output);
+    } catch (const xercesc::SAXException&) {
+        return false;
+    } catch (const xercesc::XMLException&) {
+        return false;
+    }
+}
+
+// A compiled stylesheet owned by the transformer that compiled it.
+class LocalStylesheet {
+public:
+    LocalStylesheet(XalanTransformer& transformer, const char* text) : m_transformer(transformer)
+    {
+        std::istringstream stream{std::string(text)};
+        if (m_transformer.compileStylesheet(xalanc::XSLTInputSource(stream), m_compiled) != 0) {
+            m_compiled = nullptr;
+        }
+    }
+    ~LocalStylesheet()
+    {
+        if (m_compiled != nullptr) {
+            m_transformer.destroyStylesheet(m_compiled);
+        }
+    }
+    LocalStylesheet(const LocalStylesheet&) = delete;
+    LocalStylesheet& operator=(const LocalStylesheet&) = delete;
+
+    const XalanCompiledStylesheet* get() const { return m_compiled; }
+
+private:
+    XalanTransformer& m_transformer;
+    const XalanCompiledStylesheet* m_compiled = nullptr;
+};
+
+}  // namespace
+
+AC_Result TransformXML(char* xml, const wchar_t* ruleName, char* output, int* size)
+{
+    if (xml == nullptr || size == nullptr) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    const auto transformer = NewHardenedTransformer();
+    const std::unique_ptr<char[]> rule(AC_GetResource(ruleName));
+    if (!rule) {
+        PAL_LOG_INFO(PAL_LOGINFO_STEP, L"RESOURCE NOT FOUND");
+        return AC_RESULT_PROPERTY_NOT_FOUND;
+    }
+    const LocalStylesheet sheet(*transformer, rule.get());
+    std::string result;
+    if (sheet.get() == nullptr || !RunOver(*transformer, xml, *sheet.get(), result) ||
+        result.size() > static_cast<size_t>(INT32_MAX)) {
+        return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
+    }
+    const int length = static_cast<int>(result.size());
+    if (output != nullptr) {
+        if (*size < length) {
+            *size = length;
+            return AC_RESULT_INSUFFICIENT_BUFFER;
+        }
+        std::memcpy(output, result.data(), result.size());
+    }
+    *size = length;
+    return AC_RESULT_SUCCESS;
+}
+
+AC_Result TransformXml(const wchar_t* action, const char* xml, tagAREA_PROPERTY_HANDLE* handle,
+                       const tagImagePropertyAdditionalInfo& request, const char* ruleText, std::string& output)
+{
+    if (action == nullptr || xml == nullptr || handle == nullptr || ruleText == nullptr) {
+        return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
+    }
+    const auto transformer = NewHardenedTransformer();
+    const int32_t decimals = IsUpdateDoubleProperty(handle, action) ? kFullPrecisionDecimals : 0;
+    vordal::xml::InstallExtensionFunction(*transformer, CXalanAdditionalInfo_writer::kFunctionName,
+                                          CXalanAdditionalInfo_writer(request, decimals));
+    const XalanCompiledStylesheet* compiled = nullptr;
+    if (!GetCompiledXSLT(std::wstring(action) + handle->strkey, ruleText, compiled) || compiled == nullptr) {
+        return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
+    }
+    std::string result;
+    if (!RunOver(*transformer, xml, *compiled, result)) {
+        PAL_LOG_INFO(PAL_LOGINFO_STEP, L"XALAN TRANSFORMATION FAILED");
+        return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
+    }
+    vordal::xml::UninstallExtensionFunction(*transformer, CXalanAdditionalInfo_writer::kFunctionName);
+    output = std::move(result);
+    return AC_RESULT_SUCCESS;
+}
+
+bool IsUpdateDoubleProperty(const tagAREA_PROPERTY_HANDLE* handle, const wchar_t* action)
+{
+    if (handle == nullptr || action == nullptr || std::wcscmp(action, kUpdateAction) != 0) {
+        return false;
+    }
+    for (const wchar_t* key : kDoublePrecisionKeys) {
+        if (handle->strkey.find(key) != std::wstring::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void XMLPlatformUtilsInitializeWithMutex() { InitXmlPlatformUtilsIfNeeded(); }

@@ -1,0 +1,28 @@
+#pragma once
+// The two XSLT runs of the accessor outside the property reads, and the
+// guarded start of the XML parser.
+#include <string>
+
+#include "Accessor/AccessorInterface.h"
+#include "NOXAccessor/Properties/AreaPropertyHandle.h"
+#include "UtilityProjects/XmlUtil/PropertyAdditionalInfo.h"
+
+// Applies the named rule to the zero-terminated xml. output null: *size
+// becomes the output's length in bytes. Otherwise *size is the buffer's
+// capacity on entry; the output (no terminator) is copied and *size set to
+// its length, or 10 is returned with nothing copied when it does not fit.
+// 1 for a null xml or size, 3 for an unknown rule, 16 when the run fails.
+AC_Result TransformXML(char* xml, const wchar_t* ruleName, char* output, int* size);
+
+// Runs an edit rule (cached under action + the handle's key) over the
+// zero-terminated xml with "GetAdditionalInformation_writer" over request.
+// 0 with output set, or 16 (output unchanged). The caller has started the
+// XML and XSLT libraries.
+AC_Result TransformXml(const wchar_t* action, const char* xml, tagAREA_PROPERTY_HANDLE* handle,
+                       const tagImagePropertyAdditionalInfo& request, const char* ruleText, std::string& output);
+
+// Whether an "Update" of the handle's key writes doubles at full precision.
+bool IsUpdateDoubleProperty(const tagAREA_PROPERTY_HANDLE* handle, const wchar_t* action);
+
+// Starts the XML parser library once per process.
+void XMLPlatformUtilsInitializeWithMutex();

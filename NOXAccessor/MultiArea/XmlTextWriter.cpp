@@ -27,20 +27,7 @@ std::u16string Text(const XMLCh* text) { return text == nullptr ? std::u16string
 
 std::string Utf8(const XMLCh* text) { return vordal::xml::XmlChToUtf8(text); }
 
-std::string EscapeText(const XMLCh* text)
-{
-    std::string escaped;
-    for (const char c : Utf8(text)) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '\r': escaped += "&#xD;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
+std::string EscapeText(const XMLCh* text) { return vordal::xml::EscapeXmlText(Utf8(text)); }
 
 std::string EscapeAttribute(const XMLCh* value)
 {

@@ -14,6 +14,7 @@
 #include "NOXLoader/fuzz/NoxReaderExercise.h"
 #include "NOXLoader/tests/NoxReaderTestSupport.h"
 #include "PlatformAbstractionLayer/PAL_Resource.h"
+#include "tests/support/FuzzCorpus.h"
 #include "tests/support/NoxGenerator.h"
 #include "tests/support/TempDir.h"
 
@@ -148,17 +149,6 @@ TEST_F(NoxCorrupt, WalkOfAnInterruptedUnitEndsAtItsEnd)
     EXPECT_EQ(last, NOXL_RESULT_NO_MORE_BLOCKS);
 }
 
-// The fuzz target's corpus, one input per test.
-std::vector<std::string> CorpusInputs()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(VORDAL_NOX_FUZZ_CORPUS)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class NoxFuzzCorpus : public NoxCorrupt, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(NoxFuzzCorpus, Replays)
@@ -168,13 +158,9 @@ TEST_P(NoxFuzzCorpus, Replays)
     ExerciseNoxReader(vordal::noxl::WriteFuzzUnits(dir_.path(), units));
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, NoxFuzzCorpus, ::testing::ValuesIn(CorpusInputs()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+// The fuzz target's corpus, one input per test.
+INSTANTIATE_TEST_SUITE_P(Corpus, NoxFuzzCorpus,
+                         ::testing::ValuesIn(vordal::test::FuzzCorpusInputs(VORDAL_NOX_FUZZ_CORPUS)),
+                         vordal::test::FuzzCorpusTestName);
 
 }  // namespace

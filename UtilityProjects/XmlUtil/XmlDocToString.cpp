@@ -6,6 +6,7 @@
 #include <string>
 
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
+#include "UtilityProjects/XmlUtil/XercesRelease.h"
 #include "UtilityProjects/XmlUtil/XmlUtil.h"
 
 namespace {
@@ -14,21 +15,8 @@ constexpr XMLSize_t kInitialOutputCapacity = 1023;
 const XMLCh kLoadSaveFeature[] = u"LS";
 const XMLCh kUtf8Encoding[] = u"UTF-8";
 
-// Xerces objects released with release() rather than delete.
-struct XercesRelease {
-    template <typename T>
-    void operator()(T* object) const
-    {
-        object->release();
-    }
-};
-
-void SetIfSupported(xercesc::DOMConfiguration& config, const XMLCh* name, bool value)
-{
-    if (config.canSetParameter(name, value)) {
-        config.setParameter(name, value);
-    }
-}
+using vordal::xml::SetIfSupported;
+using vordal::xml::XercesOwned;
 
 }  // namespace
 
@@ -36,8 +24,8 @@ std::wstring XmlDocToString(XmlDoc* doc)
 {
     InitXmlPlatformUtilsIfNeeded();
     xercesc::DOMImplementation* impl = xercesc::DOMImplementationRegistry::getDOMImplementation(kLoadSaveFeature);
-    std::unique_ptr<xercesc::DOMLSSerializer, XercesRelease> serializer(impl->createLSSerializer());
-    std::unique_ptr<xercesc::DOMLSOutput, XercesRelease> output(impl->createLSOutput());
+    XercesOwned<xercesc::DOMLSSerializer> serializer(impl->createLSSerializer());
+    XercesOwned<xercesc::DOMLSOutput> output(impl->createLSOutput());
     output->setEncoding(kUtf8Encoding);
 
     xercesc::DOMConfiguration& config = *serializer->getDomConfig();

@@ -83,4 +83,20 @@ std::string XmlChToUtf8(const XMLCh* text)
     return text == nullptr ? std::string() : XmlChToUtf8(std::u16string_view(text));
 }
 
+std::string EscapeXmlText(std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '\r': escaped += "&#xD;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
 }  // namespace vordal::xml

@@ -22,4 +22,9 @@ std::u16string Utf8ToXmlCh(const std::string& text);
 std::string XmlChToUtf8(const XMLCh* text);  // null gives ""
 std::string XmlChToUtf8(std::u16string_view text);
 
+// UTF-8 text as element content of a text written by hand: "&", "<", ">"
+// and a carriage return (which a parser would otherwise normalise away)
+// become references.
+std::string EscapeXmlText(std::string_view text);
+
 }  // namespace vordal::xml

@@ -1,0 +1,56 @@
+// Image information of the main and the reference image.
+#include "CommonUtil/Logging.h"
+#include "NOXAccessor/XmlGenerator/Core/DomWalk.h"
+#include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
+
+void CNOXXmlGenerator::SetImageInfo(tagNOX_XML_IMAGE image, const CImageInfoData& info)
+{
+    switch (image) {
+    case NOX_XML_IMAGE_MAIN:
+        imageInfo = info;
+        return;
+    case NOX_XML_IMAGE_REFERENCE:
+        referenceImageInfo = info;
+        return;
+    }
+    VORDAL_ASSERT_FAIL();
+}
+
+CImageInfoData CNOXXmlGenerator::GetImageInfo(tagNOX_XML_IMAGE image) const
+{
+    switch (image) {
+    case NOX_XML_IMAGE_MAIN:
+        return imageInfo;
+    case NOX_XML_IMAGE_REFERENCE:
+        return referenceImageInfo;
+    }
+    VORDAL_ASSERT_FAIL();
+}
+
+void CNOXXmlGenerator::ReadImageSize(const char* xml, int32_t length, int32_t& width, int32_t& height) const
+{
+    static constexpr char kImageInfo[] = "commonimage:imageInfo";
+    static constexpr char kWidth[] = "commonimage:width";
+    static constexpr char kHeight[] = "commonimage:height";
+
+    width = 0;
+    height = 0;
+    const XmlGeneratorParser parser = GenerateXmlParser(xml, length);
+    const auto infos = vordal::xmlgen::ElementsByName(parser->getDocument(), kImageInfo);
+    if (infos.empty()) {
+        return;
+    }
+    for (const xercesc::DOMNode* child : vordal::xmlgen::ChildNodes(infos.front())) {
+        const std::string name = vordal::xmlgen::NodeName(child);
+        if (name == kWidth) {
+            width = ToNum(vordal::xmlgen::TextContent(child));
+        } else if (name == kHeight) {
+            height = ToNum(vordal::xmlgen::TextContent(child));
+        } else {
+            continue;
+        }
+        if (width != 0 && height != 0) {
+            return;
+        }
+    }
+}

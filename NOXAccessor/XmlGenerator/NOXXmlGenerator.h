@@ -1,0 +1,329 @@
+#pragma once
+// The metadata model of one area of a Nox file and the conversion between
+// that model and the XML texts of the area's metadata sections: templates
+// parsed and filled by builders, readers that fill the model from stored
+// texts, and in-place edits of stored texts.
+//
+// One generator belongs to one area and is used by one thread at a time.
+// Texts are UTF-8. Elements are created and looked up by qualified name
+// ("commonimage:general"): the parser runs without namespace processing.
+// Internal errors are assertions (BreakOrThrow); a text that is not
+// well-formed ends in the XML library's parse exception.
+//
+// The builders and readers of each kind of subtree live in their own source
+// files below XmlGenerator/, grouped by role.
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "NOXAccessor/XmlGenerator/Model/AnnotationData.h"
+#include "NOXAccessor/XmlGenerator/Model/AxisData.h"
+#include "NOXAccessor/XmlGenerator/Model/CameraParams.h"
+#include "NOXAccessor/XmlGenerator/Model/ChannelData.h"
+#include "NOXAccessor/XmlGenerator/Model/ExperimentInfo.h"
+#include "NOXAccessor/XmlGenerator/Model/FrameData.h"
+#include "NOXAccessor/XmlGenerator/Model/GeneralData.h"
+#include "NOXAccessor/XmlGenerator/Model/IdInfo.h"
+#include "NOXAccessor/XmlGenerator/Model/ImageInfoData.h"
+#include "NOXAccessor/XmlGenerator/Model/ImageProcessingInfo.h"
+#include "NOXAccessor/XmlGenerator/Model/IndustryData.h"
+#include "NOXAccessor/XmlGenerator/Model/KeyPresenceList.h"
+#include "NOXAccessor/XmlGenerator/Model/LaserData.h"
+#include "NOXAccessor/XmlGenerator/Model/LutData.h"
+#include "NOXAccessor/XmlGenerator/Model/MicroscopeConfiguration.h"
+#include "NOXAccessor/XmlGenerator/Model/RoiData.h"
+#include "NOXAccessor/XmlGenerator/Model/ScannerData.h"
+#include "NOXAccessor/XmlGenerator/Model/WsiCommonParams.h"
+#include "NOXAccessor/XmlGenerator/Model/XmlImage.h"
+#include "NOXLoader/SectionTypes.h"
+#include "NOXWriter/NOXWriter.h"
+
+// A parser and, through it, the document it parsed.
+using XmlGeneratorParser = std::unique_ptr<xercesc::XercesDOMParser>;
+
+// The root element of every LUT text, with its namespace declaration.
+extern const std::string XML_LUT_ROOT;
+
+class CNOXXmlGenerator {
+public:
+    CNOXXmlGenerator();
+    ~CNOXXmlGenerator();
+    CNOXXmlGenerator(const CNOXXmlGenerator&) = delete;
+    CNOXXmlGenerator& operator=(const CNOXXmlGenerator&) = delete;
+
+    // ---- Device type and file comment --------------------------------------
+    void SetDeviceType(tagNOXW_DeviceType type) { deviceType = static_cast<int32_t>(type); }
+    tagNOXW_DeviceType GetDeviceType() const { return static_cast<tagNOXW_DeviceType>(deviceType); }
+    // Stores a device number as it stands, also one outside the enumeration
+    // (which no tagNOXW_DeviceType can hold), so tests reach its assertion.
+    void SetDeviceTypeNumberForTesting(int32_t type) { deviceType = type; }
+    bool IsLsmDevice() const { return deviceType == NOXW_DEVICE_LSM; }
+    bool IsCamaraDevice() const { return deviceType == NOXW_DEVICE_CAMERA; }
+    void SetFileInfoComment(std::string comment) { fileInfoComment = std::move(comment); }
+    const std::string& GetFileInfoComment() const { return fileInfoComment; }
+
+    // ---- Key presence ------------------------------------------------------
+    // True when "<key>_<param>" (UTF-8, compared byte for byte) was recorded
+    // by a reader.
+    bool isPropertyKeyPresent(const std::wstring& key, const std::wstring& param) const;
+    bool isBIOPropertyKeyPresent(const std::wstring& key, const std::wstring& param) const;
+    const CKeyPresenceList& GetPropertyKeyPresenceList() const { return propertyKeyPresenceList; }
+
+    // ---- Parsing and serialising -------------------------------------------
+    // Parses source without namespaces or validation, keeping white space,
+    // with no DTD or external entity loading and a cap on entity expansion.
+    // A text that is not well-formed throws the XML library's exception.
+    static XmlGeneratorParser GetXmlParser(const xercesc::MemBufInputSource& source);
+    static XmlGeneratorParser GenerateXmlParser(const std::string& text);
+    static XmlGeneratorParser GenerateXmlParser(const char* data, int32_t length);
+    // The parser's document as UTF-8 text: XML declaration, pretty-printed,
+    // CR LF line ends. A failed write is an internal assertion; out is then
+    // unchanged.
+    static void GetXML(xercesc::XercesDOMParser& parser, std::string& out);
+    // Sets the text of the first element named name, or appends such an
+    // element to the root.
+    static void AddOverwriteElement(xercesc::XercesDOMParser& parser, const std::string& name,
+                                    const std::string& text);
+
+    // ---- Simple elements ---------------------------------------------------
+    // Appends <name>value</name> to parent. Empty texts append nothing;
+    // numbers and flags always append.
+    static void AppendElement(xercesc::DOMDocument* document, xercesc::DOMElement* parent, const std::string& name,
+                              const std::string& value);
+    static void AppendElement(xercesc::DOMDocument* document, xercesc::DOMElement* parent, const std::string& name,
+                              const std::wstring& value);
+    static void AppendElement(xercesc::DOMDocument* document, xercesc::DOMElement* parent, const std::string& name,
+                              const char* value);
+    static void AppendElement(xercesc::DOMDocument* document, xercesc::DOMElement* parent, const std::string& name,
+                              int32_t value);
+    static void AppendElement(xercesc::DOMDocument* document, xercesc::DOMElement* parent, const std::string& name,
+                              double value);
+    static void AppendElement(xercesc::DOMDocument* document, xercesc::DOMElement* parent, const std::string& name,
+                              bool value);
+
+    // ---- Text helpers ------------------------------------------------------
+    // "YYYY-MM-DDThh:mm:ss+00:00" of the current time in UTC.
+    std::string GetCurrentDateTime() const;
+    // The leading decimal integer, clamped to 32 bits; 0 when there is none.
+    int32_t ToNum(const std::string& text) const;
+    // The leading number, with a decimal comma when the text holds a comma
+    // and a decimal point otherwise; 0.0 when there is none.
+    double ToDouble(const std::string& text) const;
+
+    // ---- Section templates -------------------------------------------------
+    std::string GetTemplate(tagNOXL_SectionType type, const std::string& referencePart) const;
+    std::string CreateFILE_INFORMATION() const;
+    std::string CreateIMAGE_PROPERTIES() const;
+    std::string CreateIMAGE_ANNOTATION() const;
+    std::string CreateIMAGE_OVERLAY_ITEM() const;
+    std::string CreateIMAGE_LUT() const;
+    std::string CreateREFERENCE_IMAGE_INFORMATION(const std::string& referencePart) const;
+    std::string CreateEVENT_LIST() const;
+    std::string CreateFRAME_PROPERTIES() const;
+
+    // ---- General and system information ------------------------------------
+    void SetGeneral(CGeneralData general) { generalData = std::move(general); }
+    CGeneralData& GetGeneral() { return generalData; }
+    CWorkInfo& GetWorkInfo() { return workInfo; }
+    void SetSystem(CSystemData system) { systemData = std::move(system); }
+    CSystemData& GetSystem() { return systemData; }
+    void AddNodeGeneral(xercesc::DOMDocument* document);
+    void AddNodeSystem(xercesc::DOMDocument* document);
+    void ReadDateTime(const char* xml, int32_t length);
+    void ReadSystemInfo(const char* xml, int32_t length);
+    void ReadWorkInfo(const char* xml, int32_t length);
+    void ReadWorkListTags(const char* xml, int32_t length);
+
+    // ---- File identity, parent ids and work tags ---------------------------
+    CIdInfo& GetIdInfo() { return idInfo; }
+    void ReadIdInfo(const char* xml, int32_t length);
+    // Of every run of adjacent blank text nodes (text starting with a line
+    // feed) among node's children, keeps only the first.
+    static void RemoveBlankNodes(xercesc::DOMNode* node);
+    void EditWorkTagList(std::string& xml);
+    void AddWorkTagList(std::string& xml, const std::vector<std::wstring>& tags);
+    void EditParentIdList(std::string& xml);
+    void AddParentIdList(std::string& xml, const std::vector<std::wstring>& ids);
+    void EditIdInfo(std::string& xml, const std::wstring& name);
+    void AddIdInfo(std::string& xml, const std::wstring& name, const wchar_t* value);
+
+    // ---- Image information -------------------------------------------------
+    void SetImageInfo(tagNOX_XML_IMAGE image, const CImageInfoData& info);
+    CImageInfoData GetImageInfo(tagNOX_XML_IMAGE image) const;
+    void ReadImageSize(const char* xml, int32_t length, int32_t& width, int32_t& height) const;
+
+    // ======== Regions of interest, annotations, colour bars, configuration,
+    // ======== whole-slide parameters, axes
+    void SetAnalysisRoi(int32_t id, CRoiData roi) { analysisRoiMap[id] = std::move(roi); }
+    void SetImagingRoi(int32_t id, CRoiData roi) { imagingRoiMap[id] = std::move(roi); }
+    const std::map<int32_t, CRoiData>& GetAnalysisRoiMap() const { return analysisRoiMap; }
+    const std::map<int32_t, CRoiData>& GetImagingRoiMap() const { return imagingRoiMap; }
+    void SetAnnotationRoi(const std::string& id, CAnnotationData annotation) { annotationMap[id] = std::move(annotation); }
+    void SetOverlayItemTopLayer(const std::string& id, COverlayItemData item) { overlayTopLayerMap[id] = std::move(item); }
+    void SetOverlayItemMiddleLayer(const std::string& id, COverlayItemData item)
+    {
+        overlayMiddleLayerMap[id] = std::move(item);
+    }
+    COverlayItemData& GetOverlayItemTopLayer(const std::string& id) { return overlayTopLayerMap[id]; }
+    COverlayItemData& GetOverlayItemMiddleLayer(const std::string& id) { return overlayMiddleLayerMap[id]; }
+    CObjectiveLensData& GetObjectiveLens() { return objectiveLens; }
+    CPixelCalibrationData& GetPixelCalibration() { return pixelCalibration; }
+    CPixelCalibrationData& GetUserPixelCalibration() { return userPixelCalibration; }
+    CXYStagePositionData& GetXyStagePosition() { return xyStagePosition; }
+    CImagingAreaData& GetImagingAreaData() { return imagingAreaData; }
+    void SetSampleInfo(CWsiCommonparam_SampleInfo info) { sampleInfo = std::move(info); }
+    void SetScanInfo(CWsiCommonparam_ScanInfo info) { scanInfo = std::move(info); }
+    void SetMacropImageInfo(const CWsiCommonparam_MacroImageInfo& info) { macroImageInfo = info; }
+    CWsiCommonparam_SampleInfo& GetSampleInfo() { return sampleInfo; }
+    CWsiCommonparam_ScanInfo& GetScanInfo() { return scanInfo; }
+    CWsiCommonparam_MacroImageInfo& GetMacroImageInfo() { return macroImageInfo; }
+    void SetAxis(const std::string& name, CAxisData axis) { axisMap[name] = std::move(axis); }
+    CAxisData& GetAxis(const std::string& name) { return axisMap[name]; }
+    std::map<std::string, CAxisData>& GetAxisMap() { return axisMap; }
+    std::vector<std::string> GetAxisList() const { return axisNameList; }
+    std::vector<CAxisData> GetAxisData() const { return axisDataList; }
+    std::vector<std::string> GetAcqAxisList() const { return acqAxisNameList; }
+    std::vector<CAxisData> GetAcqAxisData() const { return acqAxisDataList; }
+    // ---- (builders and readers of these subtrees: add below this line)
+
+
+    // ======== Channels, frames, LUT
+    void SetPhaseId(std::string id) { phaseId = std::move(id); }
+    void SetGroupId(std::string id) { groupId = std::move(id); }
+    void SetGroupName(std::string name) { groupName = std::move(name); }
+    CChannelMap& GetAcquisitionChannel() { return acquisitionChannelMap; }
+    void SetFrameData(const std::string& key, CFrameData data) { frameDataMap[key] = std::move(data); }
+    CFrameData& GetFrameData(const std::string& key) { return frameDataMap[key]; }
+    void SetLut(const std::string& id, CLutData lut) { lutMap[id] = std::move(lut); }
+    void SetReferenceLut(const std::string& id, CLutData lut) { referenceLutMap[id] = std::move(lut); }
+    std::map<std::string, CLutData>& GetLut() { return lutMap; }
+    std::map<std::string, CLutData>& GetReferencetLut() { return referenceLutMap; }
+    // ---- (builders and readers of these subtrees: add below this line)
+
+
+    // ======== Acquisition nodes of laser-scanning and camera devices
+    void SetLaserInfo(const std::string& channelId, CLaserParam param) { laserParamMap[channelId] = std::move(param); }
+    CLaserParam& GetLaserInfo(const std::string& channelId) { return laserParamMap[channelId]; }
+    std::map<std::string, CLaserInfo>& GetLaserInfoMap() { return laserInfoMap; }
+    void SetBrightnessAdjustmentInfo(double z, CBrightnessAdjustmentInfo info)
+    {
+        brightnessAdjustmentMap[z] = std::move(info);
+    }
+    CBrightnessAdjustmentInfo& GetBrightnessAdjustmentInfo(double z) { return brightnessAdjustmentMap[z]; }
+    std::map<std::string, CPmtParam>& GetPmtInfo() { return pmtParamMap; }
+    CScannerSettings& GetScannerSettings() { return scannerSettings; }
+    void SetCameraParam(CCameraParamData data) { cameraParam = std::move(data); }
+    CCameraParamData& GetCameraParam() { return cameraParam; }
+    void SetCameraChannelParam(const std::string& id, CCameraChannelParamData data)
+    {
+        cameraChannelParams[id] = std::move(data);
+    }
+    std::map<std::string, CCameraChannelParamData>& GetCameraChannelParams() { return cameraChannelParams; }
+    void SetContrastFilter(double value) { contrastFilter = value; }
+    double& GetContrastFilter() { return contrastFilter; }
+    void SetGammaCorrection(double value) { gammaCorrection = value; }
+    double& GetGammaCorrection() { return gammaCorrection; }
+    void SetSharpnessFilter(double value) { sharpnessFilter = value; }
+    double& GetSharpnessFilter() { return sharpnessFilter; }
+    std::string& strExposureMode() { return exposureMode; }
+    CHdrInfoData& GetHdrInfoData() { return hdrInfoData; }
+    CINDUSTRY_Info& GetIndustryInfo() { return industryInfo; }
+    CINDUSTRY_HeightSettings& GetIndustryHeightSettings() { return industryHeightSettings; }
+    CINDUSTRY_DailyCheck& GetIndustryDailyCheckInfo() { return industryDailyCheck; }
+    std::map<std::string, CINDUSTRY_IntesityInfo>& GetIntesityInfo() { return intensityInfoMap; }
+    // ---- (builders and readers of these subtrees: add below this line)
+
+
+    // ======== Reference image, image-properties skeleton, section generation,
+    // ======== element paths, experiment information
+    std::map<std::string, CImageProcessingInfo>& GetImageProcessingInfo() { return imageProcessingInfoMap; }
+    CQDExperimentInfo& GetQDExperimentInfo() { return experimentInfo; }
+    const CKeyPresenceList& GetExperimentKeyPresenceList() const { return experimentKeyPresenceList; }
+    // ---- (builders and readers of these subtrees: add below this line)
+
+
+private:
+    // ---- Helpers of the core (parse, walk, record) --------------------------
+    void RecordPropertyKey(const std::string& key) { propertyKeyPresenceList.Add(key); }
+    void RecordExperimentKey(const std::string& key) { experimentKeyPresenceList.Add(key); }
+
+    // ---- Private helpers: regions, annotations, configuration, WSI, axes ----
+
+
+    // ---- Private helpers: channels, frames, LUT ----------------------------
+
+
+    // ---- Private helpers: acquisition nodes ---------------------------------
+
+
+    // ---- Private helpers: reference image, skeleton, generation, paths ------
+
+
+    // ---- The model store, in declaration order ------------------------------
+    // A tagNOXW_DeviceType, kept as its number: a value outside the
+    // enumeration must reach the template choice to be asserted on.
+    int32_t deviceType = NOXW_DEVICE_LSM;
+    std::string fileInfoComment;
+    std::map<std::string, CLutData> lutMap;
+    std::map<std::string, CLutData> referenceLutMap;  // by channel id without "_ref"
+    std::map<std::string, CAxisData> axisMap;
+    CGeneralData generalData;
+    CWorkInfo workInfo;
+    CIdInfo idInfo;
+    CSystemData systemData;
+    std::map<int32_t, CRoiData> analysisRoiMap;
+    std::map<int32_t, CRoiData> imagingRoiMap;  // -1: the background ROI
+    std::map<std::string, CAnnotationData> annotationMap;
+    std::map<std::string, COverlayItemData> overlayTopLayerMap;
+    std::map<std::string, COverlayItemData> overlayMiddleLayerMap;
+    std::map<std::string, CFrameData> frameDataMap;
+    std::string phaseId;
+    std::string groupId;
+    std::string groupName;
+    std::string exposureMode;
+    CChannelMap channelMap;             // main image, write mode
+    CChannelMap referenceChannelMap;    // reference image
+    CChannelMap imageChannelMap;        // read from an image-properties text
+    CChannelMap acquisitionChannelMap;  // read from the acquisition branch
+    CImageInfoData imageInfo;
+    CImageInfoData referenceImageInfo;
+    std::map<std::string, CCameraChannelParamData> cameraChannelParams;
+    CCameraParamData cameraParam;
+    CObjectiveLensData objectiveLens;
+    CPixelCalibrationData pixelCalibration;
+    CPixelCalibrationData userPixelCalibration;
+    CXYStagePositionData xyStagePosition;
+    CImagingAreaData imagingAreaData;
+    CHdrInfoData hdrInfoData;
+    double contrastFilter = 0.0;
+    double gammaCorrection = 0.0;
+    double sharpnessFilter = 0.0;
+    std::map<double, CBrightnessAdjustmentInfo> brightnessAdjustmentMap;  // by Z position
+    std::map<std::string, CLaserParam> laserParamMap;
+    std::map<std::string, CPmtParam> pmtParamMap;
+    std::map<std::string, CLaserInfo> laserInfoMap;
+    CWsiCommonparam_MacroImageInfo macroImageInfo;
+    CWsiCommonparam_ScanInfo scanInfo;
+    CWsiCommonparam_SampleInfo sampleInfo;
+    CQDExperimentInfo experimentInfo;
+    CScannerSettings scannerSettings;
+    std::map<std::string, CImageProcessingInfo> imageProcessingInfoMap;
+    std::vector<std::string> axisNameList;
+    std::vector<CAxisData> axisDataList;
+    std::vector<std::string> acqAxisNameList;
+    std::vector<CAxisData> acqAxisDataList;
+    CINDUSTRY_DailyCheck industryDailyCheck;
+    CINDUSTRY_Info industryInfo;
+    CINDUSTRY_HeightSettings industryHeightSettings;
+    std::map<std::string, CINDUSTRY_IntesityInfo> intensityInfoMap;  // by channel id
+    CKeyPresenceList propertyKeyPresenceList;
+    CKeyPresenceList experimentKeyPresenceList;  // emptied by each experiment read
+    bool hasAccumulateKalmanCount = false;
+    int32_t accumulateKalmanCount = 0;  // meaningful only while hasAccumulateKalmanCount
+};

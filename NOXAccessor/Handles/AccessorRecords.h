@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Accessor/AccessorInterface.h"
+#include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 #include "NOXLoader/NOXLoader.h"
 
 class CImageSetMetaInfo;
@@ -154,7 +155,6 @@ struct tagCHANNEL_IMAGE_DEFINITION {
     int32_t nbit_count = 0;
 };
 
-// The area's metadata model (the generator) is added by the area set-up.
 struct tagAREA_HANDLE {
     tagGROUP_HANDLE* pgroup_handle = nullptr;
     std::wstring strarea_image;
@@ -199,6 +199,7 @@ struct tagAREA_HANDLE {
     std::map<std::wstring, tagCHANNEL_IMAGE_DEFINITION> map_image_definition;
     std::map<std::wstring, tagCHANNEL_IMAGE_DEFINITION> map_ref_image_definition;
     std::vector<uint64_t> vblock_sizes;
+    CNOXXmlGenerator xml_generator;  // the area's metadata model
     std::wstring strfirst_frame_key;
     std::wstring strlast_frame_key;
     bool baxis_update = false;

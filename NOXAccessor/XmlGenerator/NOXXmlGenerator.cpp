@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int32_t kBackgroundRoiId = -1;
-constexpr char kBackgroundRoiType[] = "BackgroundROI";
 
 std::string KeyText(const std::wstring& key, const std::wstring& param)
 {

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "NOXAccessor/XmlGenerator/Model/AnnotationData.h"
@@ -191,6 +192,133 @@ public:
     std::vector<std::string> GetAcqAxisList() const { return acqAxisNameList; }
     std::vector<CAxisData> GetAcqAxisData() const { return acqAxisDataList; }
     // ---- (builders and readers of these subtrees: add below this line)
+    // Regions of interest. The copy getters give a default region for an
+    // unknown id without adding it to the map.
+    CRoiData GetAnalysisRoi(int32_t id) const;
+    CRoiData GetImagingRoi(int32_t id) const;
+    // Model words to XML texts; an output is assigned only when a row of the
+    // mapping names it.
+    static void ConvertRoiTypeAndShape(const CRoiData& roi, std::string& roiType, std::string& shape);
+    // XML texts read into type and shape back to model words, in place.
+    static void ConvertRoiTypeAndShape(CRoiData& roi);
+    // Corner search with the inclusive comparisons of CPointData; an empty
+    // list is an internal assertion.
+    static CPointData GetMin(const std::vector<CPointData>& points);
+    static CPointData GetMax(const std::vector<CPointData>& points);
+    // The bounding box, sizes counting both end pixels; x and y are kept
+    // sign-extended. An empty list is an internal assertion.
+    static CMN_RECT ToRect(const std::vector<CPointData>& points);
+    // Four points only (else an internal assertion).
+    static bool IsEqualX(const std::vector<CPointData>& points);
+    static bool IsEqualY(const std::vector<CPointData>& points);
+    // Two opposite corners, or four corners of an axis-parallel rectangle.
+    static bool IsRect(const std::vector<CPointData>& points);
+    // "marker:coordinates" of a point, a rectangle or a line.
+    static void AppendElementPoint(xercesc::DOMDocument* document, xercesc::DOMElement* parent, int32_t x,
+                                   int32_t y);
+    static void AppendElementRect(xercesc::DOMDocument* document, xercesc::DOMElement* parent, int32_t x, int32_t y,
+                                  int32_t width, int32_t height);
+    static void AppendElementLine(xercesc::DOMDocument* document, xercesc::DOMElement* parent, int32_t x1,
+                                  int32_t y1, int32_t x2, int32_t y2);
+    // One region element, not yet attached. A multipoint region takes the
+    // next process-wide order number.
+    static xercesc::DOMElement* AddNodeRoi(xercesc::DOMDocument* document, const std::string& elementName,
+                                           const std::string& xsiType,
+                                           const std::pair<const int32_t, CRoiData>& entry);
+    // Every imaging region as "commonimage:region", appended to parent.
+    void AddNodeRegion(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    // Sets x and y from the attributes "x" and "y" that are present.
+    void ReadAttributeXY(const xercesc::DOMNamedNodeMap* attributes, int32_t& x, int32_t& y) const;
+    // Appends the point, line ends or rectangle corners of one
+    // "marker:coordinates" element to roi.points.
+    void ReadNodeMarkerCoordinates(const xercesc::DOMNode* node, CRoiData& roi) const;
+    CRoiData ReadNodeRoi(xercesc::DOMDocument* document, const xercesc::DOMNode* node) const;
+    // Sets the multipoint order numbers back to 1 (tests only).
+    static void ResetOrderFactorForTesting();
+
+    // Annotations and overlay items. The copy getter gives a default
+    // annotation for an unknown id without adding it to the map.
+    CAnnotationData GetAnnotationRoi(const std::string& id) const;
+    // A type or shape outside the mapping is an internal assertion.
+    static void ConvertAnnotationTypeAndShape(const CAnnotationData& annotation, std::string& type,
+                                              std::string& shape);
+    static std::string ConvertAnnotationXsiType(const std::string& type);
+    static std::string ConvertOverlayType(const std::string& overlayType);
+    // The annotation element with its region info (not yet given a shape).
+    static void GetNodeAnnotation(xercesc::DOMDocument* document, const std::string& objectId,
+                                  const CAnnotationData& annotation, xercesc::DOMElement*& annotationElement,
+                                  xercesc::DOMElement*& regionElement);
+    static void AppendElementCoordinateSystemAnnotationType(xercesc::DOMDocument* document, const std::string& type,
+                                                            xercesc::DOMElement* parent,
+                                                            xercesc::DOMElement* annotationElement);
+    void AddNodeAnnotation(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeAuxiliarie(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeAnnotations(xercesc::DOMDocument* document) const;
+    void AddNodeAuxiliaries(xercesc::DOMDocument* document) const;
+    static void AppendElementOverlayColor(xercesc::DOMDocument* document, xercesc::DOMElement* parent, int32_t red,
+                                          int32_t green, int32_t blue);
+    static void AddNodeOverlay(xercesc::DOMDocument* document, xercesc::DOMNode* parent,
+                               xercesc::DOMElement* layer, const std::string& objectId,
+                               const COverlayItemData& item);
+    void AddNodeOverlayTopMiddleLayer(xercesc::DOMDocument* document) const;
+
+    // Colour bars of an annotation section text between image pixels and
+    // colour-bar units (corner code, size in ten-thousandths of the image).
+    // True when the text held a colour bar; only then is it rewritten.
+    static constexpr int32_t kColorBarToScreen = 0;
+    static constexpr int32_t kColorBarToBar = 1;
+    bool ConvertAnnotationToScreen(int32_t width, int32_t height, std::string& xml) const;
+    bool ConvertAnnotationToBar(int32_t width, int32_t height, std::string& xml) const;
+    bool ConvertAnnotation(int32_t direction, int32_t width, int32_t height, std::string& xml) const;
+    void ConvertAnnotationColorBar(int32_t direction, int32_t width, int32_t height,
+                                   const xercesc::DOMNodeList* children) const;
+    static void ConvertAnnotationColorBarCoordinatesToScreen(int32_t imageWidth, int32_t imageHeight, int32_t& x,
+                                                             int32_t& y, int32_t& width, int32_t& height);
+    // A non-positive image size leaves the rectangle as it is.
+    static void ConvertAnnotationColorBarCoordinatesToBar(int32_t imageWidth, int32_t imageHeight, int32_t& x,
+                                                          int32_t& y, int32_t& width, int32_t& height);
+    int32_t GetAttribute(const xercesc::DOMNamedNodeMap* attributes, const std::string& name) const;
+    static void SetAttribute(xercesc::DOMNamedNodeMap* attributes, const std::string& name, int32_t value);
+
+    // Microscope configuration.
+    void SetObjectiveLens(CObjectiveLensData lens) { objectiveLens = std::move(lens); }
+    void SetPixelCalibration(CPixelCalibrationData calibration) { pixelCalibration = calibration; }
+    void SetUserPixelCalibration(CPixelCalibrationData calibration) { userPixelCalibration = calibration; }
+    void SetXyStagePosition(CXYStagePositionData position) { xyStagePosition = position; }
+    void SetImagingAreaData(CImagingAreaData area) { imagingAreaData = area; }
+    void AddNodeMicroscopeConfiguration(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void ReadMicroscopeConfiguration(const char* xml, int32_t length);
+    void ReadObjectiveLensInfo(const char* xml, int32_t length);
+
+    // Whole-slide parameters. Each reader fills its record once: after a
+    // text that held the record it does nothing.
+    void AddNodeWsiCommonProperties(xercesc::DOMDocument* document,
+                                    xercesc::DOMElement* microscopeConfiguration) const;
+    void ReadWsiCommonparamSampleInfo(const char* xml, int32_t length);
+    void ReadWsiCommonparamScanInfo(const char* xml, int32_t length);
+    void ReadWsiCommonparamMacroImageInfo(const char* xml, int32_t length);
+
+    // Axes. elementName "commonimage:axis" writes image information axes,
+    // "commonparam:axis" acquisition axes.
+    void AddNodeAxis(xercesc::DOMDocument* document, xercesc::DOMNode* parent, const std::string& elementName) const;
+    // The size written for an axis: in a line or point scan the acquisition
+    // axes report lines or pixels.
+    int32_t CalcAxisInfoMaxSize(bool imageInfoAxis, const std::string& axisName, int32_t storedSize) const;
+    // The first imaging region that is not the background one, else the
+    // first entry (end of an empty map).
+    std::map<int32_t, CRoiData>::const_iterator GetImagingRoi() const;
+    // Rewrites the axis elements of an image-properties text from the model,
+    // adding an empty axis of that name when the model has none. A text
+    // without the anchor elements is an internal assertion (text unchanged).
+    void CreateAxis(bool imageInfoAxis, const std::string& axisName, std::string& xml);
+    void CreateAxis2(bool imageInfoAxis, const std::string& axisName, std::string& xml);
+    static xercesc::DOMElement* SearchInsertAxis(xercesc::DOMDocument* document, bool imageInfoAxis);
+    // Removes every direct child of node named name.
+    static void DeleteNode(xercesc::DOMDocument* document, xercesc::DOMNode* node, const std::string& name);
+    // Index of the first node whose parent is named name; -1 when none.
+    static int32_t GetParentNodeIndex(const xercesc::DOMNodeList* nodes, const std::string& name);
+    void ReadAxes(const char* xml, int32_t length);
+    void ReadAcquisitionAxes(const char* xml, int32_t length);
 
 
     // ======== Channels, frames, LUT
@@ -254,6 +382,22 @@ private:
     void RecordExperimentKey(const std::string& key) { experimentKeyPresenceList.Add(key); }
 
     // ---- Private helpers: regions, annotations, configuration, WSI, axes ----
+    // One axis element as AddNodeAxis and CreateAxis write it.
+    xercesc::DOMElement* BuildAxisElement(xercesc::DOMDocument* document, const std::string& elementName,
+                                          bool imageInfoAxis, const CAxisData& axis) const;
+    // The fields of one axis element; acquisition axes record their keys and
+    // leave the focus parameters unread.
+    CAxisData ReadAxisElement(const xercesc::DOMNode* axisElement, bool imageInfoAxis);
+    // Walks an image-properties text down to each "root:productData" and
+    // hands every child of it to visit.
+    template <typename Visit>
+    void ForEachProductDataChild(const char* xml, int32_t length, Visit&& visit) const;
+    // Reads a sample or scan record once: its one number with its key, and
+    // its text fields.
+    template <typename Record, typename TextRows>
+    void ReadWsiRecord(const char* xml, int32_t length, const char* element, Record& record,
+                       const char* numberElement, const char* numberKey, int32_t Record::*number,
+                       const TextRows& texts);
 
 
     // ---- Private helpers: channels, frames, LUT ----------------------------

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "NOXAccessor/XmlGenerator/Core/DomWalk.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 
 namespace vordal::xmlgen {
@@ -63,6 +64,34 @@ XmlGeneratorExerciseSummary ExerciseXmlGenerator(const std::string& text)
             CNOXXmlGenerator::AddOverwriteElement(*parser, "fileinfo:comment", "c");
             std::string out;
             CNOXXmlGenerator::GetXML(*parser, out);
+        },
+        [&] { generator.ReadAxes(data, length); },
+        [&] { generator.ReadAcquisitionAxes(data, length); },
+        [&] { generator.ReadMicroscopeConfiguration(data, length); },
+        [&] { generator.ReadObjectiveLensInfo(data, length); },
+        [&] { generator.ReadWsiCommonparamSampleInfo(data, length); },
+        [&] { generator.ReadWsiCommonparamScanInfo(data, length); },
+        [&] { generator.ReadWsiCommonparamMacroImageInfo(data, length); },
+        [&] {
+            const XmlGeneratorParser parser = CNOXXmlGenerator::GenerateXmlParser(text);
+            for (const xercesc::DOMElement* roi : ElementsByName(parser->getDocument(), "roi:ROI")) {
+                generator.ReadNodeRoi(parser->getDocument(), roi);
+            }
+        },
+        [&] {
+            std::string xml = text;
+            if (generator.ConvertAnnotationToScreen(width, height, xml)) generator.ConvertAnnotationToBar(7, 5, xml);
+        },
+        [&] {
+            // A text without the anchor elements is refused by an assertion,
+            // which is this edit's answer to any section but image properties.
+            std::string xml = text;
+            for (const bool imageInfoAxis : {true, false}) {
+                try {
+                    generator.CreateAxis(imageInfoAxis, "ZSTACK", xml);
+                } catch (const char*) {
+                }
+            }
         },
     };
     XmlGeneratorExerciseSummary summary;

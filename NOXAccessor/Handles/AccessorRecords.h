@@ -18,7 +18,7 @@ class CWexoStage;
 class CWexoGroup;
 class CWexoAreaInfo;
 class CWexoAreaId;
-struct CompressionParam;
+class CompressionParam;
 struct tagNOXFileHandle;
 
 // What a file record is.

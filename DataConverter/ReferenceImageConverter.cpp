@@ -135,7 +135,9 @@ CVT_Result CVT_REFC_Convert(const wchar_t* dataName, const unsigned char* data, 
             }
             const int32_t length = static_cast<int32_t>(convertedSize);
             std::memcpy(dst + position, &length, kLengthBytes);
-            std::memcpy(dst + position + kLengthBytes, converted.data(), convertedSize);
+            if (convertedSize > 0) {  // an empty vector's data() may be null
+                std::memcpy(dst + position + kLengthBytes, converted.data(), convertedSize);
+            }
             position += kLengthBytes + convertedSize;
         }
         *size = total;

@@ -1,19 +1,15 @@
 // Stand-ins for the built-in accessor's entry points that are not built yet:
 // each answers "unsupported operation". Remove an entry point from this file
 // when its real implementation lands.
+#include "NOXAccessor/Files/OpenRead.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 
-AC_Result _AC_Connect(void)
+AC_Result _AC_OpenWriteMode(const wchar_t* /*fileName*/, AC_HFILE* /*phFile*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_Disconnect(void)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_Open(const wchar_t* /*fileName*/, int /*openMode*/, AC_HFILE* /*phFile*/)
+AC_Result _AC_OpenAppendMode(const wchar_t* /*fileName*/, AC_HFILE* /*phFile*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
@@ -149,11 +145,6 @@ AC_Result _AC_GetGroupSupportedCustomData(AC_HGROUP /*hGroup*/, AC_CUSTOM_DATA_I
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_Close(AC_HFILE /*hFile*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
 AC_Result _AC_ReleaseArea(AC_HAREA /*hArea*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
@@ -247,11 +238,6 @@ AC_Result _AC_AddFrameProperty(AC_HIMAGE /*hImage*/, const wchar_t* /*propertySe
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_CopyFiles(const wchar_t* /*source*/, const wchar_t* /*destination*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
 AC_Result _AC_SetDataMode(AC_HFILE /*hFile*/, int /*dataMode*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
@@ -268,22 +254,6 @@ AC_Result _AC_SetCustomData(AC_HFILE /*hFile*/, const wchar_t* /*key*/, AC_PARAM
 }
 
 AC_Result _AC_SetGroupCustomData(AC_HGROUP /*hGroup*/, const wchar_t* /*key*/, AC_PARAM* /*pParam*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetNumOfFiles(const wchar_t* /*fileName*/, uint32_t* /*pnNumOfFiles*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetFileName(const wchar_t* /*fileName*/, uint32_t /*unitNumber*/, wchar_t* /*pszUnitFileName*/,
-                          uint32_t* /*pnSize*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetFileId(const wchar_t* /*fileName*/, wchar_t* /*pszFileId*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }

@@ -113,6 +113,12 @@ VORDAL_EXPORT int GetGroupSupportedCustomData(VORDA_HANDLE hAccessor, AC_HGROUP 
 VORDAL_EXPORT int GetNumOfFiles(const wchar_t* fileName, uint32_t* pnNumOfFiles);
 VORDAL_EXPORT int GetFileName(const wchar_t* fileName, uint32_t unitNumber, wchar_t* pszUnitFileName, uint32_t* pnSize);
 VORDAL_EXPORT int GetFileId(const wchar_t* fileName, wchar_t* pszFileId);
+
+/* The body of the image-set metainfo block of a Nox file's last unit: on
+ * success (AC_RESULT_SUCCESS) a new array the caller frees with delete[], and
+ * its size in bytes. Returns an accessor result. */
+VORDAL_EXPORT AC_Result GetLastImageSetMetainfoBlockBody(const wchar_t* fileName, unsigned char** ppBody,
+                                                         uint64_t* pnSize);
 /* Not supported: the property handle is set to null. */
 VORDAL_EXPORT int AddFileProperty(VORDA_HANDLE hAccessor, AC_HFILE hFile, const wchar_t* propertySetKey,
                                   VORDA_PARAM* pParam, AC_HPROPERTY* phProperty);

@@ -5,6 +5,14 @@
 #   vordal_core library the tests link (so internal classes stay testable).
 # vordal_add_test(NAME SOURCES ... [LIBS ...])
 #   A GoogleTest executable linked against vordal_core, registered with ctest.
+#
+# vordal_thread_tests(PROGRAM PATTERN ...)
+#   Names the tests of a test program that start threads, as GoogleTest
+#   filter patterns, e.g. vordal_thread_tests(Foo_tests "FooThreads.*" "Bar.ManyReaders").
+#   Those tests carry the ctest label "threads". The thread-sanitizer build
+#   (VORDAL_SANITIZE_THREADS) builds only the programs that hold some (target
+#   vordal_thread_tests) and runs that label. A test that deliberately misuses
+#   a mutex is not named there.
 
 add_library(vordal_options INTERFACE)
 target_include_directories(vordal_options INTERFACE ${PROJECT_SOURCE_DIR})
@@ -15,6 +23,12 @@ if(VORDAL_SANITIZE)
   target_link_options(vordal_options INTERFACE -fsanitize=address,undefined)
   target_compile_definitions(vordal_options INTERFACE VORDAL_SANITIZED_BUILD=1)
 endif()
+if(VORDAL_SANITIZE_THREADS)
+  target_compile_options(vordal_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(vordal_options INTERFACE -fsanitize=thread)
+  target_compile_definitions(vordal_options INTERFACE VORDAL_SANITIZED_BUILD=1)
+endif()
+add_custom_target(vordal_thread_tests)
 
 set_property(GLOBAL PROPERTY VORDAL_CORE_OBJECTS "")
 
@@ -34,8 +48,28 @@ function(vordal_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vordal_core vordal_test_support ${ARG_LIBS}
     GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VORDAL_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  # Registered at the end of the folder, once its thread tests are named.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _vordal_discover_tests [[${name}]])")
+endfunction()
+
+function(vordal_thread_tests program)
+  if(TARGET ${program})
+    set_property(TARGET ${program} APPEND PROPERTY VORDAL_THREAD_TESTS ${ARGN})
+  endif()
+endfunction()
+
+function(_vordal_discover_tests name)
+  set(environment ENVIRONMENT "VORDAL_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  get_target_property(threads ${name} VORDAL_THREAD_TESTS)
+  if(NOT threads)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${environment})
+    return()
+  endif()
+  string(REPLACE ";" ":" filter "${threads}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${filter}" PROPERTIES ${environment})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}"
+    PROPERTIES ${environment} LABELS threads)
+  add_dependencies(vordal_thread_tests ${name})
 endfunction()
 
 # vordal_glob_module(NAME)
@@ -68,8 +102,14 @@ function(vordal_finish_core)
 
   add_library(Vordaldll SHARED ${objects})
   target_link_libraries(Vordaldll PRIVATE vordal_options vordal_core_deps)
-  target_link_options(Vordaldll PRIVATE -Wl,--no-undefined)
+  # clang leaves the sanitizer runtime to the program that loads the library,
+  # so a sanitized clang build has those symbols undefined by design.
+  if(NOT (VORDAL_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+    target_link_options(Vordaldll PRIVATE -Wl,--no-undefined)
+  endif()
   # Link options modules add for the shared library (e.g. a version script).
   get_property(shared_link_options GLOBAL PROPERTY VORDAL_SHARED_LINK_OPTIONS)
   target_link_options(Vordaldll PRIVATE ${shared_link_options})
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/Fuzzing.cmake)

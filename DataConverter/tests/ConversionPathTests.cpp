@@ -47,8 +47,8 @@ std::vector<CVT_VERSION_PAIR> Steps(const CVT_CHAIN& chain, const CVT_PAIR_MAP& 
 }
 
 struct Plan {
-    CVT_Result result;
-    CMN_VERSION_INFO target;
+    CVT_Result result = CVT_RESULT_SUCCESS;
+    CMN_VERSION_INFO target{};
     std::vector<CVT_VERSION_PAIR> steps;
 };
 
@@ -56,7 +56,9 @@ Plan PlanConversion(const StepGraph& graph, const CMN_VERSION_INFO& from, const 
 {
     CVT_PAIR_MAP pairs;
     CVT_CHAIN chain;
-    Plan plan{FindConversionPathOrLower(graph, from, to, pairs, chain, plan.target), {}, {}};
+    // The target is filled by the search, so the plan must exist before it runs.
+    Plan plan;
+    plan.result = FindConversionPathOrLower(graph, from, to, pairs, chain, plan.target);
     if (plan.result == CVT_RESULT_SUCCESS) {
         EXPECT_EQ(ChooseProductVersions(graph, from, to, chain, pairs), CVT_RESULT_SUCCESS);
         plan.steps = Steps(chain, pairs);

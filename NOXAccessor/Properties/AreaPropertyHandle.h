@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CommonUtil/CMN_CGlobalContainer.h"
-#include "NOXAccessor/Properties/AccessorRecordsStandIn.h"
+#include "NOXAccessor/Handles/AccessorRecords.h"
 #include "NOXAccessor/RuleResult/Xslt.h"
 #include "UtilityProjects/XmlUtil/PropertyAdditionalInfo.h"
 

@@ -1,6 +1,7 @@
 // _AC_GetPropertyKeyList: the parameter names a property handle answers.
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/AreaPropertyHandle.h"
+#include "NOXAccessor/Properties/OwningFile.h"
 #include "NOXAccessor/Properties/PropertyKeyTable.h"
 #include "PlatformAbstractionLayer/PalLog.h"
 

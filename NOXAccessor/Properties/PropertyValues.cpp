@@ -6,6 +6,7 @@
 #include <string>
 
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/Properties/OwningFile.h"
 #include "NOXAccessor/Properties/PropertySources.h"
 #include "NOXAccessor/Properties/ResultValueConversion.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"

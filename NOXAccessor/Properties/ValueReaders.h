@@ -2,8 +2,9 @@
 // Typed reads of the host's AC_VALUEs into the metadata model's records.
 // Reading a value as a type it does not carry is an internal assertion;
 // nothing is written then.
-#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Accessor/AccessorInterface.h"
 
@@ -79,9 +80,9 @@ AC_Result SetRoiData(RoiRecord& roi, const std::wstring& name, const AC_VALUE* v
 // converted); false at the first value that is no number.
 bool ValuesToNumbers(const AC_VALUE* values, int count, double* numbers);
 
-// The numbers of the values as the record's new scale array, which the
-// record then owns. 1 (record unchanged) for a negative count, a null list
-// with entries, or a value that is no number.
+// The numbers of the values become the record's scales. 1 (record
+// unchanged) for a negative count, a null list with entries, or a value that
+// is no number.
 template <typename AdditionalDataRecord>
 AC_Result SetFrameAdditionalData(AdditionalDataRecord& record, const std::wstring& /*name*/, const AC_VALUE* values,
                                  int count)
@@ -89,11 +90,10 @@ AC_Result SetFrameAdditionalData(AdditionalDataRecord& record, const std::wstrin
     if (count < 0 || (values == nullptr && count > 0)) {
         return AC_RESULT_INVALID_PARAM;
     }
-    std::unique_ptr<double[]> numbers(new double[count > 0 ? count : 1]);
-    if (!ValuesToNumbers(values, count, numbers.get())) {
+    std::vector<double> numbers(static_cast<size_t>(count));
+    if (!ValuesToNumbers(values, count, numbers.data())) {
         return AC_RESULT_INVALID_PARAM;
     }
-    record.scales = numbers.release();
-    record.scaleCount = count;
+    record.scales = std::move(numbers);
     return AC_RESULT_SUCCESS;
 }

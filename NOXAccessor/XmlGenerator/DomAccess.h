@@ -4,6 +4,7 @@
 #include <xercesc/dom/DOM.hpp>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,14 @@ std::optional<std::string> AttributeText(const xercesc::DOMNamedNodeMap* attribu
 xercesc::DOMElement* FirstElementNamed(xercesc::DOMDocument* document, const char* name);
 
 xercesc::DOMElement* CreateElement(xercesc::DOMDocument* document, const std::string& name);
+// Creates an element of that name as the last child of parent.
+inline xercesc::DOMElement* AppendNewElement(xercesc::DOMDocument* document, xercesc::DOMElement* parent,
+                                             const std::string& name)
+{
+    xercesc::DOMElement* child = CreateElement(document, name);
+    parent->appendChild(child);
+    return child;
+}
 void SetElementAttribute(xercesc::DOMElement* element, const std::string& name, const std::string& value);
 void SetElementAttribute(xercesc::DOMElement* element, const std::string& name, int32_t value);
 
@@ -30,6 +39,26 @@ void ForEachChild(const xercesc::DOMNode* node, Visit&& visit)
     for (xercesc::DOMNode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
         visit(child);
     }
+}
+
+// Calls visit(node) for every node at the end of the path of direct-child
+// names [first, last) below parent, in document order.
+template <typename Visit>
+void ForEachAtPath(const xercesc::DOMNode* parent, const char* const* first, const char* const* last, Visit& visit)
+{
+    if (first == last) {
+        visit(parent);
+        return;
+    }
+    ForEachChild(parent, [&](const xercesc::DOMNode* child) {
+        if (IsNamed(child, *first)) ForEachAtPath(child, first + 1, last, visit);
+    });
+}
+
+template <typename Visit>
+void ForEachAtPath(const xercesc::DOMNode* parent, std::initializer_list<const char*> path, Visit&& visit)
+{
+    ForEachAtPath(parent, path.begin(), path.end(), visit);
 }
 
 }  // namespace vordal::xmlgen

@@ -325,7 +325,7 @@ public:
     void SetPhaseId(std::string id) { phaseId = std::move(id); }
     void SetGroupId(std::string id) { groupId = std::move(id); }
     void SetGroupName(std::string name) { groupName = std::move(name); }
-    CChannelMap& GetAcquisitionChannel() { return acquisitionChannelMap; }
+    CChannelMap* GetAcquisitionChannel() { return &acquisitionChannelMap; }
     void SetFrameData(const std::string& key, CFrameData data) { frameDataMap[key] = std::move(data); }
     CFrameData& GetFrameData(const std::string& key) { return frameDataMap[key]; }
     void SetLut(const std::string& id, CLutData lut) { lutMap[id] = std::move(lut); }
@@ -333,6 +333,114 @@ public:
     std::map<std::string, CLutData>& GetLut() { return lutMap; }
     std::map<std::string, CLutData>& GetReferencetLut() { return referenceLutMap; }
     // ---- (builders and readers of these subtrees: add below this line)
+    // Channel maps. The image selector addresses channelMap (main) or
+    // referenceChannelMap (reference); any other value is an assertion.
+    void SetChannel(tagNOX_XML_IMAGE image, const CChannelMap& channels);
+    CChannelMap* GetChannel(tagNOX_XML_IMAGE image);
+    CChannelMap* GetChannel() { return &imageChannelMap; }
+    // An id of imageChannelMap or of an element channel one level below.
+    bool isChannelPresent(const std::string& id) const;
+    // The channel of that id, else the first element channel of that id one
+    // level below; else a default record is added under the id.
+    CChannelData* GetChannelData(const std::string& id);
+    CChannelData* GetReferenceChannelData(const std::string& id);
+
+    // Channel elements. The image-information form carries compression,
+    // image definition and laser data id; the acquisition form the type,
+    // offset, device values and, with a "LAMBDA" axis, the wavelength series.
+    bool HasLambdaAxis() const;
+    std::string GetChannelType() const;
+    void AddNodeChannel(xercesc::DOMDocument* document, xercesc::DOMNode* parent, bool isImageInfo,
+                        const std::string& id, const CChannelData& record) const;
+    // One element-channel element per entry, nested, before `before` or
+    // appended when it is null.
+    static void AddNodeElementChannel(xercesc::DOMDocument* document, xercesc::DOMElement* parent,
+                                      const CChannelMap& channels, xercesc::DOMNode* before);
+    // The group of the branch's phase (the branch element itself without a
+    // phase), or the channel parentId of that branch (null when absent). Not
+    // exactly one branch element, or a phase without a group: assertion.
+    static xercesc::DOMNode* SearchInsertChannel(xercesc::DOMDocument* document, bool isImageInfo,
+                                                 const std::string& unusedId, const std::string& unusedElementId,
+                                                 const std::string& parentId);
+    // The first element named tagName with that "id" inside the branch.
+    static xercesc::DOMElement* SearchChannelId(xercesc::DOMDocument* document, bool isImageInfo,
+                                                const std::string& id, const std::string& tagName);
+    static xercesc::DOMElement* SearchChannel(xercesc::DOMDocument* document, bool isImageInfo,
+                                              const std::string& id);
+    static xercesc::DOMElement* SearchElementChannel(xercesc::DOMDocument* document, bool isImageInfo,
+                                                     const std::string& id);
+    // True when a proper ancestor of node is named name.
+    static bool IsParentNode(const xercesc::DOMNode* node, const std::string& name);
+    // Adds a channel element with default contents to an image-properties
+    // text. elementChannelId must be empty (assertion, text unchanged).
+    void CreateChannel(bool isImageInfo, const std::string& id, const std::string& elementChannelId,
+                       std::string& xml) const;
+
+    // Channel structure edits of an image-properties text: an empty parentId
+    // makes the element channel id a channel of the image information; else
+    // the channel id becomes an element channel of parentId in both branches.
+    // Nothing to promote returns the text byte for byte.
+    void EditChannelStructure(const std::string& id, const std::string& parentId, std::string& xml) const;
+    void ToElementChannel(xercesc::DOMDocument* document, bool isImageInfo, const std::string& id,
+                          const std::string& parentId) const;
+    // What a move keeps of a channel element: order, name, depth, bit count.
+    CChannelData ReadNodeChannel(const xercesc::DOMNode* node) const;
+    // The child before which moved element channels go; null: append.
+    static xercesc::DOMNode* SearchInsertElementChannel(const xercesc::DOMNode* channel);
+
+    // Channel readers of an image-properties text.
+    void ReadImageChannelInfo(const char* xml, int32_t length);
+    void ReadImageChannelInfoCore(const xercesc::DOMNode* channel);
+    void ReadAcquisitionChannelInfo(const char* xml, int32_t length);
+
+    // Frame keys: "l<i>", "z<i>", "t<i>" in this order, each optional (index
+    // 1), then "_". A key without "_" or with its letters out of order is an
+    // assertion. positions holds the first "l", "z", "t", "_" (npos: none).
+    static void GetAxisFromFrameIndex(const std::wstring& key, const size_t (&positions)[4], size_t letter,
+                                      int32_t& index);
+    static int32_t GetAxisFromFrameIndex(const wchar_t* key, int32_t& lambda, int32_t& z, int32_t& t);
+    // The frame's position on an axis from the key and the axis record; an
+    // axis name other than "TIMELAPSE", "ZSTACK", "LAMBDA" is an assertion.
+    static double GetFrameAxisPosition(const std::string& axisName, const CAxisData& axis, const std::string& key);
+    void AddNodeDefaultAxisValue(xercesc::DOMDocument* document, xercesc::DOMElement* parent,
+                                 const std::string& key) const;
+    void AddNodeFrameProperties(xercesc::DOMDocument* document, const std::string& key, const std::string& channelId,
+                                const CFrameData& frame) const;
+    // Sums over the element channels of the map's first channel.
+    static int32_t GetTotalDepth(const CChannelMap& channels);
+    static int32_t GetTotalBitCount(const CChannelMap& channels);
+    // The first channel has exactly the element types "RED", "GREEN", "BLUE".
+    static bool IsColorChannel(const CChannelMap& channels);
+    // False (outputs untouched) for an empty map.
+    static bool GetFramePropertiesImageDefinition(const CChannelMap& channels, std::string& colorType,
+                                                  int32_t& depth, int32_t& bitCount);
+    // Rewrites the image definition from channelMap; -1 keeps a size. No
+    // channels: the text is unchanged.
+    void EditFramePropertiesImageDefinition(int32_t width, int32_t height, std::string& xml) const;
+    // Rewrites the positions of the axes the frame data holds; a key without
+    // frame data leaves the text unchanged.
+    void EditAxisPosition(const std::string& key, std::string& xml) const;
+    // The position text of the axis; out unchanged when none matches.
+    static void ReadAxisPosition(xercesc::XercesDOMParser& parser, const std::string& axisName, std::string& out);
+    // Elements lacking an attribute a search compares are passed over.
+    static xercesc::DOMElement* SearchFrameAdditionalData(xercesc::DOMDocument* document,
+                                                          const std::string& channelId, const std::string& typeName);
+    // Appended to the root element, whichever device wrote the frame.
+    static void AddNodeAdditionalData(xercesc::DOMDocument* document, const CFrameAdditionalData& entry);
+    static xercesc::DOMElement* SearchStimulationRoi(xercesc::DOMDocument* document, int32_t id);
+    // A document without "commonframe:stimulationRegion" is an assertion.
+    static void AddNodeStimulationRoi(xercesc::DOMDocument* document, const std::pair<const int32_t, CRoiData>& entry);
+
+    // LUT texts. An id ending in "_ref" addresses referenceLutMap without it.
+    CLutData& GetLut(std::string id);
+    // Plane P is looked up under P, then "lut:" + P (as read back).
+    static void AddElementLutParam(xercesc::DOMDocument* document, xercesc::DOMElement* parent, CLutData record,
+                                   const std::string& plane);
+    static void AddNodeLut(xercesc::DOMDocument* document, const CLutData& record);
+    // A LUT text of neutral values around the table text; the model is untouched.
+    static void CreateLutInfo(const char* table, std::string& out);
+    static void ReadLutData(const char* xml, int32_t length, std::string& table);
+    void ReadLutInfo(const char* xml, int32_t length, const std::string& channelId);
 
 
     // ======== Acquisition nodes of laser-scanning and camera devices
@@ -366,6 +474,57 @@ public:
     CINDUSTRY_DailyCheck& GetIndustryDailyCheckInfo() { return industryDailyCheck; }
     std::map<std::string, CINDUSTRY_IntesityInfo>& GetIntesityInfo() { return intensityInfoMap; }
     // ---- (builders and readers of these subtrees: add below this line)
+    // The phase with its group and channels; the acquisition form of a
+    // laser-scanning device adds one imaging laser per laser record.
+    void AddNodePhase(xercesc::DOMDocument* document, xercesc::DOMElement* parent, bool isImageInfo) const;
+    // One main laser per laser record; the caller checks the device type.
+    void AddNodeMainLaser(xercesc::DOMDocument* document, xercesc::DOMElement* imagingParam) const;
+    // Channel ids to laser data ids, once per generator; then the laser
+    // values of every channel whose id a laser element carries.
+    void ReadLaserInfo(const char* xml, int32_t length);
+    void ReadImagingMainLaserInfo(const char* xml, int32_t length);
+    void ReadLsmMainLaserInfo(const char* xml, int32_t length);
+    // Scanner settings, zoom area and brightness adjustment of a
+    // laser-scanning acquisition; the caller checks the device type.
+    void AddNodeScannerSettings(xercesc::DOMDocument* document, xercesc::DOMElement* acquisition) const;
+    void AddNodeLsmparamArea(xercesc::DOMDocument* document, xercesc::DOMElement* imagingParam) const;
+    void AddNodeBrightnessAdjustment(xercesc::DOMDocument* document, xercesc::DOMElement* imagingParam) const;
+    // Read once: the scanner settings until a matching speed element was
+    // met, the detector settings until one entry was stored.
+    void ReadScannerSettings(const char* xml, int32_t length);
+    void ReadPMTInfo(const char* xml, int32_t length);
+
+    // Industrial parameters. The HDR settings are only written, the rest
+    // only read.
+    void SetHdrInfoData(CHdrInfoData data) { hdrInfoData = std::move(data); }
+    void AddNodeCcdHdr(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    // Reads in full on every call.
+    void ReadIndustryInfo(const char* xml, int32_t length);
+    // Reads until the imaging parameters' product data had any child.
+    void ReadIndustryHeightSettings(const char* xml, int32_t length);
+    // Reads until one axis result was stored.
+    void ReadIndustryDailyCheckInfo(const char* xml, int32_t length);
+
+    // Camera parameters. The record under id, created when new; its
+    // channelId becomes id.
+    CCameraChannelParamData& FindCameraChannelParam(const std::string& id);
+    std::map<std::string, CCameraChannelParamData>& GetCameraChannelParamData() { return cameraChannelParams; }
+    // The camera builders; the caller checks the device type. The zoom
+    // magnification is written only when given, the colour depth from the
+    // main image's first channel.
+    void AddNodeCameraparamImageCommon(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeColorDepth(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamImageSize(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamIntegration(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamExposureMode(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamChannelParam(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamGammaCorrection(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeCameraparamWhiteBalance(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeSharpnessFilter(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    void AddNodeContrastFilter(xercesc::DOMDocument* document, xercesc::DOMElement* parent) const;
+    // Read until a manual white balance was met / until a channel record exists.
+    void ReadCameraParamInfo(const char* xml, int32_t length);
+    void ReadCameraAeInfo(const char* xml, int32_t length);
 
 
     // ======== Reference image, image-properties skeleton, section generation,
@@ -401,9 +560,31 @@ private:
 
 
     // ---- Private helpers: channels, frames, LUT ----------------------------
+    // The acquisition branch fills order and device name of channels the
+    // image information already gave.
+    void CompleteChannelsFromAcquisition(xercesc::DOMDocument* document);
+    // Calls visit(channel) for each channel element of the branch's phases
+    // and groups.
+    template <typename Visit>
+    static void ForEachBranchChannel(xercesc::DOMDocument* document, const char* branch, Visit&& visit);
+    // One "commonframe:axisValue" with its type and position, appended.
+    static void AppendAxisValue(xercesc::DOMDocument* document, xercesc::DOMElement* parent,
+                                const std::string& axisName, double position);
 
 
     // ---- Private helpers: acquisition nodes ---------------------------------
+    // One child of the imaging parameters' product data: the light
+    // parameter or an intensity range.
+    void ReadIndustryProductItem(const xercesc::DOMNode* item);
+    // The laser data id of the main image's channel; empty for an unknown one.
+    std::string LaserDataIdOfChannel(const std::string& channelId) const;
+    // The laser data ids of the channels in the phases' groups below branch.
+    void ReadChannelLaserDataIds(const xercesc::DOMNode* branch, const char* laserDataIdElement);
+    // A filter element with its value and a constant "true" enable.
+    static void AddNodeFilter(xercesc::DOMDocument* document, xercesc::DOMElement* parent, const char* name,
+                              double value);
+    // The locked attribute and the values of one "cameraparam:autoExposure".
+    void ReadCameraAutoExposure(const xercesc::DOMNode* autoExposure, const std::string& id);
 
 
     // ---- Private helpers: reference image, skeleton, generation, paths ------
@@ -471,3 +652,8 @@ private:
     bool hasAccumulateKalmanCount = false;
     int32_t accumulateKalmanCount = 0;  // meaningful only while hasAccumulateKalmanCount
 };
+
+// Sets the "objectId" and "name" attributes of a stimulation ROI element to
+// the region's values, each only where the element already has it.
+void EditNodeStimulationRoi(xercesc::DOMDocument* document, xercesc::DOMElement* roiElement,
+                            const std::pair<const int32_t, CRoiData>& entry);

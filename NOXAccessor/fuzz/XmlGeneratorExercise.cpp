@@ -4,6 +4,7 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -72,6 +73,18 @@ XmlGeneratorExerciseSummary ExerciseXmlGenerator(const std::string& text)
         [&] { generator.ReadWsiCommonparamSampleInfo(data, length); },
         [&] { generator.ReadWsiCommonparamScanInfo(data, length); },
         [&] { generator.ReadWsiCommonparamMacroImageInfo(data, length); },
+        [&] { generator.ReadScannerSettings(data, length); },
+        [&] { generator.ReadPMTInfo(data, length); },
+        [&] { generator.ReadIndustryInfo(data, length); },
+        [&] { generator.ReadIndustryHeightSettings(data, length); },
+        [&] { generator.ReadIndustryDailyCheckInfo(data, length); },
+        [&] { generator.ReadCameraParamInfo(data, length); },
+        [&] { generator.ReadCameraAeInfo(data, length); },
+        [&] {
+            generator.ReadLaserInfo(data, length);
+            generator.ReadImagingMainLaserInfo(data, length);
+            generator.ReadLsmMainLaserInfo(data, length);
+        },
         [&] {
             const XmlGeneratorParser parser = CNOXXmlGenerator::GenerateXmlParser(text);
             for (const xercesc::DOMElement* roi : ElementsByName(parser->getDocument(), "roi:ROI")) {
@@ -92,6 +105,59 @@ XmlGeneratorExerciseSummary ExerciseXmlGenerator(const std::string& text)
                 } catch (const char*) {
                 }
             }
+        },
+        [&] { generator.ReadImageChannelInfo(data, length); },
+        [&] { generator.ReadAcquisitionChannelInfo(data, length); },
+        [&] {
+            // New channels and moves between the channels read; texts
+            // without a unique branch or group are refused by an assertion.
+            std::string xml = text;
+            std::vector<std::string> ids;
+            for (const auto& entry : *generator.GetChannel()) {
+                ids.push_back(entry.first);
+                for (const auto& element : *entry.second.elementChannels) ids.push_back(element.first);
+            }
+            ids.resize(std::max<size_t>(ids.size(), 2));
+            const std::vector<std::function<void()>> edits = {
+                [&] { generator.CreateChannel(true, "new", "", xml); },
+                [&] { generator.CreateChannel(false, "new", "", xml); },
+                [&] { generator.EditChannelStructure(ids[1], ids[0], xml); },
+                [&] { generator.EditChannelStructure(ids.back(), "", xml); },
+            };
+            for (const auto& edit : edits) {
+                try {
+                    edit();
+                } catch (const char*) {
+                }
+            }
+        },
+        [&] {
+            // Frame edits with the channels read as the model's channels.
+            *generator.GetChannel(NOX_XML_IMAGE_MAIN) = *generator.GetChannel();
+            generator.GetFrameData("z2_0").axisPositions["ZSTACK"] = 2.5;
+            std::string xml = text;
+            generator.EditFramePropertiesImageDefinition(-1, 7, xml);
+            generator.EditAxisPosition("z2_0", xml);
+            const XmlGeneratorParser parser = CNOXXmlGenerator::GenerateXmlParser(xml);
+            std::string position;
+            CNOXXmlGenerator::ReadAxisPosition(*parser, "ZSTACK", position);
+            xercesc::DOMDocument* document = parser->getDocument();
+            if (xercesc::DOMElement* found = CNOXXmlGenerator::SearchFrameAdditionalData(document, "c", "t")) {
+                found->getParentNode()->removeChild(found)->release();
+            }
+            CFrameAdditionalData entry;
+            entry.channelId = "c";
+            entry.typeName = "t";
+            entry.scales = {1.5};
+            CNOXXmlGenerator::AddNodeAdditionalData(document, entry);
+            if (xercesc::DOMElement* roi = CNOXXmlGenerator::SearchStimulationRoi(document, 1)) {
+                EditNodeStimulationRoi(document, roi, {1, generator.ReadNodeRoi(document, roi)});
+            }
+        },
+        [&] { generator.ReadLutInfo(data, length, "c"); },
+        [&] {
+            std::string table;
+            CNOXXmlGenerator::ReadLutData(data, length, table);
         },
     };
     XmlGeneratorExerciseSummary summary;

@@ -9,6 +9,7 @@
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/Properties/ValueReaders.h"
 #include "NOXAccessor/Properties/XsltRuns.h"
+#include "NOXAccessor/XmlGenerator/Model/FrameData.h"
 #include "NOXAccessor/tests/PropertyTestSupport.h"
 #include "PlatformAbstractionLayer/PAL_Resource.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
@@ -341,35 +342,25 @@ TEST(SetRoiData, RefusalsChangeNothing)
     EXPECT_EQ(roi.points[0].x, 1);
 }
 
-struct TestAdditionalData {
-    ~TestAdditionalData() { delete[] scales; }
-    double* scales = nullptr;
-    int32_t scaleCount = -1;
-};
-
 TEST(SetFrameAdditionalData, NumbersBecomeTheScales)
 {
-    TestAdditionalData record;
+    CFrameAdditionalData record;
     const AC_VALUE doubles[] = {Double(0.5), Double(1.0), Double(2.0)};
     ASSERT_EQ(SetFrameAdditionalData(record, L"scales", doubles, 3), AC_RESULT_SUCCESS);
-    ASSERT_EQ(record.scaleCount, 3);
-    EXPECT_EQ(record.scales[0], 0.5);
-    EXPECT_EQ(record.scales[1], 1.0);
-    EXPECT_EQ(record.scales[2], 2.0);
+    EXPECT_EQ(record.scales, (std::vector<double>{0.5, 1.0, 2.0}));
 
-    TestAdditionalData converted;
+    CFrameAdditionalData converted;
     const AC_VALUE mixed[] = {Integer(4), Double(0.25)};
     ASSERT_EQ(SetFrameAdditionalData(converted, L"scales", mixed, 2), AC_RESULT_SUCCESS);
-    EXPECT_EQ(converted.scales[0], 4.0);
-    EXPECT_EQ(converted.scales[1], 0.25);
+    EXPECT_EQ(converted.scales, (std::vector<double>{4.0, 0.25}));
 
-    TestAdditionalData refused;
+    CFrameAdditionalData refused;
+    refused.scales = {7.0};
     const AC_VALUE text[] = {Double(1.0), Text(L"2")};
     EXPECT_EQ(SetFrameAdditionalData(refused, L"scales", text, 2), AC_RESULT_INVALID_PARAM);
     EXPECT_EQ(SetFrameAdditionalData(refused, L"scales", doubles, -1), AC_RESULT_INVALID_PARAM);
     EXPECT_EQ(SetFrameAdditionalData(refused, L"scales", nullptr, 2), AC_RESULT_INVALID_PARAM);
-    EXPECT_EQ(refused.scales, nullptr);
-    EXPECT_EQ(refused.scaleCount, -1);
+    EXPECT_EQ(refused.scales, (std::vector<double>{7.0}));
 }
 
 }  // namespace

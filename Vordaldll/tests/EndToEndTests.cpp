@@ -183,6 +183,8 @@ TEST_F(Installed, ManagerCodesThroughThePublicInterface)
     EXPECT_EQ(FN(GetAccessor)(Wide(data_ / "x.rec").c_str(), &h), VORDA_RESULT_ILLEGAL_STATE);
     EXPECT_EQ(FN(GetAccessor)(Wide(data_ / "missing.rec").c_str(), &h), VORDA_RESULT_FILE_NOT_FOUND);
     EXPECT_EQ(FN(GetFileId)(nullptr, nullptr), VORDA_RESULT_UNSUPPORTED_OPERATION);
+    // An accessor result, outside the accessor table.
+    EXPECT_EQ(FN(GetLastImageSetMetainfoBlockBody)(nullptr, nullptr, nullptr), AC_RESULT_INVALID_PARAM);
     ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
     // The library lacking _AC_ReleaseImage was skipped.
     EXPECT_EQ(FN(GetAccessor)(Wide(data_ / "x.norel").c_str(), &h), VORDA_RESULT_INVALID_PARAM);

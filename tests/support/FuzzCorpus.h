@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/support/TempDir.h"
 
 namespace vordal::test {
 
@@ -33,3 +36,19 @@ inline std::string FuzzCorpusTestName(const ::testing::TestParamInfo<std::string
 }
 
 }  // namespace vordal::test
+
+// One test per file of a fuzz target's seed corpus: each runs the target's
+// exercise over the file's bytes in a fresh folder, where a crash, a
+// sanitizer report or an aborted check fails the test.
+//   VORDAL_REPLAY_FUZZ_CORPUS(Suite, folder, Exercise)
+// with void Exercise(const std::filesystem::path& folder, const uint8_t* data, size_t size).
+#define VORDAL_REPLAY_FUZZ_CORPUS(suite, folder, exercise)                                                 \
+    class suite : public ::testing::TestWithParam<std::string> {};                                       \
+    TEST_P(suite, Replays)                                                                                \
+    {                                                                                                     \
+        const vordal::test::TempDir dir;                                                                  \
+        const std::string bytes = vordal::test::ReadFile(std::filesystem::path(folder) / GetParam());     \
+        exercise(dir.path(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());               \
+    }                                                                                                     \
+    INSTANTIATE_TEST_SUITE_P(Corpus, suite, ::testing::ValuesIn(vordal::test::FuzzCorpusInputs(folder)), \
+                             vordal::test::FuzzCorpusTestName)

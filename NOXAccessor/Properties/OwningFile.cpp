@@ -1,10 +1,4 @@
-#include "NOXAccessor/Properties/AccessorRecordsStandIn.h"
-
-#include "Accessor/AccessorInterface.h"
-
-namespace {
-constexpr uint32_t kDataModeHdf5 = 1u;
-}
+#include "NOXAccessor/Properties/OwningFile.h"
 
 tagFILE_HANDLE* OwningFileOf(const tagAREA_HANDLE* area)
 {
@@ -23,5 +17,5 @@ bool IsWriteMode(const tagAREA_HANDLE* area)
 bool IsHdf5(const tagAREA_HANDLE* area)
 {
     const tagFILE_HANDLE* file = OwningFileOf(area);
-    return file != nullptr && (file->ndata_mode & kDataModeHdf5) != 0;
+    return file != nullptr && (file->ndata_mode & kDataModePyramidCompanion) != 0;
 }

@@ -1,0 +1,98 @@
+// _AC_CanAccess: whether the accessor can serve a file. A Nox file is
+// judged by its header, a packed file by being readable.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "CommonUtil/FileHelpers.h"
+#include "CommonUtil/Logging.h"
+#include "NOXAccessor/Files/CompanionNames.h"
+#include "NOXAccessor/Files/ResourceSetup.h"
+#include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXLoader/NoxFormat.h"
+#include "PlatformAbstractionLayer/PAL_FileText.h"
+
+namespace {
+
+namespace format = vordal::nox;
+
+constexpr int kRefused = 0;
+constexpr int kAccepted = 1;
+// The header part the check reads: up to the product version fields.
+constexpr size_t kCheckedHeaderLength = format::header::kProductMinor;
+constexpr size_t kBlockAttributeCountOffset = format::header::kConstant;
+
+struct FileCloser {
+    void operator()(FILE* file) const { PAL_CloseFile(file); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+uint64_t ReadUInt64LittleEndian(const unsigned char* bytes)
+{
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) {
+        value = (value << 8) | bytes[i];
+    }
+    return value;
+}
+
+int CheckNoxHeader(const std::wstring& path)
+{
+    const FilePtr file(PAL_OpenFile(path.c_str(), L"rb"));
+    if (!file) {
+        VLOGW(L"Error? Cannot open '%s', current directory is '%s'", path.c_str(), CurrentDir().c_str());
+        return kRefused;
+    }
+    unsigned char header[kCheckedHeaderLength] = {};
+    const size_t read = std::fread(header, 1, sizeof header, file.get());
+    if (read < sizeof header) {
+        if (std::ferror(file.get()) != 0) {
+            VLOGW(L"Error reading from file '%s', errno=%d", path.c_str(), std::ferror(file.get()));
+            VLOGW(L"szFileName=%s, numOfElesActuallyRead=%ld", path.c_str(), static_cast<long>(read));
+        } else {
+            const bool atEnd = std::feof(file.get()) != 0;
+            VLOGW(L"Error reading from file '%s', isEof=%s\n", path.c_str(), atEnd ? L"true" : L"false");
+            if (!atEnd) {
+                VLOG("Check whether the file pointer has already been closed!");
+            }
+        }
+        return kRefused;
+    }
+    if (std::memcmp(header, format::kMagic, format::kMagicSize) != 0 ||
+        ReadUInt64LittleEndian(header + kBlockAttributeCountOffset) != format::kHeaderConstant) {
+        VLOG("Error: magic word comparison or no. of block attrs failed!");
+        return kRefused;
+    }
+    return kAccepted;
+}
+
+}  // namespace
+
+int _AC_CanAccess(const wchar_t* fileName)
+{
+    if (fileName == nullptr) {
+        VLOG("Error: filename is null!");
+        return kRefused;
+    }
+    InstallResourcesIfNeeded();
+    const std::wstring path = fileName;
+    const std::wstring extension = DottedExtension(path);
+    if (extension == L".pnox") {
+        if (!IsExist(path)) {
+            VLOG("FAILED TO OPEN FILE");
+            return kRefused;
+        }
+        return kAccepted;
+    }
+    if (extension == L".tav2info") {
+        // Multi-area information files are served once their reader is built.
+        return kRefused;
+    }
+    if (extension != L".nox") {
+        VLOG("Error: extension is neither .tav2info nor .nox");
+        return kRefused;
+    }
+    return CheckNoxHeader(path);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Ending the life of a file record's resources.
+#include "NOXAccessor/Handles/AccessorRecords.h"
+
+// Frees what the record still holds besides its reader: the image-properties
+// text, the model, the first and metainfo blocks and the metainfo; clears
+// the pointers.
+void ReleaseFileHandleResources(tagFILE_HANDLE* file);
+// ReleaseFileHandleResources after closing the reader, for a record that
+// was never published (its own failures are of no interest then).
+void DiscardFileHandle(tagFILE_HANDLE* file);

@@ -1,0 +1,13 @@
+#pragma once
+// A copy of one section body of the metainfo block of a file's last unit,
+// which holds the current metadata of the whole file.
+#include <cstdint>
+
+#include "NOXLoader/NOXLoader.h"
+
+// One new[] allocation: the body as the reader delivers it (an XML section:
+// int32 length, then the text) and a NUL byte. Null on any failure. The
+// size of the copy without the NUL goes to bodySize when given.
+unsigned char* AC_GetSectionBody(tagNOX_FILE_INFO* reader, NOXL_SectionType type, uint64_t* bodySize = nullptr);
+// Frees a section text (the text starts 4 bytes into its allocation).
+void DeleteSectionText(char* text);

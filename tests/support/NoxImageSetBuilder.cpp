@@ -1,0 +1,270 @@
+#include "tests/support/NoxImageSetBuilder.h"
+
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
+
+namespace vordal::test {
+namespace {
+
+// File codes (section type + 1) of the metainfo sections written here.
+constexpr int32_t kFileInformationCode = 1;
+constexpr int32_t kImagePropertiesCode = 2;
+constexpr int32_t kLutCode = 5;
+constexpr int32_t kFrameLocationCode = 6;
+constexpr int32_t kFragmentLocationCode = 7;
+constexpr int32_t kFragmentsPerChannelCode = 8;
+constexpr int32_t kFramesInUnitCode = 9;
+constexpr int32_t kReferenceFrameLocationCode = 12;
+constexpr int32_t kReferenceFragmentsPerChannelCode = 13;
+
+void Fail(const std::string& what) { throw std::runtime_error("Nox image-set builder: " + what); }
+
+const char* KeyLetter(const std::string& axis)
+{
+    if (axis == "LAMBDA") return "l";
+    if (axis == "ZSTACK") return "z";
+    if (axis == "TIMELAPSE") return "t";
+    Fail("unknown axis " + axis);
+    return "";
+}
+
+int Digits(int value)
+{
+    return static_cast<int>(std::to_string(value).size());
+}
+
+std::string Padded(int value, int width)
+{
+    std::string text = std::to_string(value);
+    return std::string(static_cast<size_t>(std::max(0, width - static_cast<int>(text.size()))), '0') + text;
+}
+
+NoxSection Section(int32_t code, std::string body)
+{
+    return {code, std::move(body), kNoxSectionFirstRecord, kNoxSectionSecondRecord};
+}
+
+// One fragment: its channel, its number within the frame and its bytes.
+struct PlannedFragment {
+    std::string channel;
+    int number = 0;
+    std::string bytes;
+};
+
+struct PlannedFrame {
+    std::string key;
+    std::vector<PlannedFragment> fragments;
+};
+
+// The frames each unit holds.
+std::vector<std::vector<PlannedFrame>> PlanUnits(const NoxImageSetSpec& spec, const std::vector<std::string>& keys)
+{
+    std::vector<int> perUnit = spec.framesPerUnit;
+    if (perUnit.empty()) {
+        perUnit.push_back(static_cast<int>(keys.size()));
+    }
+    if (std::accumulate(perUnit.begin(), perUnit.end(), 0) != static_cast<int>(keys.size())) {
+        Fail("framesPerUnit does not add up to the frame count");
+    }
+    if (spec.framesSpanUnits && spec.fragmentsPerFrame < 2) {
+        Fail("a frame spans units only with two or more fragments per channel");
+    }
+    const size_t fragmentBytes = spec.width * spec.height / static_cast<size_t>(spec.fragmentsPerFrame);
+    std::vector<std::vector<PlannedFrame>> units(perUnit.size());
+    size_t next = 0;
+    for (size_t u = 0; u < perUnit.size(); ++u) {
+        for (int i = 0; i < perUnit[u]; ++i, ++next) {
+            PlannedFrame frame{keys[next], {}};
+            for (const ImageSetChannel& channel : spec.channels) {
+                for (int n = 0; n < spec.fragmentsPerFrame; ++n) {
+                    const char fill = static_cast<char>('A' + (next + static_cast<size_t>(n)) % 26);
+                    frame.fragments.push_back({channel.id, n, std::string(fragmentBytes, fill)});
+                }
+            }
+            units[u].push_back(std::move(frame));
+        }
+    }
+    if (spec.framesSpanUnits) {
+        for (size_t u = 0; u + 1 < units.size(); ++u) {
+            if (units[u].empty()) Fail("a unit without frames cannot continue a frame");
+            PlannedFrame& boundary = units[u].back();
+            PlannedFrame carried{boundary.key, {}};
+            std::vector<PlannedFragment> kept;
+            for (PlannedFragment& fragment : boundary.fragments) {
+                (fragment.number == 0 ? kept : carried.fragments).push_back(std::move(fragment));
+            }
+            boundary.fragments = std::move(kept);
+            units[u + 1].insert(units[u + 1].begin(), std::move(carried));
+        }
+    }
+    return units;
+}
+
+std::string LutXml(const ImageSetChannel& channel)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><lut:LutInfo><lut:data>" + channel.lut +
+           "</lut:data></lut:LutInfo>";
+}
+
+}  // namespace
+
+int ImageSetFrameCount(const NoxImageSetSpec& spec)
+{
+    int count = 1;
+    for (const ImageSetAxis& axis : spec.axes) {
+        count *= axis.size;
+    }
+    return count;
+}
+
+std::string ImageSetFrameKey(const NoxImageSetSpec& spec, int frame)
+{
+    // Lambda varies fastest, time slowest; the key lists lambda, Z, time.
+    std::vector<int> index(spec.axes.size());
+    for (size_t a = 0; a < spec.axes.size(); ++a) {
+        index[a] = frame % spec.axes[a].size;
+        frame /= spec.axes[a].size;
+    }
+    std::string key;
+    for (size_t a = 0; a < spec.axes.size(); ++a) {
+        const int width = spec.keyDigits > 0 ? spec.keyDigits : Digits(spec.axes[a].size);
+        key += KeyLetter(spec.axes[a].name) + Padded(index[a] + 1, width);
+    }
+    return key + "_0_1";
+}
+
+std::string ImageSetXml(const NoxImageSetSpec& spec)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><imageProperties><imageInfo><width>" +
+                      std::to_string(spec.width) + "</width><height>" + std::to_string(spec.height) +
+                      "</height></imageInfo><channels>";
+    for (const ImageSetChannel& channel : spec.channels) {
+        xml += "<channel id=\"" + channel.id + "\" bitCounts=\"" + std::to_string(channel.bitCount) + "\"/>";
+    }
+    xml += "</channels><axes>";
+    for (const ImageSetAxis& axis : spec.axes) {
+        xml += "<axis name=\"" + axis.name + "\" maxSize=\"" + std::to_string(axis.size) + "\"/>";
+    }
+    return xml + "</axes></imageProperties>";
+}
+
+std::string FrameLocationBody(const std::vector<std::pair<std::string, int32_t>>& frames)
+{
+    return nox::NameValueListBody(frames);
+}
+
+std::string FrameRangeBody(const std::vector<nox::UnitRange>& ranges)
+{
+    return nox::UnitRangeListBody(ranges);
+}
+
+WrittenImageSet WriteImageSet(const std::filesystem::path& mainUnit, const NoxImageSetSpec& spec)
+{
+    WrittenImageSet written;
+    for (int f = 0; f < ImageSetFrameCount(spec); ++f) {
+        written.frameKeys.push_back(ImageSetFrameKey(spec, f));
+    }
+    const auto units = PlanUnits(spec, written.frameKeys);
+
+    std::vector<std::pair<std::string, std::string>> luts;
+    for (const ImageSetChannel& channel : spec.channels) {
+        luts.emplace_back(channel.id, LutXml(channel));
+    }
+    const std::vector<NoxSection> metadata = {
+        Section(kFileInformationCode, nox::XmlBody("<?xml version=\"1.0\" encoding=\"UTF-8\"?><fileInformation/>")),
+        Section(kImagePropertiesCode, nox::XmlBody(ImageSetXml(spec))),
+        Section(kLutCode, nox::LutListBody(luts)),
+    };
+
+    // Older units keep the section headers of their version; a version
+    // without a known form gets full headers (the reader refuses it).
+    nox::SectionHeaderForm form = nox::SectionHeaderFormFor(spec.version.base);
+    if (form == nox::SectionHeaderForm::kUndefined) {
+        form = nox::SectionHeaderForm::kFull;
+    }
+    std::vector<NoxUnitSpec> unitSpecs;
+    for (size_t u = 0; u < units.size(); ++u) {
+        std::vector<NoxBlock> blocks;
+        blocks.push_back(MetainfoBlock(metadata, form));
+        std::vector<std::pair<std::string, int32_t>> frameLocation;
+        std::vector<std::pair<std::string, int32_t>> fragmentLocation;
+        std::map<std::string, int32_t> fragmentsPerChannel;
+        for (size_t f = 0; f < units[u].size(); ++f) {
+            const PlannedFrame& frame = units[u][f];
+            if (f > 0) {
+                blocks.push_back(CommitLineBlock());
+            }
+            frameLocation.emplace_back(frame.key, static_cast<int32_t>(blocks.size()));
+            blocks.push_back(FramePropertiesBlock("<?xml version=\"1.0\" encoding=\"UTF-8\"?><frameProperties>" +
+                                                  frame.key + "</frameProperties>",
+                                                  form));
+            std::map<std::string, int32_t> running;
+            for (const PlannedFragment& fragment : frame.fragments) {
+                const std::string key = NoxFragmentKey(frame.key, fragment.channel, fragment.number);
+                fragmentLocation.emplace_back(key, static_cast<int32_t>(blocks.size()));
+                const auto size = static_cast<int32_t>(fragment.bytes.size());
+                blocks.push_back(ImageHeaderBlock(running[fragment.channel], size, key));
+                blocks.push_back(ImageDataBlock(fragment.bytes));
+                running[fragment.channel] += size;
+            }
+        }
+        for (const ImageSetChannel& channel : spec.channels) {
+            fragmentsPerChannel[channel.id] = spec.fragmentsPerFrame;
+        }
+        blocks.push_back(CommitLineBlock());
+        blocks.push_back(ThumbnailBlock());
+
+        std::vector<nox::UnitRange> ranges;
+        for (size_t k = 0; k <= u; ++k) {
+            if (!units[k].empty()) {
+                ranges.push_back({static_cast<int32_t>(k), units[k].front().key, units[k].back().key});
+            }
+        }
+        std::vector<NoxSection> last = metadata;
+        last.push_back(Section(kFrameLocationCode, FrameLocationBody(frameLocation)));
+        last.push_back(Section(kFragmentLocationCode, nox::NameValueListBody(fragmentLocation)));
+        last.push_back(Section(kFragmentsPerChannelCode,
+                               nox::NameValueListBody({fragmentsPerChannel.begin(), fragmentsPerChannel.end()})));
+        last.push_back(Section(kFramesInUnitCode, FrameRangeBody(ranges)));
+        if (!spec.referenceChannels.empty()) {
+            std::vector<std::pair<std::string, int32_t>> referenceCounts;
+            for (const ImageSetChannel& channel : spec.referenceChannels) {
+                referenceCounts.emplace_back(channel.id, 1);
+            }
+            last.push_back(Section(kReferenceFrameLocationCode, FrameLocationBody(frameLocation)));
+            last.push_back(Section(kReferenceFragmentsPerChannelCode, nox::NameValueListBody(referenceCounts)));
+        }
+        if (u + 1 == units.size()) {
+            written.ranges = ranges;
+            for (const auto& [code, body] : spec.lastUnitSectionOverrides) {
+                for (NoxSection& section : last) {
+                    if (section.fileCode == code) section.body = body;
+                }
+            }
+            for (const int32_t code : spec.lastUnitSectionsOmitted) {
+                last.erase(std::remove_if(last.begin(), last.end(),
+                                          [code](const NoxSection& s) { return s.fileCode == code; }),
+                           last.end());
+            }
+        }
+        std::stable_sort(last.begin(), last.end(),
+                         [](const NoxSection& a, const NoxSection& b) { return a.fileCode < b.fileCode; });
+        blocks.push_back(MetainfoBlock(last, form));
+        written.lastMetainfoBody.push_back(blocks.back().body);
+
+        NoxUnitSpec unit;
+        unit.version = spec.version;
+        unit.blocks = std::move(blocks);
+        unit.complete = std::find(spec.incompleteUnits.begin(), spec.incompleteUnits.end(), static_cast<int>(u)) ==
+                        spec.incompleteUnits.end();
+        unitSpecs.push_back(std::move(unit));
+    }
+    written.layouts = WriteSet(mainUnit, unitSpecs);
+    for (size_t u = 0; u < units.size(); ++u) {
+        written.units.push_back(u == 0 ? mainUnit : NoxFurtherUnitPath(mainUnit, static_cast<unsigned>(u)));
+    }
+    return written;
+}
+
+}  // namespace vordal::test

@@ -1,0 +1,79 @@
+#pragma once
+// Whole Nox image sets for accessor tests: the frames of an image with its
+// channels and axes, spread over units 0..n, each unit closed by a metainfo
+// block whose key sections (frame location, fragment location, fragments per
+// channel, frames contained in file unit, reference frame location and
+// reference fragments per channel) are laid out as the accessor reads them.
+// The metadata sections are plain XML texts (ImageSetXml).
+//
+// Functions throw std::runtime_error when they cannot do what was asked.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "NOXLoader/NoxSectionBodies.h"
+#include "tests/support/NoxGenerator.h"
+
+namespace vordal::test {
+
+struct ImageSetChannel {
+    std::string id;
+    uint32_t bitCount = 8;
+    std::string lut = "0,0,0;255,255,255";  // LUT table text
+};
+
+struct ImageSetAxis {
+    std::string name;  // "LAMBDA", "ZSTACK" or "TIMELAPSE"
+    int size = 1;
+};
+
+struct NoxImageSetSpec {
+    std::vector<ImageSetChannel> channels = {{"CH1"}, {"CH2"}};
+    std::vector<ImageSetChannel> referenceChannels;  // sections 11 and 12 when any
+    // Axes in key order lambda, Z, time; an axis absent here has no key part.
+    std::vector<ImageSetAxis> axes = {{"TIMELAPSE", 3}};
+    // Digits of each key part; 0: as many as the axis size needs.
+    int keyDigits = 0;
+    uint32_t width = 4;
+    uint32_t height = 2;
+    int fragmentsPerFrame = 2;  // per channel
+    // Frames of each unit in frame order; empty: all in unit 0.
+    std::vector<int> framesPerUnit;
+    // The last frame of every unit but the last continues in the next unit:
+    // its first fragment stays, the others move on.
+    bool framesSpanUnits = false;
+    CMN_VERSION_INFO version = nox::kNewFileVersion;
+    // Units written without their final index (an interrupted write).
+    std::vector<int> incompleteUnits;
+    // Key-section bodies replaced in the last unit's final metainfo block,
+    // by file code (e.g. damaged bytes).
+    std::map<int32_t, std::string> lastUnitSectionOverrides;
+    // File codes left out of the last unit's final metainfo block.
+    std::vector<int32_t> lastUnitSectionsOmitted;
+};
+
+// The image-properties XML (section 1) of a spec: channels, axes, size.
+std::string ImageSetXml(const NoxImageSetSpec& spec);
+
+// Frame key of frame number f (in frame order: lambda fastest, then Z, then
+// time) with the split "_0_1".
+std::string ImageSetFrameKey(const NoxImageSetSpec& spec, int frame);
+int ImageSetFrameCount(const NoxImageSetSpec& spec);
+
+// Bodies of the key sections.
+std::string FrameLocationBody(const std::vector<std::pair<std::string, int32_t>>& frames);
+std::string FrameRangeBody(const std::vector<nox::UnitRange>& ranges);
+
+struct WrittenImageSet {
+    std::vector<std::filesystem::path> units;
+    std::vector<NoxUnitLayout> layouts;
+    std::vector<std::string> frameKeys;         // in frame order
+    std::vector<nox::UnitRange> ranges;         // as the last unit lists them
+    std::vector<std::string> lastMetainfoBody;  // per unit: its final metainfo block body
+};
+
+WrittenImageSet WriteImageSet(const std::filesystem::path& mainUnit, const NoxImageSetSpec& spec);
+
+}  // namespace vordal::test

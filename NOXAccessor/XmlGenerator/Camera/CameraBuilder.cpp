@@ -30,15 +30,6 @@ DOMElement* AppendChild(DOMDocument* document, DOMElement* parent, const char* n
     return child;
 }
 
-// The zoom magnification with one decimal, whatever the process locale.
-std::string OneDecimal(double value)
-{
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << std::fixed << std::setprecision(1) << value;
-    return out.str();
-}
-
 }  // namespace
 
 CCameraChannelParamData& CNOXXmlGenerator::FindCameraChannelParam(const std::string& id)
@@ -51,7 +42,7 @@ CCameraChannelParamData& CNOXXmlGenerator::FindCameraChannelParam(const std::str
 void CNOXXmlGenerator::AddNodeCameraparamImageCommon(DOMDocument* document, DOMElement* parent) const
 {
     if (!cameraParam.hasZoomMagnification) return;
-    AppendElement(document, parent, "trmCameraparam:zoomMagnification", OneDecimal(cameraParam.zoomMagnification));
+    AppendElement(document, parent, "trmCameraparam:zoomMagnification", ToOneDecimalStr(cameraParam.zoomMagnification));
 }
 
 void CNOXXmlGenerator::AddNodeColorDepth(DOMDocument* document, DOMElement* parent) const

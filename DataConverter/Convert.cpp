@@ -9,8 +9,10 @@
 #include <new>
 
 #include "CommonUtil/Logging.h"
+#include "DataConverter/BuiltInConverters.h"
 #include "DataConverter/ConversionTrace.h"
 #include "DataConverter/ConverterLog.h"
+#include "DataConverter/ConverterSettings.h"
 #include "DataConverter/StepGraphBuilder.h"
 
 namespace {
@@ -41,6 +43,13 @@ CVT_Result Deliver(const unsigned char* data, uint64_t dataSize, unsigned char* 
         std::memcpy(dst, data, dataSize);
     }
     return result;
+}
+
+// The built-in XML converter stores its whole output in the text object on
+// every successful call, size queries included.
+bool HoldsStepOutput(CVT_PFN_Convert convert, const std::string& text, uint64_t stepSize)
+{
+    return convert == CVT_XMLC_Convert && text.size() == stepSize;
 }
 
 struct CallTrace {
@@ -98,8 +107,14 @@ CVT_Result RunChain(const CVT_CONVERTER_INFO& converter, const vordal::cvt::Step
             return CVT_RESULT_MEMORY_ALLOCATION_FAILED;
         }
         std::unique_ptr<unsigned char[]> output(new unsigned char[stepSize + 1]);
-        result = convert(dataName, current, currentSize, &pair.first, &pair.second, extra, extraCount, output.get(),
-                         stepSize, size, reached, text);
+        if (HoldsStepOutput(convert, *text, stepSize)) {
+            // The size query left the step's output in text: the same bytes
+            // a second run would write.
+            std::memcpy(output.get(), text->data(), stepSize);
+        } else {
+            result = convert(dataName, current, currentSize, &pair.first, &pair.second, extra, extraCount,
+                             output.get(), stepSize, size, reached, text);
+        }
         if (result != CVT_RESULT_SUCCESS) {
             *reached = pair.first;
             if (IsPartialFailure(result)) {
@@ -142,6 +157,7 @@ CVT_Result CVT_Convert(void* handle, const wchar_t* dataName, const unsigned cha
     vordal::cvt::TraceConversion(converter, dataName, *from, *to, TraceDirection::Enter, dst == nullptr);
 
     try {
+        const vordal::cvt::SettingsScope settings;
         const vordal::cvt::StepGraph graph = vordal::cvt::BuildStepGraph(*converter, dataName);
         CVT_PAIR_MAP pairs;
         CVT_CHAIN chain;

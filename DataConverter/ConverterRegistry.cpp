@@ -7,6 +7,8 @@
 #include "DataConverter/BuiltInConverters.h"
 #include "DataConverter/ConversionTrace.h"
 #include "DataConverter/ConverterLog.h"
+#include "DataConverter/ConverterSettings.h"
+#include "DataConverter/XMLConverter/ConversionSheets.h"
 #include "PlatformAbstractionLayer/PAL_Library.h"
 
 CMN_CGlobalContainerMap<std::wstring, CVT_CONVERTER_INFO> DC_RegisteryGCMap;
@@ -71,6 +73,7 @@ CVT_Result CVT_Initialize(void)
             return CVT_RESULT_MEMORY_ALLOCATION_FAILED;
         }
     }
+    vordal::cvt::ReadSettings();
     vordal::cvt::LoadConverterPlugins();
     return CVT_RESULT_SUCCESS;
 }
@@ -97,6 +100,8 @@ CVT_Result CVT_Terminate(void)
         }
         g_DCActiveLoadLibraryGCVect.Swap();
     }
+    vordal::cvt::ForgetConversionSheets();
+    vordal::cvt::ForgetSettings();
     vordal::cvt::TraceTermination();
     return CVT_RESULT_SUCCESS;
 }

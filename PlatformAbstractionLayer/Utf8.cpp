@@ -12,6 +12,7 @@ constexpr unsigned kContinuationMask = 0xC0;
 constexpr unsigned kContinuationTag = 0x80;
 constexpr unsigned kPayloadBitsPerContinuation = 6;
 constexpr unsigned kContinuationPayload = 0x3F;
+constexpr unsigned kFirstNonAscii = 0x80;
 
 // One row per sequence length: the lead byte pattern, the payload bits of the
 // lead byte and the smallest code point that needs this length.
@@ -97,6 +98,11 @@ std::optional<std::wstring> Decode(const char* text)
 {
     std::wstring out;
     while (*text != '\0') {
+        // Markup is mostly ASCII: one byte, one character.
+        if (static_cast<unsigned char>(*text) < kFirstNonAscii) {
+            out.push_back(static_cast<wchar_t>(*text++));
+            continue;
+        }
         char32_t cp = 0;
         const size_t used = DecodeOne(text, cp);
         if (used == 0) {
@@ -113,6 +119,10 @@ std::optional<std::string> Encode(const wchar_t* text)
     std::string out;
     char bytes[kMaxSequenceBytes];
     for (; *text != L'\0'; ++text) {
+        if (static_cast<std::uint32_t>(*text) < kFirstNonAscii) {
+            out.push_back(static_cast<char>(*text));
+            continue;
+        }
         const size_t used = EncodeOne(static_cast<char32_t>(static_cast<std::uint32_t>(*text)), bytes);
         if (used == 0) {
             return std::nullopt;

@@ -1,10 +1,15 @@
 // Cost of answering a property query with a rule stylesheet: the compiled
 // rule comes from the cache, each query parses the section text and runs it.
 #include <benchmark/benchmark.h>
+#include <xalanc/XSLT/XSLTInputSource.hpp>
+#include <xalanc/XSLT/XSLTResultTarget.hpp>
 
+#include <sstream>
 #include <string>
 
 #include "CommonDefinitions/Namespaces.h"
+#include "PlatformAbstractionLayer/PAL_nonwin.h"
+#include "UtilityProjects/XmlUtil/AdditionalInfoToXalan.h"
 #include "UtilityProjects/XmlUtil/XsltUtil.h"
 
 namespace {
@@ -65,6 +70,44 @@ void BM_CachedRuleTransform(benchmark::State& state)
     ReleasePreCompiledXsltObjects();
 }
 BENCHMARK(BM_CachedRuleTransform)->Unit(benchmark::kMicrosecond);
+
+// The same query on bare Xalan-C: one transformer with the extension
+// function, the sheet compiled once, each query parsing the same UTF-8 text
+// with Xalan's own parser and transforming into a string.
+void BM_BareXalanTransform(benchmark::State& state)
+{
+    InitXmlPlatformUtilsIfNeeded();
+    InitXalanIfNeeded();
+    const std::string rule = RuleText();
+    const std::string section = Utf16ToUtf8(SectionText());
+    PROPERTY_BASIC_ADDITIONAL_INFO query;
+    query.mPropertyAdditionalInfoMap[L"channelId"] = L"CH5";
+    XalanTransformer transformer;
+    vordal::xml::InstallExtensionFunction(transformer, CXalanAdditionalInfo::kFunctionName,
+                                          CXalanAdditionalInfo(query));
+    std::istringstream ruleStream(rule);
+    const XalanCompiledStylesheet* compiled = nullptr;
+    if (transformer.compileStylesheet(xalanc::XSLTInputSource(ruleStream), compiled) != 0) {
+        state.SkipWithError("the rule does not compile");
+        return;
+    }
+    for (auto _ : state) {
+        std::istringstream input(section);
+        std::ostringstream output;
+        xalanc::XSLTResultTarget target(output);
+        if (transformer.transform(xalanc::XSLTInputSource(input), compiled, target) != 0) {
+            state.SkipWithError("the transformation failed");
+            break;
+        }
+        std::string result = output.str();
+        if (result.find("Channel 5 \xc2\xb5") == std::string::npos) {
+            state.SkipWithError("the rule gave a wrong result");
+            break;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_BareXalanTransform)->Unit(benchmark::kMicrosecond);
 
 // For comparison: what every query would cost without the cache.
 void BM_CompileRule(benchmark::State& state)

@@ -14,6 +14,9 @@ pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 find_package(TIFF 4.5 REQUIRED COMPONENTS CXX)
 find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 find_package(GTest 1.12 CONFIG REQUIRED)
+# Chunk codecs of the pyramid files.
+find_package(JPEG REQUIRED)
+find_package(ZLIB REQUIRED)
 
 # Everything the core library's modules compile and link against.
 add_library(vordal_core_deps INTERFACE)
@@ -21,6 +24,7 @@ target_link_libraries(vordal_core_deps INTERFACE
   XalanC::XalanC XercesC::XercesC
   hdf5::hdf5_cpp hdf5::hdf5
   ${VORDAL_LZ4_STATIC} LibArchive::LibArchive PkgConfig::UUID
+  JPEG::JPEG ZLIB::ZLIB
   Threads::Threads ${CMAKE_DL_LIBS})
 # HDF5 1.10 maps unversioned names to the 1.8 API; use the current one.
 target_compile_definitions(vordal_core_deps INTERFACE H5_USE_110_API)

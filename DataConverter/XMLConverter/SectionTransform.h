@@ -7,6 +7,7 @@
 #include "UtilityProjects/XmlUtil/FrameProperty.h"
 #include "UtilityProjects/XmlUtil/ImageDefinition.h"
 #include "UtilityProjects/XmlUtil/Total_Num_Of_Frames.h"
+#include "UtilityProjects/XmlUtil/XsltUtil.h"
 
 namespace vordal::cvt {
 
@@ -18,11 +19,10 @@ struct ExtensionInputs {
     tagTotalNumOfFrames totalFrames;
 };
 
-// Compiles sheet (UTF-8 text) on a transformer of its own and runs it over
-// input (UTF-8 XML, parsed with the hardened settings of every outside
-// text). False when the sheet does not compile, the input does not parse or
-// the run fails.
-bool TransformSection(const std::string& input, const std::string& sheet, const ExtensionInputs& inputs,
+// Runs a compiled sheet over input (UTF-8 XML, parsed with the hardened
+// settings of every outside text) on a pooled transformer. False when the
+// input does not parse or the run fails.
+bool TransformSection(const std::string& input, const XalanCompiledStylesheet& sheet, const ExtensionInputs& inputs,
                       std::string& output);
 
 }  // namespace vordal::cvt

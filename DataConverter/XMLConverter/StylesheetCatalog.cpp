@@ -1,41 +1,8 @@
 #include "DataConverter/XMLConverter/StylesheetCatalog.h"
 
-#include <memory>
-
-#include "CommonUtil/FileHelpers.h"
-#include "PlatformAbstractionLayer/PAL_Resource.h"
+#include "DataConverter/ConverterSettings.h"
 
 namespace vordal::cvt {
-
-namespace {
-
-constexpr wchar_t kConfigurationFile[] = L"/XMLDataConverter.ini";
-
-std::vector<std::wstring> EmbeddedNames()
-{
-    std::vector<std::wstring> names;
-    unsigned int count = 0;
-    if (PAL_GetResourceNameList(nullptr, 0, &count) != PAL_RESULT_SUCCESS || count == 0) {
-        return names;
-    }
-    std::vector<wchar_t*> list(count, nullptr);
-    const PAL_Result listed = PAL_GetResourceNameList(list.data(), count, &count);
-    for (wchar_t* name : list) {
-        // Each copy is the caller's, also when the listing stopped early.
-        const std::unique_ptr<wchar_t[]> owned(name);
-        if (listed == PAL_RESULT_SUCCESS && name != nullptr) {
-            names.emplace_back(name);
-        }
-    }
-    return names;
-}
-
-}  // namespace
-
-std::optional<IniEntries> StylesheetFolderEntries(const std::wstring& libraryFolder)
-{
-    return FirstSectionEntries(libraryFolder + kConfigurationFile);
-}
 
 std::vector<std::wstring> ConversionStylesheetNames(const wchar_t* dataName)
 {
@@ -44,22 +11,18 @@ std::vector<std::wstring> ConversionStylesheetNames(const wchar_t* dataName)
         return names;
     }
     const std::wstring section = dataName;
-    for (std::wstring& name : EmbeddedNames()) {
+    const auto settings = CurrentSettings();
+    for (const std::wstring& name : settings->embeddedNames) {
         if (name.find(section) != std::wstring::npos) {
-            names.push_back(std::move(name));
+            names.push_back(name);
         }
     }
-
-    const auto libraryFolder = LibraryFolder();
-    const auto entries = libraryFolder ? StylesheetFolderEntries(*libraryFolder) : std::nullopt;
-    if (!entries) {
+    if (!settings->libraryFolder || !settings->stylesheetFolders) {
         return names;
     }
-    for (const std::wstring& folder : ConfiguredFoldersInKeyOrder(*entries, *libraryFolder)) {
-        std::vector<std::wstring> files;
-        GetFileList(folder, L"", files, false);
+    for (const std::wstring& folder : ConfiguredFoldersInKeyOrder(*settings->stylesheetFolders, *settings->libraryFolder)) {
         bool found = false;
-        for (std::wstring& file : files) {
+        for (std::wstring& file : FolderFiles(folder)) {
             if (file.compare(0, section.size(), section) == 0) {
                 names.push_back(std::move(file));
                 found = true;

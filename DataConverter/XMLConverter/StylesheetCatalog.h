@@ -3,17 +3,10 @@
 // stylesheets embedded in the core library, and the folder named in
 // XMLDataConverter.ini beside it, whose files override embedded ones of the
 // same name and may add further steps.
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "DataConverter/ConverterConfiguration.h"
-
 namespace vordal::cvt {
-
-// The entries of XMLDataConverter.ini's first section; none when the file
-// is missing or has no section.
-std::optional<IniEntries> StylesheetFolderEntries(const std::wstring& libraryFolder);
 
 // Candidate names for a section: embedded names containing the section name
 // (table order), then files of the configured folders starting with it (name

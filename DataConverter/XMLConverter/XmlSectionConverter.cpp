@@ -5,23 +5,25 @@
 #include <atomic>
 #include <cstring>
 #include <cwchar>
-#include <vector>
+#include <optional>
 
-#include "CommonUtil/FileHelpers.h"
 #include "CommonUtil/Logging.h"
 #include "DataConverter/BuiltInConverters.h"
 #include "DataConverter/BuiltInVersionTable.h"
 #include "DataConverter/ConversionTrace.h"
 #include "DataConverter/ConverterLog.h"
+#include "DataConverter/ConverterSettings.h"
+#include "DataConverter/FileStamp.h"
 #include "DataConverter/StepGraphBuilder.h"
 #include "DataConverter/StylesheetName.h"
+#include "DataConverter/XMLConverter/ConversionSheets.h"
 #include "DataConverter/XMLConverter/SectionTransform.h"
-#include "DataConverter/XMLConverter/StylesheetCatalog.h"
-#include "PlatformAbstractionLayer/PAL_Resource.h"
 
 namespace {
 
 using vordal::cvt::ExtensionInputs;
+using vordal::cvt::SheetPtr;
+using vordal::cvt::SheetStatus;
 
 constexpr wchar_t kImagePropertiesSection[] = L"IMAGE_PROPERTIES";
 constexpr wchar_t kTotalFramesInput[] = L"IMAGE_PROPERTIES";
@@ -31,82 +33,59 @@ constexpr wchar_t kReferenceImageInput[] = L"REFERENCE_IMAGE_INFORMATION";
 // Set once the missing XMLDataConverter.ini has been reported.
 std::atomic<bool> XmlDataConverterIniNotFoundMsgHasBeenShownOnce{false};
 
-enum class SheetSource { Embedded, File };
+struct SheetFile {
+    std::wstring path;
+    vordal::cvt::FileStamp stamp;
+};
 
-// Reads a stylesheet through one of the two two-phase readers, with a NUL
-// after it.
-template <typename Read>
-PAL_Result ReadSheet(Read read, std::string& sheet)
+// The stylesheet file of the configured folder, when XMLDataConverter.ini
+// names a folder that holds one of the name.
+std::optional<SheetFile> ConfiguredSheetFile(const std::wstring& name)
 {
-    unsigned int size = 0;
-    PAL_Result result = read(nullptr, 0, &size);
-    if (result != PAL_RESULT_SUCCESS) {
-        return result;
-    }
-    std::vector<BYTE> bytes(static_cast<size_t>(size) + 1, 0);
-    result = read(bytes.data(), size, &size);
-    if (result != PAL_RESULT_SUCCESS) {
-        return result;
-    }
-    sheet.assign(reinterpret_cast<const char*>(bytes.data()), size);
-    return PAL_RESULT_SUCCESS;
-}
-
-// The stylesheet of the configured folder, when XMLDataConverter.ini names
-// one that holds it. Returns 0 with `found` telling whether a file was read,
-// or 4 when the file exists but cannot be read.
-CVT_Result ReadConfiguredSheet(const std::wstring& name, std::string& sheet, bool& found)
-{
-    found = false;
-    const auto libraryFolder = vordal::cvt::LibraryFolder();
-    const auto entries = libraryFolder ? vordal::cvt::StylesheetFolderEntries(*libraryFolder) : std::nullopt;
-    if (!entries) {
+    const auto settings = vordal::cvt::CurrentSettings();
+    const auto& entries = settings->stylesheetFolders;
+    if (!settings->libraryFolder || !entries) {
         if (!XmlDataConverterIniNotFoundMsgHasBeenShownOnce.exchange(true)) {
             CVT_LOG_ERROR(PAL_LOGERROR_WARNING, L"XMLDataConverter.ini not found");
         }
-        return CVT_RESULT_SUCCESS;
+        return std::nullopt;
     }
     // The file names one folder; a second entry is a broken installation.
     VORDAL_ASSERT(entries->size() < 2);
     if (entries->empty()) {
-        return CVT_RESULT_SUCCESS;
+        return std::nullopt;
     }
-    const std::wstring folder = vordal::cvt::ConfiguredFolder(entries->front().second, *libraryFolder);
-    const std::wstring path = folder + L"/" + name;
-    if (!FileExists(Utf16ToUtf8(path))) {
-        CVT_LOG_ERROR(PAL_LOGERROR_WARNING, L"XSLT File not found: " + path);
-        return CVT_RESULT_SUCCESS;
+    const std::wstring folder = vordal::cvt::ConfiguredFolder(entries->front().second, *settings->libraryFolder);
+    SheetFile file{folder + L"/" + name, {}};
+    file.stamp = vordal::cvt::StampOf(file.path);
+    if (!file.stamp.exists || file.stamp.folder) {
+        CVT_LOG_ERROR(PAL_LOGERROR_WARNING, L"XSLT File not found: " + file.path);
+        return std::nullopt;
     }
-    const PAL_Result read = ReadSheet(
-        [&](BYTE* buffer, unsigned int size, unsigned int* needed) {
-            return PAL_GetResourceFile(path.c_str(), buffer, size, needed);
-        },
-        sheet);
-    if (read != PAL_RESULT_SUCCESS) {
-        return CVT_RESULT_CONVERSION_FAILED;
-    }
-    vordal::cvt::TraceStylesheet(path, false);
-    found = true;
-    return CVT_RESULT_SUCCESS;
+    return file;
 }
 
-CVT_Result ReadStylesheet(const std::wstring& name, std::string& sheet)
+// The compiled stylesheet of a step: from the configured folder, else the
+// embedded one. `broken` tells that the text found does not compile.
+CVT_Result FindStylesheet(const std::wstring& name, SheetPtr& sheet, bool& broken)
 {
-    bool fromFolder = false;
-    if (const CVT_Result configured = ReadConfiguredSheet(name, sheet, fromFolder);
-        configured != CVT_RESULT_SUCCESS || fromFolder) {
-        return configured;
-    }
-    const PAL_Result read = ReadSheet(
-        [&](BYTE* buffer, unsigned int size, unsigned int* needed) {
-            return PAL_GetResource(PAL_GetCurrentModule(), name.c_str(), buffer, size, needed);
-        },
-        sheet);
-    if (read != PAL_RESULT_SUCCESS) {
+    broken = false;
+    const std::optional<SheetFile> file = ConfiguredSheetFile(name);
+    const SheetStatus status =
+        file ? vordal::cvt::FileSheet(file->path, file->stamp, sheet) : vordal::cvt::EmbeddedSheet(name, sheet);
+    switch (status) {
+    case SheetStatus::Ready:
+        vordal::cvt::TraceStylesheet(file ? file->path : name, !file);
+        return CVT_RESULT_SUCCESS;
+    case SheetStatus::Broken:
+        broken = true;
+        return CVT_RESULT_SUCCESS;
+    case SheetStatus::NotEmbedded:
         return CVT_RESULT_RESOURCE_NOT_FOUND;
+    case SheetStatus::Unreadable:
+        break;
     }
-    vordal::cvt::TraceStylesheet(name, true);
-    return CVT_RESULT_SUCCESS;
+    return CVT_RESULT_CONVERSION_FAILED;
 }
 
 // The records the image-properties stylesheets read back through extension
@@ -155,10 +134,11 @@ CVT_Result CVT_XMLC_Convert(const wchar_t* dataName, const unsigned char* data, 
         (dst == nullptr && size == nullptr)) {
         return CVT_RESULT_INVALID_PARAM;
     }
-    std::string sheet;
-    if (const CVT_Result read = ReadStylesheet(vordal::cvt::StylesheetName(dataName, *from, *to), sheet);
-        read != CVT_RESULT_SUCCESS) {
-        return read;
+    SheetPtr sheet;
+    bool broken = false;
+    if (const CVT_Result found = FindStylesheet(vordal::cvt::StylesheetName(dataName, *from, *to), sheet, broken);
+        found != CVT_RESULT_SUCCESS) {
+        return found;
     }
 
     ExtensionInputs inputs;
@@ -173,7 +153,7 @@ CVT_Result CVT_XMLC_Convert(const wchar_t* dataName, const unsigned char* data, 
     const char* section = reinterpret_cast<const char*>(data);
     const std::string input(section, strnlen(section, dataSize));
     std::string output;
-    if (!vordal::cvt::TransformSection(input, sheet, inputs, output)) {
+    if (broken || !vordal::cvt::TransformSection(input, *sheet->compiled, inputs, output)) {
         CVT_LOG_ERROR(PAL_LOGERROR_WARNING, std::wstring(L"XML conversion failed for : ") + dataName);
         return CVT_RESULT_CONVERSION_FAILED;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -135,6 +136,59 @@ TEST_F(XmlConversion, ConfiguredFolderWithoutTheSheetFallsBackToTheEmbeddedOne)
     for (const auto& record : log.Records()) {
         EXPECT_EQ(record.message.find(L"XSLT File not found"), std::wstring::npos) << record.message.c_str();
     }
+}
+
+// Later conversions read neither XMLDataConverter.ini nor a stylesheet file
+// again while size and modification time stay: a rewrite that keeps both is
+// not seen, a new time stamp is, and CVT_Terminate forgets what was read.
+TEST_F(XmlConversion, ConfigurationAndSheetFilesAreReadAgainOnlyWhenTheyChange)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    const std::string name = "FILE_INFORMATION_s1_1_0_0_d2_1_0_0.xsl";
+    const fs::path ini = InstallFolder() / "XMLDataConverter.ini";
+    const fs::path sheetB = InstallFolder() / "sheetsB" / name;
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+    for (const char* folder : {"sheetsA", "sheetsB"}) {
+        fs::create_directories(InstallFolder() / folder);
+        vordal::test::WriteFile(InstallFolder() / folder / name, vordal::test::StepMarkingStylesheet(folder));
+        fs::last_write_time(InstallFolder() / folder / name, longAgo);
+    }
+    WriteIni(ini, "[Stylesheets]\nfolder=sheetsA\n");
+    fs::last_write_time(ini, longAgo);
+    const auto steps = [] {
+        const Outcome outcome = Convert(L"XML", L"FILE_INFORMATION", kFileInformation, V(1, 1), V(2, 1));
+        EXPECT_EQ(outcome.result, CVT_RESULT_SUCCESS);
+        const size_t step = outcome.output.find("<step>");
+        return step == std::string::npos ? std::string() : outcome.output.substr(step);
+    };
+    // Rewritten with the same size, the time stamp put back.
+    const auto rewriteUnseen = [](const fs::path& path, const auto& write) {
+        const auto time = fs::last_write_time(path);
+        write();
+        fs::last_write_time(path, time);
+    };
+    const auto sheet = [&](const std::string& step) {
+        return [&, step] { vordal::test::WriteFile(sheetB, vordal::test::StepMarkingStylesheet(step)); };
+    };
+
+    EXPECT_EQ(steps(), "<step>sheetsA</step></fileinfo:fileInfomation>");
+    rewriteUnseen(ini, [&] { WriteIni(ini, "[Stylesheets]\nfolder=sheetsB\n"); });
+    EXPECT_EQ(steps(), "<step>sheetsA</step></fileinfo:fileInfomation>");
+    fs::last_write_time(ini, longAgo + std::chrono::seconds(1));
+    EXPECT_EQ(steps(), "<step>sheetsB</step></fileinfo:fileInfomation>");
+
+    rewriteUnseen(sheetB, sheet("sheetsC"));
+    EXPECT_EQ(steps(), "<step>sheetsB</step></fileinfo:fileInfomation>");
+    CVT_Terminate();
+    ASSERT_EQ(CVT_Initialize(), CVT_RESULT_SUCCESS);
+    EXPECT_EQ(steps(), "<step>sheetsC</step></fileinfo:fileInfomation>");
+
+    // A file changed just now may keep its time stamp through a further
+    // change within the file system's clock tick: its text is compared.
+    sheet("sheetsD")();
+    EXPECT_EQ(steps(), "<step>sheetsD</step></fileinfo:fileInfomation>");
+    rewriteUnseen(sheetB, sheet("sheetsE"));
+    EXPECT_EQ(steps(), "<step>sheetsE</step></fileinfo:fileInfomation>");
 }
 
 TEST_F(XmlConversion, FailedTransformationIsReportedAndThePartialResultDelivered)

@@ -10,7 +10,7 @@
 
 #include "NOXAccessor/Properties/PropertySources.h"
 #include "PlatformAbstractionLayer/PalLog.h"
-#include "UtilityProjects/XmlUtil/SecureDocumentResolver.h"
+#include "UtilityProjects/XmlUtil/TransformerPool.h"
 #include "UtilityProjects/XmlUtil/XalanAdditionalInfo_writer.h"
 #include "UtilityProjects/XmlUtil/XsltUtil.h"
 
@@ -22,23 +22,14 @@ constexpr const wchar_t* kDoublePrecisionKeys[] = {L"AcquisitionPixelLength", L"
                                                    L"UserPixelCalibration", L"ReferencePixelLength"};
 constexpr int32_t kFullPrecisionDecimals = 20;
 
-std::unique_ptr<XalanTransformer> NewHardenedTransformer()
-{
-    InitXmlPlatformUtilsIfNeeded();
-    InitXalanIfNeeded();
-    auto transformer = std::make_unique<XalanTransformer>(xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
-    vordal::xml::HardenTransformer(*transformer);
-    return transformer;
-}
-
 // Parses xml with the hardened settings and runs compiled over it; false
 // when the input does not parse or the run fails.
-bool RunOver(XalanTransformer& transformer, const char* xml, const XalanCompiledStylesheet& compiled,
+bool RunOver(vordal::xml::PooledTransformer& transformer, const char* xml, const XalanCompiledStylesheet& compiled,
              std::string& output)
 {
     try {
-        const vordal::xml::XalanInputDocument input(transformer, xml);
-        return vordal::xml::TransformToUtf8(transformer, input.source(), compiled, output);
+        const vordal::xml::XalanInputDocument input(transformer.transformer(), transformer.reader(), xml);
+        return vordal::xml::TransformToUtf8(transformer.transformer(), input.source(), compiled, output);
     } catch (const xercesc::SAXException&) {
         return false;
     } catch (const xercesc::XMLException&) {
@@ -79,15 +70,15 @@ AC_Result TransformXML(char* xml, const wchar_t* ruleName, char* output, int* si
     if (xml == nullptr || size == nullptr) {
         return AC_RESULT_INVALID_PARAM;
     }
-    const auto transformer = NewHardenedTransformer();
+    vordal::xml::PooledTransformer transformer;
     const std::unique_ptr<char[]> rule(AC_GetResource(ruleName));
     if (!rule) {
         PAL_LOG_INFO(PAL_LOGINFO_STEP, L"RESOURCE NOT FOUND");
         return AC_RESULT_PROPERTY_NOT_FOUND;
     }
-    const LocalStylesheet sheet(*transformer, rule.get());
+    const LocalStylesheet sheet(transformer.transformer(), rule.get());
     std::string result;
-    if (sheet.get() == nullptr || !RunOver(*transformer, xml, *sheet.get(), result) ||
+    if (sheet.get() == nullptr || !RunOver(transformer, xml, *sheet.get(), result) ||
         result.size() > static_cast<size_t>(INT32_MAX)) {
         return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
     }
@@ -109,20 +100,18 @@ AC_Result TransformXml(const wchar_t* action, const char* xml, tagAREA_PROPERTY_
     if (action == nullptr || xml == nullptr || handle == nullptr || ruleText == nullptr) {
         return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
     }
-    const auto transformer = NewHardenedTransformer();
+    vordal::xml::PooledTransformer transformer;
     const int32_t decimals = IsUpdateDoubleProperty(handle, action) ? kFullPrecisionDecimals : 0;
-    vordal::xml::InstallExtensionFunction(*transformer, CXalanAdditionalInfo_writer::kFunctionName,
-                                          CXalanAdditionalInfo_writer(request, decimals));
+    transformer.Install(CXalanAdditionalInfo_writer::kFunctionName, CXalanAdditionalInfo_writer(request, decimals));
     const XalanCompiledStylesheet* compiled = nullptr;
     if (!GetCompiledXSLT(std::wstring(action) + handle->strkey, ruleText, compiled) || compiled == nullptr) {
         return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
     }
     std::string result;
-    if (!RunOver(*transformer, xml, *compiled, result)) {
+    if (!RunOver(transformer, xml, *compiled, result)) {
         PAL_LOG_INFO(PAL_LOGINFO_STEP, L"XALAN TRANSFORMATION FAILED");
         return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
     }
-    vordal::xml::UninstallExtensionFunction(*transformer, CXalanAdditionalInfo_writer::kFunctionName);
     output = std::move(result);
     return AC_RESULT_SUCCESS;
 }

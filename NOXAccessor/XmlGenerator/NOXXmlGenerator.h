@@ -475,6 +475,16 @@ public:
     CINDUSTRY_DailyCheck& GetIndustryDailyCheckInfo() { return industryDailyCheck; }
     std::map<std::string, CINDUSTRY_IntesityInfo>& GetIntesityInfo() { return intensityInfoMap; }
     // ---- (builders and readers of these subtrees: add below this line)
+    // The phase with its group and channels; the acquisition form of a
+    // laser-scanning device adds one imaging laser per laser record.
+    void AddNodePhase(xercesc::DOMDocument* document, xercesc::DOMElement* parent, bool isImageInfo) const;
+    // One main laser per laser record; the caller checks the device type.
+    void AddNodeMainLaser(xercesc::DOMDocument* document, xercesc::DOMElement* imagingParam) const;
+    // Channel ids to laser data ids, once per generator; then the laser
+    // values of every channel whose id a laser element carries.
+    void ReadLaserInfo(const char* xml, int32_t length);
+    void ReadImagingMainLaserInfo(const char* xml, int32_t length);
+    void ReadLsmMainLaserInfo(const char* xml, int32_t length);
     // Scanner settings, zoom area and brightness adjustment of a
     // laser-scanning acquisition; the caller checks the device type.
     void AddNodeScannerSettings(xercesc::DOMDocument* document, xercesc::DOMElement* acquisition) const;
@@ -630,6 +640,10 @@ private:
     // One child of the imaging parameters' product data: the light
     // parameter or an intensity range.
     void ReadIndustryProductItem(const xercesc::DOMNode* item);
+    // The laser data id of the main image's channel; empty for an unknown one.
+    std::string LaserDataIdOfChannel(const std::string& channelId) const;
+    // The laser data ids of the channels in the phases' groups below branch.
+    void ReadChannelLaserDataIds(const xercesc::DOMNode* branch, const char* laserDataIdElement);
     // A filter element with its value and a constant "true" enable.
     static void AddNodeFilter(xercesc::DOMDocument* document, xercesc::DOMElement* parent, const char* name,
                               double value);

@@ -233,6 +233,10 @@ TEST(XmlGeneratorFrameEdit, ImageDefinitionRewrittenFromTheChannels)
                                                      "<a/></lsmframe:frameProperties>"),
                                          std::vector<std::string>{"a", "commonframe:channelImageDefinition[channelId=B]",
                                                                   "commonframe:channelImageDefinition[channelId=G]",
+                                                                  "commonframe:channelImageDefinition[channelId=R]"}),
+                          std::make_pair(std::string("<commonframe:axisValue><a/></commonframe:axisValue>"),
+                                         std::vector<std::string>{"a", "commonframe:channelImageDefinition[channelId=B]",
+                                                                  "commonframe:channelImageDefinition[channelId=G]",
                                                                   "commonframe:channelImageDefinition[channelId=R]"})}) {
         std::string text = c.first;
         editor.EditFramePropertiesImageDefinition(-1, -1, text);

@@ -2,6 +2,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "UtilityProjects/XmlUtil/TransformerPool.h"
 #include "UtilityProjects/XmlUtil/XmlUtil.h"
 
 bool g_XercesInitFlag = false;
@@ -42,6 +43,7 @@ void TerminateXalanIfNeeded()
     CLock lock(g_XalanInitMutex);
     if (g_XalanInitFlag) {
         g_XalanInitFlag = false;
+        vordal::xml::ReleasePooledTransformers();
         xalanc::XalanTransformer::terminate();
     }
 }

@@ -1,6 +1,5 @@
 #include <xalanc/XSLT/XSLTInputSource.hpp>
 
-#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -36,6 +35,26 @@ bool FindCompiled(const std::wstring& key, const XalanCompiledStylesheet*& compi
 
 }  // namespace
 
+namespace vordal::xml {
+
+std::unique_ptr<XalanTransformer> CompileStylesheet(const std::string& text, const XalanCompiledStylesheet*& compiled,
+                                                    std::string& error)
+{
+    InitXmlPlatformUtilsIfNeeded();
+    InitXalanIfNeeded();
+    auto transformer = std::make_unique<XalanTransformer>(xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+    HardenTransformer(*transformer);
+    std::istringstream stream(text);
+    compiled = nullptr;
+    if (transformer->compileStylesheet(xalanc::XSLTInputSource(stream), compiled) != 0 || compiled == nullptr) {
+        error = transformer->getLastError();
+        return nullptr;
+    }
+    return transformer;
+}
+
+}  // namespace vordal::xml
+
 CMyMutex CompiledXSLMutex;
 
 bool CreateCompiledXsl(std::wstring propsetName, const char* xslString,
@@ -47,15 +66,12 @@ bool CreateCompiledXsl(std::wstring propsetName, const char* xslString,
         return true;
     }
 
-    InitXmlPlatformUtilsIfNeeded();
-    InitXalanIfNeeded();
-    auto transformer = std::make_shared<XalanTransformer>(xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
-    vordal::xml::HardenTransformer(*transformer);
-    std::istringstream text(std::string(xslString, std::strlen(xslString)));
     const XalanCompiledStylesheet* compiled = nullptr;
-    if (transformer->compileStylesheet(xalanc::XSLTInputSource(text), compiled) != 0 || compiled == nullptr) {
+    std::string error;
+    std::shared_ptr<XalanTransformer> transformer = vordal::xml::CompileStylesheet(xslString, compiled, error);
+    if (!transformer) {
         VLOGW(L"Stylesheet '%s' does not compile", propsetName.c_str());
-        VLOG("%s", transformer->getLastError());
+        VLOG("%s", error.c_str());
         return false;
     }
     PrecompiledXslsGCMap.Insert(propsetName, compiled);

@@ -9,7 +9,7 @@
 #include "CommonDefinitions/Namespaces.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 #include "UtilityProjects/XmlUtil/AdditionalInfoToXalan.h"
-#include "UtilityProjects/XmlUtil/SecureDocumentResolver.h"
+#include "UtilityProjects/XmlUtil/TransformerPool.h"
 #include "UtilityProjects/XmlUtil/XmlParserSecurity.h"
 #include "UtilityProjects/XmlUtil/XmlText.h"
 #include "UtilityProjects/XmlUtil/XsltUtil.h"
@@ -19,25 +19,15 @@ namespace {
 
 constexpr char kInputSystemId[] = "xml (in memory)";
 
-std::unique_ptr<XalanTransformer> NewTransformer()
-{
-    InitXmlPlatformUtilsIfNeeded();
-    InitXalanIfNeeded();
-    auto transformer = std::make_unique<XalanTransformer>(xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
-    HardenTransformer(*transformer);
-    return transformer;
-}
-
-std::wstring RunWithAdditionalInfo(XalanTransformer& transformer, const XalanParsedSource& source,
+std::wstring RunWithAdditionalInfo(PooledTransformer& transformer, const XalanParsedSource& source,
                                    const XalanCompiledStylesheet& compiled,
                                    PROPERTY_BASIC_ADDITIONAL_INFO& additionalInfo)
 {
-    InstallExtensionFunction(transformer, CXalanAdditionalInfo::kFunctionName, CXalanAdditionalInfo(additionalInfo));
+    transformer.Install(CXalanAdditionalInfo::kFunctionName, CXalanAdditionalInfo(additionalInfo));
     std::string output;
-    if (!TransformToUtf8(transformer, source, compiled, output)) {
+    if (!TransformToUtf8(transformer.transformer(), source, compiled, output)) {
         return std::wstring();
     }
-    UninstallExtensionFunction(transformer, CXalanAdditionalInfo::kFunctionName);
     return Utf8ToUtf16(output);
 }
 
@@ -70,16 +60,35 @@ void UninstallExtensionFunction(XalanTransformer& transformer, std::string_view 
 XalanInputDocument::XalanInputDocument(XalanTransformer& transformer, std::string_view utf8)
     : m_transformer(transformer), m_builder(transformer.createDocumentBuilder())
 {
+    SecureSaxReader parser;
+    Parse(parser, utf8);
+}
+
+XalanInputDocument::XalanInputDocument(XalanTransformer& transformer, SecureSaxReader& parser, std::string_view utf8)
+    : m_transformer(transformer), m_builder(transformer.createDocumentBuilder())
+{
+    Parse(parser, utf8);
+}
+
+void XalanInputDocument::Parse(SecureSaxReader& parser, std::string_view utf8)
+{
+    xercesc::SAX2XMLReader& reader = parser.reader();
+    // The reader outlives the builder: it must not keep its handlers.
+    const auto detach = [&reader] {
+        reader.setContentHandler(nullptr);
+        reader.setDTDHandler(nullptr);
+        reader.setLexicalHandler(nullptr);
+    };
     try {
-        SecureSaxReader parser;
-        xercesc::SAX2XMLReader& reader = parser.reader();
         reader.setContentHandler(m_builder->getContentHandler());
         reader.setDTDHandler(m_builder->getDTDHandler());
         reader.setLexicalHandler(m_builder->getLexicalHandler());
         xercesc::MemBufInputSource input(reinterpret_cast<const XMLByte*>(utf8.data()), utf8.size(), kInputSystemId,
                                          false);
         reader.parse(input);
+        detach();
     } catch (...) {
+        detach();
         m_transformer.destroyDocumentBuilder(m_builder);
         throw;
     }
@@ -112,8 +121,8 @@ std::wstring GetTransformedXSLT(const XalanParsedSource* xmlParsedSource,
     if (xmlParsedSource == nullptr || compiledStylesheet == nullptr) {
         return std::wstring();
     }
-    const auto transformer = vordal::xml::NewTransformer();
-    return vordal::xml::RunWithAdditionalInfo(*transformer, *xmlParsedSource, *compiledStylesheet, additionalInfo);
+    vordal::xml::PooledTransformer transformer;
+    return vordal::xml::RunWithAdditionalInfo(transformer, *xmlParsedSource, *compiledStylesheet, additionalInfo);
 }
 
 std::wstring GetTransformedXSLT(const std::wstring& szInputXml, const XalanCompiledStylesheet* compiledStylesheet,
@@ -122,10 +131,11 @@ std::wstring GetTransformedXSLT(const std::wstring& szInputXml, const XalanCompi
     if (szInputXml.empty() || compiledStylesheet == nullptr) {
         return std::wstring();
     }
-    const auto transformer = vordal::xml::NewTransformer();
+    vordal::xml::PooledTransformer transformer;
     try {
-        const vordal::xml::XalanInputDocument input(*transformer, Utf16ToUtf8(szInputXml));
-        return vordal::xml::RunWithAdditionalInfo(*transformer, input.source(), *compiledStylesheet, additionalInfo);
+        const vordal::xml::XalanInputDocument input(transformer.transformer(), transformer.reader(),
+                                                    Utf16ToUtf8(szInputXml));
+        return vordal::xml::RunWithAdditionalInfo(transformer, input.source(), *compiledStylesheet, additionalInfo);
     } catch (const xercesc::SAXException&) {
         return std::wstring();
     } catch (const xercesc::XMLException&) {

@@ -12,6 +12,7 @@
 #include <xalanc/XercesParserLiaison/XercesDOMSupport.hpp>
 #include <xalanc/XercesParserLiaison/XercesParserLiaison.hpp>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -71,9 +72,13 @@ void UninstallExtensionFunction(XalanTransformer& transformer, std::string_view 
 // hardened settings of every outside text (entity-expansion cap, no DTD or
 // external entity loading). A text that does not parse throws
 // xercesc::SAXParseException.
+class SecureSaxReader;
+
 class XalanInputDocument {
 public:
     XalanInputDocument(XalanTransformer& transformer, std::string_view utf8);
+    // The same with a reader of the caller's, used again for later documents.
+    XalanInputDocument(XalanTransformer& transformer, SecureSaxReader& parser, std::string_view utf8);
     ~XalanInputDocument();
     XalanInputDocument(const XalanInputDocument&) = delete;
     XalanInputDocument& operator=(const XalanInputDocument&) = delete;
@@ -81,9 +86,17 @@ public:
     const XalanParsedSource& source() const { return *m_builder; }
 
 private:
+    void Parse(SecureSaxReader& parser, std::string_view utf8);
+
     XalanTransformer& m_transformer;
     xalanc::XalanDocumentBuilder* m_builder;
 };
+
+// Compiles a stylesheet text on a new hardened transformer, which owns the
+// compiled form and frees it with itself. Null when the text does not
+// compile; the library's message is then in error.
+std::unique_ptr<XalanTransformer> CompileStylesheet(const std::string& text, const XalanCompiledStylesheet*& compiled,
+                                                    std::string& error);
 
 // Runs compiled over source on transformer into utf8Output, cut at its
 // first zero byte; false when the run fails.

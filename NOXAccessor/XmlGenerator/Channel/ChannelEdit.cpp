@@ -1,14 +1,16 @@
 // Read-write edits of the channels of a stored image-properties text: a new
 // channel, and moves between channel and element channel.
 #include "CommonUtil/Logging.h"
+#include "NOXAccessor/XmlGenerator/Channel/ChannelFields.h"
 #include "NOXAccessor/XmlGenerator/Core/DomWalk.h"
 #include "NOXAccessor/XmlGenerator/DomAccess.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 
 using vordal::xmlgen::AttributeText;
+using vordal::xmlgen::ChannelFieldRow;
+using vordal::xmlgen::ReadChannelFields;
 using vordal::xmlgen::ForEachChild;
 using vordal::xmlgen::IsNamed;
-using vordal::xmlgen::TextContent;
 using xercesc::DOMDocument;
 using xercesc::DOMElement;
 using xercesc::DOMNode;
@@ -18,6 +20,17 @@ namespace {
 // One blank: the element is written although it says nothing.
 constexpr char kBlank[] = " ";
 constexpr char kMicroMeter[] = "MICRO_METER";
+
+// What a move keeps of a channel or element channel.
+constexpr ChannelFieldRow kMovedChannelRows[] = {
+    {"commonphase:name", &CChannelData::name, nullptr},
+    {"commonphase:depth", nullptr, &CChannelData::depth},
+    {"commonphase:bitCount", nullptr, &CChannelData::bitCount},
+};
+constexpr ChannelFieldRow kMovedDefinitionRows[] = {
+    {"commonphase:depth", nullptr, &CChannelData::depth},
+    {"commonphase:bitCounts", nullptr, &CChannelData::bitCount},
+};
 
 // True when node is ancestor or node itself.
 bool IsSelfOrDescendant(const DOMNode* node, const DOMNode* ancestor)
@@ -100,22 +113,9 @@ CChannelData CNOXXmlGenerator::ReadNodeChannel(const DOMNode* node) const
     if (const std::optional<std::string> order = AttributeText(node->getAttributes(), "order")) {
         record.order = ToNum(*order);
     }
+    ReadChannelFields(*this, node, kMovedChannelRows, record);
     ForEachChild(node, [&](const DOMNode* child) {
-        if (IsNamed(child, "commonphase:name")) {
-            record.name = TextContent(child);
-        } else if (IsNamed(child, "commonphase:depth")) {
-            record.depth = ToNum(TextContent(child));
-        } else if (IsNamed(child, "commonphase:bitCount")) {
-            record.bitCount = ToNum(TextContent(child));
-        } else if (IsNamed(child, "commonphase:imageDefinition")) {
-            ForEachChild(child, [&](const DOMNode* value) {
-                if (IsNamed(value, "commonphase:depth")) {
-                    record.depth = ToNum(TextContent(value));
-                } else if (IsNamed(value, "commonphase:bitCounts")) {
-                    record.bitCount = ToNum(TextContent(value));
-                }
-            });
-        }
+        if (IsNamed(child, "commonphase:imageDefinition")) ReadChannelFields(*this, child, kMovedDefinitionRows, record);
     });
     return record;
 }

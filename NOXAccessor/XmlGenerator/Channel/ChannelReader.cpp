@@ -1,12 +1,15 @@
 // Reading the channels of an image-properties text into imageChannelMap and
 // acquisitionChannelMap.
 #include "CommonUtil/LocaleFreeNumbers.h"
+#include "NOXAccessor/XmlGenerator/Channel/ChannelFields.h"
 #include "NOXAccessor/XmlGenerator/Core/DomWalk.h"
 #include "NOXAccessor/XmlGenerator/DomAccess.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 
 using vordal::xmlgen::AttributeText;
+using vordal::xmlgen::ChannelFieldRow;
+using vordal::xmlgen::ReadChannelFields;
 using vordal::xmlgen::FirstElementNamed;
 using vordal::xmlgen::ForEachChild;
 using vordal::xmlgen::IsNamed;
@@ -32,6 +35,23 @@ const AcquireRow kAcquireRows[] = {
     {"commonimage:acquireDevice", "AcquireInfo_acquireDevice", &CImageInfoData::acquireDevice},
     {"commonimage:totalAcquireMethod", "AcquireInfo_totalAcquireMethod", &CImageInfoData::totalAcquireMethod},
     {"commonimage:totalAcquireDevice", "AcquireInfo_totalAcquireDevice", &CImageInfoData::totalAcquireDevice},
+};
+
+// "commonphase:imageDefinition" of a channel.
+constexpr ChannelFieldRow kImageDefinitionRows[] = {
+    {"commonphase:depth", nullptr, &CChannelData::depth},
+    {"commonphase:bitCounts", nullptr, &CChannelData::bitCount},
+    {"commonphase:colorType", &CChannelData::colorType, nullptr},
+    {"commonphase:imageType", &CChannelData::imageType, nullptr},
+};
+
+// Children of an element channel; deeper element channels are not read.
+constexpr ChannelFieldRow kElementChannelRows[] = {
+    {"commonphase:name", &CChannelData::name, nullptr},
+    {"commonphase:depth", nullptr, &CChannelData::depth},
+    {"commonphase:bitCount", nullptr, &CChannelData::bitCount},
+    {"commonphase:elementType", &CChannelData::colorType, nullptr},
+    {"commonphase:imageType", &CChannelData::imageType, nullptr},
 };
 
 constexpr const char* kPixelLengthKeys[] = {"PixelLength_xLength", "PixelLength_yLength", "PixelLength_zLength"};
@@ -112,31 +132,9 @@ void CNOXXmlGenerator::ReadImageChannelInfoCore(const DOMNode* channel)
             if (!OrderAttribute(child)) element.order = 0;
             element.parentId = *id;
             element.imageType = kIntensity;
-            ForEachChild(child, [&](const DOMNode* value) {
-                if (IsNamed(value, "commonphase:name")) {
-                    element.name = TextContent(value);
-                } else if (IsNamed(value, "commonphase:depth")) {
-                    element.depth = ToNum(TextContent(value));
-                } else if (IsNamed(value, "commonphase:bitCount")) {
-                    element.bitCount = ToNum(TextContent(value));
-                } else if (IsNamed(value, "commonphase:elementType")) {
-                    element.colorType = TextContent(value);
-                } else if (IsNamed(value, "commonphase:imageType")) {
-                    element.imageType = TextContent(value);
-                }
-            });
+            ReadChannelFields(*this, child, kElementChannelRows, element);
         } else if (IsNamed(child, "commonphase:imageDefinition")) {
-            ForEachChild(child, [&](const DOMNode* value) {
-                if (IsNamed(value, "commonphase:depth")) {
-                    record.depth = ToNum(TextContent(value));
-                } else if (IsNamed(value, "commonphase:bitCounts")) {
-                    record.bitCount = ToNum(TextContent(value));
-                } else if (IsNamed(value, "commonphase:colorType")) {
-                    record.colorType = TextContent(value);
-                } else if (IsNamed(value, "commonphase:imageType")) {
-                    record.imageType = TextContent(value);
-                }
-            });
+            ReadChannelFields(*this, child, kImageDefinitionRows, record);
         } else if (IsNamed(child, "commonphase:name")) {
             record.name = TextContent(child);
         } else if (IsNamed(child, "commonphase:compression")) {

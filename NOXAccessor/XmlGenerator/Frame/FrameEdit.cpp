@@ -78,6 +78,8 @@ void CNOXXmlGenerator::EditFramePropertiesImageDefinition(int32_t width, int32_t
             // anchors of a malformed text lie under different parents.
             parent = reference->getParentNode();
         }
+        // An anchor that is the root itself leaves only the root to hold them.
+        if (parent->getNodeType() != DOMNode::ELEMENT_NODE) parent = root;
     }
     for (const auto& entry : *channelMap.begin()->second.elementChannels) {
         DOMElement* channelDefinition = CreateElement(document, kChannelImageDefinition);

@@ -2,7 +2,17 @@
 // Marks the symbols that form the exported interface of a shared library.
 // Everything else is hidden (the libraries build with hidden visibility).
 
+#ifdef VORDAL_BUILDING_PLUGIN
+// The plug-in compiles its own copy of the shared code; that copy exports
+// nothing, so it never clashes with the core library's.
+#define VORDAL_EXPORT
+#else
 #define VORDAL_EXPORT __attribute__((visibility("default")))
+#endif
+
+// What the core library shares with the plug-in instead of letting it keep a
+// copy: exported by the core library, imported by the plug-in.
+#define VORDAL_CORE_SHARED __attribute__((visibility("default")))
 
 #ifdef __cplusplus
 #define VORDAL_EXTERN_C extern "C"

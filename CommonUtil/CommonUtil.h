@@ -4,6 +4,7 @@
 // precondition is an internal assertion (BreakOrThrow).
 #include <cstddef>
 #include <cstdint>
+#include <locale>
 #include <sstream>
 #include <string>
 
@@ -45,11 +46,14 @@ wchar_t* chop(wchar_t* str, wchar_t ch);
 // ---------------------------------------------------------------------------
 // Numbers and text
 
-// What a default narrow output string stream writes for value.
+// What a default narrow output string stream writes for value, in the
+// classic locale (no digit grouping, "." as decimal point) whatever the
+// global locale is.
 template <typename T>
 std::string ToString(T value)
 {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out << value;
     return out.str();
 }

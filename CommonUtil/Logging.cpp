@@ -15,7 +15,6 @@
 
 bool EnablePrintfOntoScreen = false;
 bool Log4CxxIsLoggingToStdout = false;
-std::string ErrMsg;
 
 namespace {
 
@@ -25,8 +24,6 @@ constexpr size_t kLogBufferChars = 10000;
 constexpr char kHaltMarkerName[] = "/HaltOnInternalErrors";
 constexpr wchar_t kTruncatedMarker[] = L"(OUTPUT WAS TRUNCATED)";
 constexpr char kUnprintable = '?';
-
-std::mutex g_errMsgMutex;
 
 bool PrintingWanted() { return EnablePrintfOntoScreen && !Log4CxxIsLoggingToStdout; }
 
@@ -148,7 +145,7 @@ void BreakOrThrow(std::string s)
     thread_local std::string thrown;
     pw_flf(false, __FILE__, "BreakOrThrow", L"%s", __LINE__, s.c_str());
     {
-        std::lock_guard<std::mutex> lock(g_errMsgMutex);
+        std::lock_guard<std::mutex> lock(g_ErrMsgMutex);
         ErrMsg = s;
     }
     thrown = std::move(s);

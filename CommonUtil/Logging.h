@@ -1,5 +1,6 @@
 #pragma once
 // Logging and internal errors shared by every component.
+#include <mutex>
 #include <string>
 
 #include "CommonDefinitions/Export.h"
@@ -11,9 +12,11 @@ extern "C" {
 VORDAL_EXPORT extern bool EnablePrintfOntoScreen;
 VORDAL_EXPORT extern bool Log4CxxIsLoggingToStdout;
 }
-// Text of the last internal assertion (UTF-8), shared with the plug-in.
-// Written under a lock by BreakOrThrow.
-VORDAL_EXPORT extern std::string ErrMsg;
+// Text of the last internal assertion (UTF-8). One string for the core
+// library and the plug-in, written by the BreakOrThrow of either under the
+// one lock g_ErrMsgMutex; both live in the core library.
+VORDAL_CORE_SHARED extern std::string ErrMsg;
+VORDAL_CORE_SHARED extern std::mutex g_ErrMsgMutex;
 
 // Formats one log line "L<line>:<function>: <message>", prints it when
 // EnablePrintfOntoScreen is set and Log4CxxIsLoggingToStdout is not, and

@@ -1,6 +1,7 @@
 #include <cctype>
 
 #include "CommonUtil/CommonUtil.h"
+#include "CommonUtil/DelimiterText.h"
 
 namespace {
 
@@ -53,19 +54,9 @@ bool StartsWith(const std::string& s1, const std::string& delim) { return Starts
 
 bool Contains(std::string s, std::string strToFind) { return s.find(strToFind) != std::string::npos; }
 
-std::wstring LeftOf(std::wstring s, std::wstring delim)
-{
-    const size_t at = s.find(delim);
-    VORDAL_ASSERT(at != std::wstring::npos);
-    return s.substr(0, at);
-}
+std::wstring LeftOf(std::wstring s, std::wstring delim) { return vordal::text::LeftOfFirst(s, delim); }
 
-std::wstring RightOf(std::wstring s, std::wstring delim)
-{
-    const size_t at = s.find(delim);
-    VORDAL_ASSERT(at != std::wstring::npos);
-    return s.substr(at + delim.size());
-}
+std::wstring RightOf(std::wstring s, std::wstring delim) { return vordal::text::RightOfFirst(s, delim); }
 
 std::wstring ToUpper(std::wstring ws)
 {

@@ -39,12 +39,12 @@ function(vordal_add_test name)
 endfunction()
 
 # vordal_glob_module(NAME)
-#   The usual module folder: every .cpp below the folder (outside tests/ and
-#   fuzz/) is part of the module, every .cpp directly in tests/ part of its
-#   test program.
+#   The usual module folder: every .cpp below the folder (outside tests/,
+#   fuzz/ and PluginOnly/, whose units only the plug-in builds) is part of the
+#   module, every .cpp directly in tests/ part of its test program.
 function(vordal_glob_module name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/(tests|fuzz)/")
+  list(FILTER sources EXCLUDE REGEX "/(tests|fuzz|PluginOnly)/")
   if(sources)
     vordal_add_module(${name} SOURCES ${sources})
   endif()

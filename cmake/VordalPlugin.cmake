@@ -1,0 +1,145 @@
+# Build helpers of the Zyg plug-in library, libZygPluginForVordal, the
+# counterparts of the core library's helpers in Vordal.cmake.
+#
+# vordal_add_plugin_module(NAME SOURCES ...)
+#   An object library that becomes part of libZygPluginForVordal and of the
+#   static plug-in twin the plug-in's tests link. Compiled with
+#   VORDAL_BUILDING_PLUGIN, so the shared headers export nothing.
+# vordal_add_plugin_test(NAME SOURCES ... [LIBS ...])
+#   A GoogleTest executable linked against the plug-in twin and the shared
+#   core library (never vordal_core), registered with ctest.
+# vordal_glob_plugin_module(NAME [DIR subfolder])
+#   Like vordal_glob_module, for the folder or its sub-folder DIR.
+# vordal_add_plugin_probe(SOURCES ... MAP file)
+#   Test-only: a second build of the plug-in library with probe sources and
+#   its own export map (target ZygPluginProbe).
+# vordal_finish_plugin()
+#   Called once after vordal_finish_core(): the plug-in's copy of the shared
+#   code, the plug-in library, its twin, the probe and the test support.
+
+# Subsystem-1 sources the plug-in compiles into itself (hidden). Not the
+# archives, data codecs, INI files, library loading or the resource table;
+# ErrMsg and its lock (CommonUtil/ErrMsg.cpp) it takes from the core library.
+set(VORDAL_PLUGIN_SHARED_SOURCES
+  CommonDefinitions/common.cpp
+  CommonUtil/FileHelpers.cpp
+  CommonUtil/FileList.cpp
+  CommonUtil/Logging.cpp
+  CommonUtil/NumberHelpers.cpp
+  CommonUtil/TempPaths.cpp
+  CommonUtil/TextHelpers.cpp
+  CommonUtil/ThreadSafe.cpp
+  CommonUtil/TimeHelpers.cpp
+  PlatformAbstractionLayer/Clock.cpp
+  PlatformAbstractionLayer/FileCalls.cpp
+  PlatformAbstractionLayer/FileDelete.cpp
+  PlatformAbstractionLayer/FileSearch.cpp
+  PlatformAbstractionLayer/FileText.cpp
+  PlatformAbstractionLayer/Formatting.cpp
+  PlatformAbstractionLayer/Heap.cpp
+  PlatformAbstractionLayer/LogSink.cpp
+  PlatformAbstractionLayer/Numbers.cpp
+  PlatformAbstractionLayer/PalLog.cpp
+  PlatformAbstractionLayer/PathNames.cpp
+  PlatformAbstractionLayer/ReplacementFile.cpp
+  PlatformAbstractionLayer/StringCopies.cpp
+  PlatformAbstractionLayer/TempFiles.cpp
+  PlatformAbstractionLayer/TextConversion.cpp
+  PlatformAbstractionLayer/Threads.cpp
+  PlatformAbstractionLayer/Utf8.cpp
+)
+
+# Everything the plug-in's modules compile and link against.
+add_library(vordal_plugin_deps INTERFACE)
+target_link_libraries(vordal_plugin_deps INTERFACE PkgConfig::UUID Threads::Threads ${CMAKE_DL_LIBS})
+
+set_property(GLOBAL PROPERTY VORDAL_PLUGIN_OBJECTS "")
+
+function(vordal_add_plugin_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC vordal_options vordal_plugin_deps)
+  target_compile_definitions(${name} PUBLIC VORDAL_BUILDING_PLUGIN=1)
+  set_property(GLOBAL APPEND PROPERTY VORDAL_PLUGIN_OBJECTS ${name})
+endfunction()
+
+function(vordal_add_plugin_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT VORDAL_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_definitions(${name} PRIVATE VORDAL_BUILDING_PLUGIN=1)
+  target_link_libraries(${name} PRIVATE vordal_plugin_test_support vordal_plugin_twin Vordaldll ${ARG_LIBS}
+    GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "VORDAL_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+function(vordal_glob_plugin_module name)
+  cmake_parse_arguments(ARG "" "DIR" "" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_DIR)
+    set(dir ${dir}/${ARG_DIR})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/(tests|fuzz)/")
+  if(sources)
+    vordal_add_plugin_module(${name} SOURCES ${sources})
+  endif()
+  file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+  if(test_sources)
+    vordal_add_plugin_test(${name}_tests SOURCES ${test_sources})
+  endif()
+endfunction()
+
+function(vordal_add_plugin_probe)
+  cmake_parse_arguments(ARG "" "MAP" "SOURCES" ${ARGN})
+  set_property(GLOBAL PROPERTY VORDAL_PLUGIN_PROBE_SOURCES ${ARG_SOURCES})
+  set_property(GLOBAL PROPERTY VORDAL_PLUGIN_PROBE_MAP ${ARG_MAP})
+endfunction()
+
+# Links a build of the plug-in library against the core library with every
+# symbol resolved; only what the export map names leaves it.
+function(vordal_link_plugin_library target map)
+  target_link_libraries(${target} PRIVATE vordal_options vordal_plugin_deps Vordaldll)
+  target_link_options(${target} PRIVATE -Wl,--no-undefined "-Wl,--version-script=${map}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+endfunction()
+
+function(vordal_finish_plugin)
+  list(TRANSFORM VORDAL_PLUGIN_SHARED_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE shared)
+  vordal_add_plugin_module(vordal_plugin_shared_code SOURCES ${shared})
+
+  get_property(modules GLOBAL PROPERTY VORDAL_PLUGIN_OBJECTS)
+  set(objects "")
+  foreach(m IN LISTS modules)
+    list(APPEND objects $<TARGET_OBJECTS:${m}>)
+  endforeach()
+
+  add_library(ZygPluginForVordal SHARED ${objects})
+  vordal_link_plugin_library(ZygPluginForVordal ${PROJECT_SOURCE_DIR}/cmake/ZygPluginExports.map)
+
+  # The twin: the same objects as a static library, for the unit tests. The
+  # program linking it supplies what the plug-in takes from the core library
+  # (the tests link the shared core library).
+  add_library(vordal_plugin_twin STATIC ${objects})
+  target_link_libraries(vordal_plugin_twin PUBLIC vordal_options vordal_plugin_deps)
+  target_compile_definitions(vordal_plugin_twin PUBLIC VORDAL_BUILDING_PLUGIN=1)
+
+  if(VORDAL_BUILD_TESTS)
+    # Temporary folders and a log capture bound to the plug-in's own sink.
+    add_library(vordal_plugin_test_support STATIC
+      ${PROJECT_SOURCE_DIR}/tests/support/TempDir.cpp
+      ${PROJECT_SOURCE_DIR}/tests/support/LogCapture.cpp)
+    target_link_libraries(vordal_plugin_test_support PUBLIC vordal_plugin_twin GTest::gtest)
+
+    get_property(probe_sources GLOBAL PROPERTY VORDAL_PLUGIN_PROBE_SOURCES)
+    get_property(probe_map GLOBAL PROPERTY VORDAL_PLUGIN_PROBE_MAP)
+    if(probe_sources)
+      add_library(ZygPluginProbe SHARED ${objects} ${probe_sources})
+      target_compile_definitions(ZygPluginProbe PRIVATE VORDAL_BUILDING_PLUGIN=1)
+      vordal_link_plugin_library(ZygPluginProbe ${probe_map})
+    endif()
+  endif()
+endfunction()

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "NOXAccessor/XmlGenerator/Model/AnnotationData.h"
@@ -533,6 +534,69 @@ public:
     CQDExperimentInfo& GetQDExperimentInfo() { return experimentInfo; }
     const CKeyPresenceList& GetExperimentKeyPresenceList() const { return experimentKeyPresenceList; }
     // ---- (builders and readers of these subtrees: add below this line)
+    // Element-path values: one value deep inside an image-properties text,
+    // found by a fixed path of qualified names (optionally with one level
+    // whose "id" must equal a channel id). Searches go depth first through
+    // the first "commonimage:acquisition" only and end at the first
+    // last-level element reached. True when that element was handled.
+    struct ElementPathContext;
+    struct strElement {
+        uint8_t levelCount;
+        const char* const* names;  // levelCount qualified names
+        uint8_t matchLevel;        // 0: no id condition
+        bool (*match)(const strElement& record, int32_t level, const xercesc::DOMNode* node,
+                      const ElementPathContext& context);
+        bool (*found)(const strElement& record, int32_t level, xercesc::DOMNode* node,
+                      ElementPathContext& context);
+    };
+    // Everything of one read or edit; nothing of it outlives the call.
+    struct ElementPathContext {
+        CNOXXmlGenerator* generator = nullptr;
+        std::string channelId;
+        xercesc::XercesDOMParser* parser = nullptr;
+        xercesc::DOMDocument* document = nullptr;
+        std::variant<std::monostate, std::string, bool, int32_t, double> newValue;
+        std::string* xmlOut = nullptr;
+    };
+    static bool FindXmlElement(ElementPathContext& context, const strElement& record, const char* xml,
+                               int32_t length);
+    static bool FindXmlElementSub(ElementPathContext& context, const strElement& record, int32_t level,
+                                  xercesc::DOMNode* parent);
+    static bool FinxXmlElement_Match_IdString(const strElement& record, int32_t level, const xercesc::DOMNode* node,
+                                              const ElementPathContext& context);
+    // Reads store into imageChannelMap (the channel reads), the Kalman count
+    // or cameraParam; an empty or unrecognised text stores nothing. The
+    // Kalman count and the zoom are read once and then answered from the model.
+    bool ReadEnableDisplayPhoton(const char* xml, int32_t length, const std::string& channelId);
+    bool ReadqdCommonphaseInterval(const char* xml, int32_t length, const std::string& channelId);
+    bool ReadqdCommonphaseBackgroundIntensity(const char* xml, int32_t length, const std::string& channelId);
+    bool ReadqdLsmparamAccumulateKalmanCount(const char* xml, int32_t length, int32_t* count);
+    bool ReadINDUSTRY_ZoomMagnification(const char* xml, int32_t length, double* value);
+    void ReadEnableDisplayPhoton_found_set(const std::string& channelId, CChannelData::ePhoton value);
+    void ReadqdCommonphaseInterval_found_set(const std::string& channelId, double value);
+    void ReadqdCommonphaseBackgroundIntensity_found_set(const std::string& channelId, int32_t value);
+    void ReadqdLsmparamAccumulateKalmanCount_found_set(int32_t value);
+    void ReadINDUSTRY_ZoomMagnification_found_set(double value);
+    // Edits rewrite xml (its first length bytes are parsed) only when the
+    // stored value differs; integers are written "%d", doubles "%.1f".
+    bool EditEnableDisplayPhoton(std::string& xml, int32_t length, const std::string& channelId,
+                                 const std::string& newText);
+    // A cached zoom takes the value the text holds afterwards.
+    bool EditINDUSTRY_ZoomMagnification(std::string& xml, int32_t length, double value);
+    bool EditCameraExposureMode(std::string& xml, int32_t length, const std::string& newText);
+    // False, text unchanged, when the element has no "locked" attribute.
+    bool EditCameraAeInfo_locked(std::string& xml, int32_t length, const std::string& channelId, bool locked);
+    bool EditCameraAeInfo_sflMode(std::string& xml, int32_t length, const std::string& channelId, bool value);
+    bool EditCameraAeInfo_autoExposureType(std::string& xml, int32_t length, const std::string& channelId,
+                                           const std::string& newText);
+    bool EditCameraAeInfo_targetValue(std::string& xml, int32_t length, const std::string& channelId, int32_t value);
+    bool EditCameraAeInfo_exposureAdjustment(std::string& xml, int32_t length, const std::string& channelId,
+                                             int32_t value);
+    bool EditCameraAeInfo_maxExposureTime(std::string& xml, int32_t length, const std::string& channelId,
+                                          double value);
+    bool EditCameraAeInfo_spotSize(std::string& xml, int32_t length, const std::string& channelId, double value);
+    bool EditCameraAeInfo_manualExposureTime(std::string& xml, int32_t length, const std::string& channelId,
+                                             double value);
 
 
 private:

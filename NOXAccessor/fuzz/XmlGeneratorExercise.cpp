@@ -159,6 +159,33 @@ XmlGeneratorExerciseSummary ExerciseXmlGenerator(const std::string& text)
             std::string table;
             CNOXXmlGenerator::ReadLutData(data, length, table);
         },
+        [&] {
+            // Element-path reads and edits for a fixed id and the ids read.
+            int32_t count = 0;
+            double zoom = 0.0;
+            generator.ReadqdLsmparamAccumulateKalmanCount(data, length, &count);
+            generator.ReadINDUSTRY_ZoomMagnification(data, length, &zoom);
+            std::vector<std::string> ids = {"CH1"};
+            for (const auto& entry : *generator.GetChannel()) ids.push_back(entry.first);
+            std::string xml = text;
+            generator.EditINDUSTRY_ZoomMagnification(xml, static_cast<int32_t>(xml.size()), 2.25);
+            generator.EditCameraExposureMode(xml, static_cast<int32_t>(xml.size()), "Manual");
+            for (const std::string& id : ids) {
+                generator.ReadEnableDisplayPhoton(data, length, id);
+                generator.ReadqdCommonphaseInterval(data, length, id);
+                generator.ReadqdCommonphaseBackgroundIntensity(data, length, id);
+                const auto size = [&xml] { return static_cast<int32_t>(xml.size()); };
+                generator.EditEnableDisplayPhoton(xml, size(), id, "false");
+                generator.EditCameraAeInfo_locked(xml, size(), id, true);
+                generator.EditCameraAeInfo_sflMode(xml, size(), id, true);
+                generator.EditCameraAeInfo_autoExposureType(xml, size(), id, "Peak");
+                generator.EditCameraAeInfo_targetValue(xml, size(), id, -3);
+                generator.EditCameraAeInfo_exposureAdjustment(xml, size(), id, 4);
+                generator.EditCameraAeInfo_maxExposureTime(xml, size(), id, 1.25);
+                generator.EditCameraAeInfo_spotSize(xml, size(), id, 0.5);
+                generator.EditCameraAeInfo_manualExposureTime(xml, size(), id, 7.0);
+            }
+        },
     };
     XmlGeneratorExerciseSummary summary;
     for (const auto& call : calls) {

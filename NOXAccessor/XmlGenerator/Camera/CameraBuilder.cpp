@@ -1,9 +1,6 @@
 // Camera imaging parameters of the image-properties section: zoom, colour
 // depth, image size, integration, exposure, channel settings, filters and
 // white balance.
-#include <iomanip>
-#include <locale>
-#include <sstream>
 
 #include "NOXAccessor/XmlGenerator/Core/GeneratorText.h"
 #include "NOXAccessor/XmlGenerator/DomAccess.h"
@@ -24,15 +21,6 @@ constexpr int32_t kIntegrationCount = 1;
 // The exposure mode written when none was given.
 const char kDefaultExposureMode[] = "Auto";
 
-// The zoom magnification with one decimal, whatever the process locale.
-std::string OneDecimal(double value)
-{
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << std::fixed << std::setprecision(1) << value;
-    return out.str();
-}
-
 }  // namespace
 
 CCameraChannelParamData& CNOXXmlGenerator::FindCameraChannelParam(const std::string& id)
@@ -45,7 +33,7 @@ CCameraChannelParamData& CNOXXmlGenerator::FindCameraChannelParam(const std::str
 void CNOXXmlGenerator::AddNodeCameraparamImageCommon(DOMDocument* document, DOMElement* parent) const
 {
     if (!cameraParam.hasZoomMagnification) return;
-    AppendElement(document, parent, "trmCameraparam:zoomMagnification", OneDecimal(cameraParam.zoomMagnification));
+    AppendElement(document, parent, "trmCameraparam:zoomMagnification", ToOneDecimalStr(cameraParam.zoomMagnification));
 }
 
 void CNOXXmlGenerator::AddNodeColorDepth(DOMDocument* document, DOMElement* parent) const

@@ -1,5 +1,7 @@
 #include "NOXAccessor/XmlGenerator/Core/GeneratorText.h"
 
+#include <iomanip>
+
 #include <atomic>
 #include <ctime>
 
@@ -20,6 +22,14 @@ std::atomic<int64_t> g_fixedClock{kClockNotFixed};
 }  // namespace
 
 std::string ToBoolStr(bool value) { return value ? kTrueText : kFalseText; }
+
+std::string ToOneDecimalStr(double value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::fixed << std::setprecision(1) << value;
+    return out.str();
+}
 
 namespace vordal::xmlgen {
 

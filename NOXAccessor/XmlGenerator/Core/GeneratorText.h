@@ -23,6 +23,10 @@ std::string ToStr(T value)
 
 std::string ToBoolStr(bool value);
 
+// A fixed-point text with exactly one decimal, as C printf "%.1f" in the
+// classic locale.
+std::string ToOneDecimalStr(double value);
+
 namespace vordal::xmlgen {
 
 // Seconds since 1970-01-01 UTC; the fixed time while one is set.

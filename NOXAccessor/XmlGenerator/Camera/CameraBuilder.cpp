@@ -7,7 +7,6 @@
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 
 using vordal::xmlgen::AppendNewElement;
-using vordal::xmlgen::CreateElement;
 using vordal::xmlgen::SetElementAttribute;
 using xercesc::DOMDocument;
 using xercesc::DOMElement;

@@ -14,6 +14,15 @@
 #   vordal_thread_tests) and runs that label. A test that deliberately misuses
 #   a mutex is not named there.
 
+# Shared libraries resolve every symbol at link time. clang leaves the
+# sanitizer runtime to the program that loads the library, so a sanitized
+# clang build has those symbols undefined by design.
+if(VORDAL_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(VORDAL_NO_UNDEFINED "")
+else()
+  set(VORDAL_NO_UNDEFINED -Wl,--no-undefined)
+endif()
+
 add_library(vordal_options INTERFACE)
 target_include_directories(vordal_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(vordal_options INTERFACE -Wall -Wextra)
@@ -102,11 +111,7 @@ function(vordal_finish_core)
 
   add_library(Vordaldll SHARED ${objects})
   target_link_libraries(Vordaldll PRIVATE vordal_options vordal_core_deps)
-  # clang leaves the sanitizer runtime to the program that loads the library,
-  # so a sanitized clang build has those symbols undefined by design.
-  if(NOT (VORDAL_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
-    target_link_options(Vordaldll PRIVATE -Wl,--no-undefined)
-  endif()
+  target_link_options(Vordaldll PRIVATE ${VORDAL_NO_UNDEFINED})
   # Link options modules add for the shared library (e.g. a version script).
   get_property(shared_link_options GLOBAL PROPERTY VORDAL_SHARED_LINK_OPTIONS)
   target_link_options(Vordaldll PRIVATE ${shared_link_options})

@@ -103,7 +103,7 @@ endfunction()
 # symbol resolved; only what the export map names leaves it.
 function(vordal_link_plugin_library target map)
   target_link_libraries(${target} PRIVATE vordal_options vordal_plugin_deps Vordaldll)
-  target_link_options(${target} PRIVATE -Wl,--no-undefined "-Wl,--version-script=${map}")
+  target_link_options(${target} PRIVATE ${VORDAL_NO_UNDEFINED} "-Wl,--version-script=${map}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()
 

@@ -40,6 +40,12 @@ std::wstring OrDefault(const std::wstring& fileName, const char* defaultName)
 
 }  // namespace
 
+std::vector<std::string>& Destroyed()
+{
+    static std::vector<std::string> kinds;
+    return kinds;
+}
+
 std::wstring FakeFilePath(const std::string& name)
 {
     static const vordal::test::TempDir folder;
@@ -98,7 +104,51 @@ FakeDimension::FakeDimension(const DimensionSpec& s, CMultiDimImage& parent, Cal
     ++alive;
 }
 
-FakeDimension::~FakeDimension() { --alive; }
+FakeDimension::~FakeDimension()
+{
+    --alive;
+    Destroyed().push_back("dimension");
+}
+
+FakeChannel::~FakeChannel()
+{
+    --alive;
+    Destroyed().push_back("channel");
+}
+
+FakeLevel::~FakeLevel()
+{
+    --alive;
+    Destroyed().push_back("level");
+}
+
+FakeLens::~FakeLens()
+{
+    --alive;
+    Destroyed().push_back("lens");
+}
+
+FakeRegion::FakeRegion(uint32_t id) : CVectorGraphicsImage(id, L"region", L"Rectangle", L"RectangleROI", 0, {}) {}
+
+FakeRegion::~FakeRegion() { Destroyed().push_back("region"); }
+
+FakeFrame::~FakeFrame()
+{
+    --alive;
+    Destroyed().push_back("frame");
+}
+
+FakeImage::~FakeImage()
+{
+    --alive;
+    Destroyed().push_back("image");
+}
+
+FakeUnit::~FakeUnit()
+{
+    --alive;
+    Destroyed().push_back("unit");
+}
 
 bool FakeDimension::Enter(const char* name) { return fakefmt::Enter(calls_, spec.failing, name); }
 
@@ -322,24 +372,21 @@ CFrame* FakeImage::Frame_init(CFrameIdx& idx)
 
 bool FakeImage::VectorGraphicsImages_init(std::vector<CVectorGraphicsImage*>& images)
 {
-    if (!Enter("VectorGraphicsImages_init")) {
-        return false;
-    }
+    // A failing init has made its regions already: the image must free them.
+    const bool ok = Enter("VectorGraphicsImages_init");
     for (uint32_t id = 0; id < spec.regions; ++id) {
-        images.push_back(new CVectorGraphicsImage(id, L"region", L"Rectangle", L"RectangleROI", 0, {}));
+        images.push_back(new FakeRegion(id));
     }
-    return true;
+    return ok;
 }
 
 bool FakeImage::DeepZoomPyramidLevels_init(std::vector<CDeepZoomPyramidLevel*>& levels)
 {
-    if (!Enter("DeepZoomPyramidLevels_init")) {
-        return false;
-    }
+    const bool ok = Enter("DeepZoomPyramidLevels_init");
     for (const bool present : spec.levels) {
         levels.push_back(present ? new FakeLevel() : nullptr);
     }
-    return !levels.empty();
+    return ok && !levels.empty();
 }
 
 bool FakeImage::DeepZoomTilePixelWidth_init(uint32_t& out, uint16_t /*key*/)
@@ -386,23 +433,19 @@ bool FakeImage::VordaPropset_init(const wchar_t* /*name*/, AC_PARAM& /*params*/,
 
 bool FakeImage::Channels_init(CChannels& channels)
 {
-    if (!Enter("Channels_init")) {
-        return false;
-    }
+    const bool ok = Enter("Channels_init");
     for (uint32_t id = 0; id < spec.channels; ++id) {
         const ChannelSpec& channel = id < spec.perChannel.size() ? spec.perChannel[id] : spec.channel;
         channels[id] = new FakeChannel(id, *this, channel, calls);
     }
-    return true;
+    return ok;
 }
 
 bool FakeImage::ObjectiveLens_init(CObjectiveLens*& lens)
 {
-    if (!Enter("ObjectiveLens_init")) {
-        return false;
-    }
+    const bool ok = Enter("ObjectiveLens_init");
     lens = new FakeLens();
-    return true;
+    return ok;
 }
 
 FakeDoc::FakeDoc(std::vector<ImageSpec> images, DocSpec doc)
@@ -421,13 +464,11 @@ FakeImage& FakeDoc::Image(uint32_t id) { return *static_cast<FakeImage*>(MultiDi
 
 bool FakeDoc::MultiDimImages_init(CMultiDimImages& images)
 {
-    if (!Enter("MultiDimImages_init")) {
-        return false;
-    }
+    const bool ok = Enter("MultiDimImages_init");
     for (uint32_t id = 0; id < specs.size(); ++id) {
         images[id] = new FakeImage(id, *this, specs[id]);
     }
-    return !images.empty();
+    return ok && !images.empty();
 }
 
 bool FakeDoc::VordaCustomProperty(const wchar_t* /*name*/, CArrayStartAndSize<AC_PARAM_ELEMENT>& /*params*/,

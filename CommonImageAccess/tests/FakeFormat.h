@@ -10,7 +10,8 @@
 //              spaced or as lists, in native units), channels and their pixel
 //              formats, frames, pyramid levels, tile sizes, crops, regions.
 // Initialisers listed by name in a table's `failing` answer false with
-// errno ENODATA (or the table's errno). Each object counts how often each
+// errno ENODATA (or the table's errno), after making whatever they make, so
+// tests see that the model frees it. Each object counts how often each
 // initialiser ran in its `calls`, by name ("Frame_init", ...), so tests see
 // what is cached and what is asked again; `alive` counters show what is
 // freed.
@@ -32,6 +33,7 @@
 #include "CommonImageAccess/Pixel/PixelFormat.h"
 #include "CommonImageAccess/Pixel/PixelFrameFormat.h"
 #include "CommonImageAccess/Pyramid/DeepZoomPyramidLevel.h"
+#include "CommonImageAccess/VectorGraphicsImage.h"
 
 namespace fakefmt {
 
@@ -48,6 +50,10 @@ constexpr auto P = DimensionType::DimensionType_P;
 using CallCounts = std::map<std::string, int>;
 // Names of initialisers that fail.
 using Failing = std::vector<std::string>;
+
+// Kinds of fake objects in the order they were destroyed ("unit", "image",
+// "lens", "frame", "level", "channel", "dimension", "region"); tests clear it.
+std::vector<std::string>& Destroyed();
 
 // A file of a few bytes with this name in a folder of the test process
 // (removed at exit); made on first request.
@@ -147,7 +153,7 @@ private:
 class FakeChannel : public CChannel {
 public:
     FakeChannel(uint32_t id, CMultiDimImage& parent, const ChannelSpec& spec, CallCounts& calls);
-    ~FakeChannel() override { --alive; }
+    ~FakeChannel() override;
     uint32_t id;
     ChannelSpec spec;
     static int alive;
@@ -192,14 +198,14 @@ private:
 class FakeLevel : public CDeepZoomPyramidLevel {
 public:
     FakeLevel() { ++alive; }
-    ~FakeLevel() override { --alive; }
+    ~FakeLevel() override;
     static int alive;
 };
 
 class FakeLens : public CObjectiveLens {
 public:
     FakeLens() { ++alive; }
-    ~FakeLens() override { --alive; }
+    ~FakeLens() override;
     const wchar_t* Name() override { return L"fake lens"; }
     double Magnification() override { return 20; }
     const wchar_t* ImmersionMedium() override { return L"Air"; }
@@ -210,12 +216,19 @@ public:
     static int alive;
 };
 
+// A region of interest that reports its destruction.
+class FakeRegion : public CVectorGraphicsImage {
+public:
+    explicit FakeRegion(uint32_t id);
+    ~FakeRegion() override;
+};
+
 class FakeImage;
 
 class FakeFrame : public CFrame {
 public:
     FakeFrame(FakeImage& parent, CFrameIdx& idx);
-    ~FakeFrame() override { --alive; }
+    ~FakeFrame() override;
     const CFrameIdx& Index() const { return *Idx; }
     static int alive;
 
@@ -230,7 +243,7 @@ private:
 class FakeImage : public CMultiDimImage {
 public:
     FakeImage(uint32_t id, CImgDoc& doc, ImageSpec spec);
-    ~FakeImage() override { --alive; }
+    ~FakeImage() override;
     ImageSpec spec;
     CallCounts calls;
     // Frame indexes in the order Frame_init was asked for them.
@@ -351,7 +364,7 @@ public:
     // Reads the file through ContinueCtor() when it opened; errno and
     // `continueResult` tell the outcome. The creator deletes a failed unit.
     FakeUnit(UnitSpec spec, CImgDoc* parent);
-    ~FakeUnit() override { --alive; }
+    ~FakeUnit() override;
     std::wstring GetXmlMetadataString() override { return spec.xml; }
     UnitSpec spec;
     CallCounts calls;

@@ -14,7 +14,8 @@ const std::vector<DimensionType::E> MandatoryDimensions = GetMandatoryDimensions
 
 }  // namespace
 
-CMultiDimImage::CMultiDimImage(uint32_t id, CImgDoc& parentImgDoc) : _ParentImgDoc(parentImgDoc), _ID(id)
+CMultiDimImage::CMultiDimImage(uint32_t id, CImgDoc& parentImgDoc, bool isRealWorldSizeOrPixelSizeAvailable)
+    : ObjThatHasCoords(isRealWorldSizeOrPixelSizeAvailable), _ParentImgDoc(parentImgDoc), _ID(id)
 {
     errno = 0;
 }
@@ -99,3 +100,27 @@ std::vector<CDeepZoomPyramidLevel*>& CMultiDimImage::DeepZoomPyramidLevels()
 CDimension* CMultiDimImage::ChannelDimension_init() { return new CChannelDimension(*this); }
 
 CDimension* CMultiDimImage::PyramidDimension_init() { return new CPyramidDimension(*this); }
+
+bool CMultiDimImage::ZoomoutFactor_init(double& out)
+{
+    out = 1.0;
+    return true;
+}
+
+int32_t CMultiDimImage::LeftCroppingOfLevel0TileMatrixInPixels()
+{
+    if (_LeftCroppingOfLevel0TileMatrixInPixels == kUnknownCrop &&
+        !LeftCroppingOfLevel0TileMatrixInPixels_init(_LeftCroppingOfLevel0TileMatrixInPixels)) {
+        _LeftCroppingOfLevel0TileMatrixInPixels = kUnknownCrop;
+    }
+    return _LeftCroppingOfLevel0TileMatrixInPixels;
+}
+
+int32_t CMultiDimImage::TopCroppingOfLevel0TileMatrixInPixels()
+{
+    if (_TopCroppingOfLevel0TileMatrixInPixels == kUnknownCrop &&
+        !TopCroppingOfLevel0TileMatrixInPixels_init(_TopCroppingOfLevel0TileMatrixInPixels)) {
+        _TopCroppingOfLevel0TileMatrixInPixels = kUnknownCrop;
+    }
+    return _TopCroppingOfLevel0TileMatrixInPixels;
+}

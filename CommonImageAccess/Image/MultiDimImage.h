@@ -5,13 +5,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "CommonImageAccess/Coordinate/ObjThatHasCoords.h"
 #include "CommonImageAccess/Dimension/Dimension.h"
 #include "CommonImageAccess/Pixel/PixelFrameFormat.h"
 
 class CImgDoc;
 class CDeepZoomPyramidLevel;
 
-class CMultiDimImage {
+// Not-known value of the signed pixel offsets.
+constexpr int32_t kUnknownCrop = 2147483647;
+
+class CMultiDimImage : public ObjThatHasCoords {
 public:
     virtual ~CMultiDimImage();
     CMultiDimImage(const CMultiDimImage&) = delete;
@@ -29,9 +33,20 @@ public:
     CChannels& Channels();
     // Index = level number; levels the file lacks are null.
     std::vector<CDeepZoomPyramidLevel*>& DeepZoomPyramidLevels();
+    // Shift of the level-0 tile grid against the cropped image, in
+    // full-resolution pixels; kUnknownCrop when not known.
+    int32_t LeftCroppingOfLevel0TileMatrixInPixels();
+    int32_t TopCroppingOfLevel0TileMatrixInPixels();
 
 protected:
-    CMultiDimImage(uint32_t id, CImgDoc& parentImgDoc);
+    // The flag tells whether the format's width and height initialisers
+    // give real-world sizes (true) or pixel sizes (false).
+    CMultiDimImage(uint32_t id, CImgDoc& parentImgDoc, bool isRealWorldSizeOrPixelSizeAvailable);
+
+    // An image is its own full resolution.
+    bool ZoomoutFactor_init(double& out) override;
+    virtual bool LeftCroppingOfLevel0TileMatrixInPixels_init(int32_t& out) = 0;
+    virtual bool TopCroppingOfLevel0TileMatrixInPixels_init(int32_t& out) = 0;
 
     // Adds X and Y and those of Z, T and L the image has to the empty map.
     virtual bool DimensionHavingUnits_init(CDimensions& dimensions) = 0;
@@ -50,4 +65,6 @@ private:
     CDimensions _SignificantDimensions;
     std::vector<CDeepZoomPyramidLevel*> _DeepZoomPyramidLevels;
     CChannels _Channels;
+    int32_t _LeftCroppingOfLevel0TileMatrixInPixels = kUnknownCrop;
+    int32_t _TopCroppingOfLevel0TileMatrixInPixels = kUnknownCrop;
 };

@@ -1,6 +1,7 @@
 #include "FakeFormat.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "CommonUtil/PluginOnly/Containers.h"
 
@@ -8,6 +9,39 @@ namespace fakefmt {
 
 int FakeDimension::alive = 0;
 int FakeLevel::alive = 0;
+
+namespace {
+
+// Counts the call; false (errno ENODATA) when the table lists it as failing.
+bool EnterInit(const DimensionSpec& spec, CallCounts& calls, const char* name)
+{
+    ++calls[name];
+    if (std::find(spec.failing.begin(), spec.failing.end(), name) != spec.failing.end()) {
+        errno = ENODATA;
+        return false;
+    }
+    return true;
+}
+
+const wchar_t* TableUnits(const DimensionSpec& spec, CallCounts& calls)
+{
+    ++calls["NativeUnits"];
+    return spec.nativeUnits ? spec.nativeUnits->c_str() : nullptr;
+}
+
+// A size or crop of the table; the not-known value fails with ENODATA.
+template <typename T>
+bool Known(T value, T& out, bool known)
+{
+    if (!known) {
+        errno = ENODATA;
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+}  // namespace
 
 DimensionSpec PixelAxis(DimensionType::E type, uint32_t count)
 {
@@ -29,6 +63,19 @@ DimensionSpec EvenAxis(DimensionType::E type, double first, double gap, uint32_t
     spec.gap = gap;
     spec.count = count;
     spec.nativeUnits = std::move(units);
+    return spec;
+}
+
+DimensionSpec PixelDim(DimensionType::E type, uint32_t count, double gap, std::optional<std::wstring> units)
+{
+    DimensionSpec spec;
+    spec.type = type;
+    spec.evenly = true;
+    spec.count = count;
+    spec.gap = gap;
+    spec.nativeUnits = std::move(units);
+    spec.isPixel = true;
+    spec.pixelDimension = true;
     return spec;
 }
 
@@ -59,21 +106,9 @@ FakeDimension::FakeDimension(const DimensionSpec& s, CMultiDimImage& parent, Cal
 
 FakeDimension::~FakeDimension() { --alive; }
 
-bool FakeDimension::Enter(const char* name)
-{
-    ++calls_[name];
-    if (std::find(spec.failing.begin(), spec.failing.end(), name) != spec.failing.end()) {
-        errno = ENODATA;
-        return false;
-    }
-    return true;
-}
+bool FakeDimension::Enter(const char* name) { return EnterInit(spec, calls_, name); }
 
-const wchar_t* FakeDimension::NativeUnits()
-{
-    ++calls_["NativeUnits"];
-    return spec.nativeUnits ? spec.nativeUnits->c_str() : nullptr;
-}
+const wchar_t* FakeDimension::NativeUnits() { return TableUnits(spec, calls_); }
 
 bool FakeDimension::HasEvenlySpacedPoints_init(bool& out)
 {
@@ -127,6 +162,41 @@ bool FakeDimension::IsEachPointAPixel_init(bool& out)
     }
     out = spec.isPixel;
     return true;
+}
+
+FakePixelDimension::FakePixelDimension(const DimensionSpec& s, CMultiDimImage& parent, CallCounts& calls)
+    : CPixelDimension(s.type, parent), spec(s), calls_(calls)
+{
+    ++FakeDimension::alive;
+}
+
+FakePixelDimension::~FakePixelDimension() { --FakeDimension::alive; }
+
+const wchar_t* FakePixelDimension::NativeUnits() { return TableUnits(spec, calls_); }
+
+bool FakePixelDimension::HasEvenlySpacedPoints_init(bool& out)
+{
+    out = true;
+    return EnterInit(spec, calls_, "HasEvenlySpacedPoints_init");
+}
+
+bool FakePixelDimension::NumOfPoints_init(uint32_t& out)
+{
+    out = spec.count;
+    return EnterInit(spec, calls_, "NumOfPoints_init");
+}
+
+bool FakePixelDimension::GapBetweenPoints_init(double& out)
+{
+    out = spec.gap;
+    return EnterInit(spec, calls_, "GapBetweenPoints_init");
+}
+
+bool FakePixelDimension::Points_init(std::vector<double>&)
+{
+    // A pixel axis has no explicit list.
+    ++calls_["Points_init"];
+    return false;
 }
 
 FakeChannel::FakeChannel(uint32_t channelId, CMultiDimImage& parent, const ChannelSpec& s, CallCounts& calls)
@@ -203,13 +273,45 @@ bool FakePixelFormat::ComponentFormat_init(PixelComponentFormat::E& out)
     return true;
 }
 
-FakeImage::FakeImage(uint32_t id, CImgDoc& doc, ImageSpec s) : CMultiDimImage(id, doc), spec(std::move(s)) {}
+FakeImage::FakeImage(uint32_t id, CImgDoc& doc, ImageSpec s) : CMultiDimImage(id, doc, false), spec(std::move(s)) {}
+
+bool FakeImage::Coords_init(CCoords& coords)
+{
+    ++calls["Coords_init"];
+    for (const auto& [type, value] : spec.position) {
+        coords[type] = new CCoordinate(*Dimensions().at(type), value, this);
+    }
+    return !coords.empty();
+}
+
+bool FakeImage::PixelOrRealWorldWidth_init(double& out)
+{
+    ++calls["PixelOrRealWorldWidth_init"];
+    return Known(spec.pixelWidth, out, !std::isnan(spec.pixelWidth));
+}
+
+bool FakeImage::PixelOrRealWorldHeight_init(double& out)
+{
+    ++calls["PixelOrRealWorldHeight_init"];
+    return Known(spec.pixelHeight, out, !std::isnan(spec.pixelHeight));
+}
+
+bool FakeImage::LeftCroppingOfLevel0TileMatrixInPixels_init(int32_t& out)
+{
+    return Known(spec.leftCrop, out, spec.leftCrop != kUnknownCrop);
+}
+
+bool FakeImage::TopCroppingOfLevel0TileMatrixInPixels_init(int32_t& out)
+{
+    return Known(spec.topCrop, out, spec.topCrop != kUnknownCrop);
+}
 
 bool FakeImage::DimensionHavingUnits_init(CDimensions& dimensions)
 {
     ++calls["DimensionHavingUnits_init"];
     for (const DimensionSpec& d : spec.dimensions) {
-        dimensions[d.type] = new FakeDimension(d, *this, calls);
+        dimensions[d.type] = d.pixelDimension ? static_cast<CDimension*>(new FakePixelDimension(d, *this, calls))
+                                              : new FakeDimension(d, *this, calls);
     }
     return !spec.dimensionsFail;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommonImageAccess/Dimension/Dimension.h"
+#include "CommonImageAccess/Dimension/PixelDimension.h"
 #include "CommonImageAccess/Document/ImgDoc.h"
 #include "CommonImageAccess/Image/MultiDimImage.h"
 #include "CommonImageAccess/Pixel/PixelFormat.h"
@@ -42,6 +43,9 @@ struct DimensionSpec {
     std::vector<double> points;
     std::optional<std::wstring> nativeUnits;
     bool isPixel = false;
+    // Built as a CPixelDimension: evenly spaced, count and gap from the
+    // table, first point from the image's position and crop.
+    bool pixelDimension = false;
     // Initialisers that fail (with ENODATA) while listed.
     std::vector<std::string> failing;
 };
@@ -50,6 +54,8 @@ struct DimensionSpec {
 DimensionSpec PixelAxis(DimensionType::E type, uint32_t count);
 // Evenly spaced Z, T or L in the given native unit.
 DimensionSpec EvenAxis(DimensionType::E type, double first, double gap, uint32_t count, std::wstring units);
+// A pixel dimension of `count` pixels of `gap` each; no unit when null.
+DimensionSpec PixelDim(DimensionType::E type, uint32_t count, double gap, std::optional<std::wstring> units);
 // An explicit list in the given native unit.
 DimensionSpec ListAxis(DimensionType::E type, std::vector<double> points, std::wstring units = L"10^-6m^1");
 
@@ -72,6 +78,13 @@ struct ImageSpec {
     // Pyramid levels; false entries are levels the file lacks (null).
     std::vector<bool> levels;
     bool dimensionsFail = false;
+    // The image's coordinates, by value; its size in pixels (NaN: not
+    // known); the level-0 crops (kUnknownCrop: not known).
+    std::map<DimensionType::E, double> position;
+    double pixelWidth = 100;
+    double pixelHeight = 100;
+    int32_t leftCrop = 0;
+    int32_t topCrop = 0;
 };
 
 // A default image: X and Y of 100 pixels, one channel, one level.
@@ -98,6 +111,24 @@ protected:
 private:
     // Counts the call; false (errno ENODATA) when the table lists it as failing.
     bool Enter(const char* name);
+    CallCounts& calls_;
+};
+
+class FakePixelDimension : public CPixelDimension {
+public:
+    FakePixelDimension(const DimensionSpec& spec, CMultiDimImage& parent, CallCounts& calls);
+    ~FakePixelDimension() override;
+    const wchar_t* NativeUnits() override;
+
+    DimensionSpec spec;
+
+protected:
+    bool HasEvenlySpacedPoints_init(bool& out) override;
+    bool NumOfPoints_init(uint32_t& out) override;
+    bool GapBetweenPoints_init(double& out) override;
+    bool Points_init(std::vector<double>& out) override;
+
+private:
     CallCounts& calls_;
 };
 
@@ -158,6 +189,11 @@ public:
     CallCounts calls;
 
 protected:
+    bool Coords_init(CCoords& coords) override;
+    bool PixelOrRealWorldWidth_init(double& out) override;
+    bool PixelOrRealWorldHeight_init(double& out) override;
+    bool LeftCroppingOfLevel0TileMatrixInPixels_init(int32_t& out) override;
+    bool TopCroppingOfLevel0TileMatrixInPixels_init(int32_t& out) override;
     bool DimensionHavingUnits_init(CDimensions& dimensions) override;
     bool DeepZoomPyramidLevels_init(std::vector<CDeepZoomPyramidLevel*>& levels) override;
     bool Channels_init(CChannels& channels) override;

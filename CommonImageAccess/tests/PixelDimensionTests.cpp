@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CommonImageAccess/Coordinate/Coordinate.h"
+#include "CommonImageAccess/Coordinate/PixelRect.h"
 #include "CommonImageAccess/Dimension/PixelDimension.h"
 #include "CommonImageAccess/VordaUnits.h"
 #include "FakeFormat.h"
@@ -91,6 +92,25 @@ TEST(PixelDimension, DisplayWindowIsTheSmallestFirstPointOfAllImages)
     // The first image lies 300 / 0.5 pixels right of the origin.
     EXPECT_EQ(PixelAxisOf(doc, 0, X).CoordInPixelsGivenIdx(100, 1), 700u);
     EXPECT_EQ(PixelAxisOf(doc, 1, X).CoordInPixelsGivenIdx(100, 1), 100u);
+}
+
+TEST(PixelDimension, ImagesShareOnePixelGrid)
+{
+    ImageSpec right = PlacedImage(1000, 300, 0.5);
+    right.pixelWidth = 100;
+    right.pixelHeight = std::nan("");
+    FakeDoc doc({right, PlacedImage(200, 100, 0.5)});
+    FakeImage& image = doc.Image(0);
+    EXPECT_EQ(image.ZoomoutFactor(), 1.0);
+    const CPixelRect rect = image.PixelRect();
+    EXPECT_EQ(rect.X(), 1600u);  // (1000 - 200) / 0.5
+    EXPECT_EQ(rect.Y(), 400u);
+    EXPECT_EQ(rect.Width(), 100u);
+    EXPECT_THROW(rect.Height(), const char*);  // not known
+    EXPECT_EQ(image.RealWorldWidth(), 50.0);
+    EXPECT_TRUE(std::isnan(image.RealWorldHeight()));
+    EXPECT_EQ(image.calls["Coords_init"], 1);
+    EXPECT_EQ(doc.Image(1).PixelX(), 0u);
 }
 
 TEST(PixelDimension, NegativeCropMovesTheFirstPointBack)

@@ -20,19 +20,19 @@ const std::vector<DimensionType::E> MandatoryDimensions = GetMandatoryDimensions
 template <typename Init>
 int32_t Cropping(int32_t& field, Init init)
 {
-    if (field != kUnknownCropping) {
+    if (field != kUnknownCrop) {
         return field;
     }
     if (!init(field)) {
-        field = kUnknownCropping;
+        field = kUnknownCrop;
     }
     return field;
 }
 
 }  // namespace
 
-CMultiDimImage::CMultiDimImage(uint32_t id, CImgDoc& parentImgDoc, bool /*isRealWorldSizeOrPixelSizeAvailable*/)
-    : _ParentImgDoc(parentImgDoc), _ID(id)
+CMultiDimImage::CMultiDimImage(uint32_t id, CImgDoc& parentImgDoc, bool isRealWorldSizeOrPixelSizeAvailable)
+    : ObjThatHasCoords(isRealWorldSizeOrPixelSizeAvailable), _ParentImgDoc(parentImgDoc), _ID(id)
 {
     errno = 0;
     VORDAL_ASSERT(_Dimensions.empty());
@@ -47,6 +47,12 @@ CMultiDimImage::~CMultiDimImage()
     CallDeleteOnAllPointersIn(_Channels);
     CallDeleteOnAllPointersIn(_Dimensions);
     CallDeleteOnAllPointersIn(_VectorGraphicsImages);
+}
+
+bool CMultiDimImage::ZoomoutFactor_init(double& out)
+{
+    out = 1.0;
+    return true;
 }
 
 void CMultiDimImage::Properties_init() { _ObjectiveLens = nullptr; }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <cmath>
 
 #include "CommonImageAccess/VectorGraphicsImage.h"
 #include "CommonUtil/PluginOnly/Containers.h"
@@ -56,6 +57,28 @@ std::wstring FakeFilePath(const std::string& name)
     return Utf8ToUtf16(path.string());
 }
 
+namespace {
+
+const wchar_t* TableUnits(const DimensionSpec& spec, CallCounts& calls)
+{
+    ++calls["NativeUnits"];
+    return spec.nativeUnits ? spec.nativeUnits->c_str() : nullptr;
+}
+
+// A size or crop of the table; the not-known value fails with ENODATA.
+template <typename T>
+bool Known(T value, T& out, bool known)
+{
+    if (!known) {
+        errno = ENODATA;
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+}  // namespace
+
 DimensionSpec PixelAxis(DimensionType::E type, uint32_t count)
 {
     DimensionSpec spec;
@@ -76,6 +99,19 @@ DimensionSpec EvenAxis(DimensionType::E type, double first, double gap, uint32_t
     spec.gap = gap;
     spec.count = count;
     spec.nativeUnits = std::move(units);
+    return spec;
+}
+
+DimensionSpec PixelDim(DimensionType::E type, uint32_t count, double gap, std::optional<std::wstring> units)
+{
+    DimensionSpec spec;
+    spec.type = type;
+    spec.evenly = true;
+    spec.count = count;
+    spec.gap = gap;
+    spec.nativeUnits = std::move(units);
+    spec.isPixel = true;
+    spec.pixelDimension = true;
     return spec;
 }
 
@@ -152,11 +188,7 @@ FakeUnit::~FakeUnit()
 
 bool FakeDimension::Enter(const char* name) { return fakefmt::Enter(calls_, spec.failing, name); }
 
-const wchar_t* FakeDimension::NativeUnits()
-{
-    ++calls_["NativeUnits"];
-    return spec.nativeUnits ? spec.nativeUnits->c_str() : nullptr;
-}
+const wchar_t* FakeDimension::NativeUnits() { return TableUnits(spec, calls_); }
 
 bool FakeDimension::HasEvenlySpacedPoints_init(bool& out)
 {
@@ -210,6 +242,45 @@ bool FakeDimension::IsEachPointAPixel_init(bool& out)
     }
     out = spec.isPixel;
     return true;
+}
+
+FakePixelDimension::FakePixelDimension(const DimensionSpec& s, CMultiDimImage& parent, CallCounts& calls)
+    : CPixelDimension(s.type, parent), spec(s), calls_(calls)
+{
+    ++FakeDimension::alive;
+}
+
+FakePixelDimension::~FakePixelDimension()
+{
+    --FakeDimension::alive;
+    Destroyed().push_back("dimension");
+}
+
+const wchar_t* FakePixelDimension::NativeUnits() { return TableUnits(spec, calls_); }
+
+bool FakePixelDimension::HasEvenlySpacedPoints_init(bool& out)
+{
+    out = true;
+    return Enter(calls_, spec.failing, "HasEvenlySpacedPoints_init");
+}
+
+bool FakePixelDimension::NumOfPoints_init(uint32_t& out)
+{
+    out = spec.count;
+    return Enter(calls_, spec.failing, "NumOfPoints_init");
+}
+
+bool FakePixelDimension::GapBetweenPoints_init(double& out)
+{
+    out = spec.gap;
+    return Enter(calls_, spec.failing, "GapBetweenPoints_init");
+}
+
+bool FakePixelDimension::Points_init(std::vector<double>&)
+{
+    // A pixel axis has no explicit list.
+    ++calls_["Points_init"];
+    return false;
 }
 
 FakeChannel::FakeChannel(uint32_t channelId, CMultiDimImage& parent, const ChannelSpec& s, CallCounts& calls)
@@ -350,11 +421,33 @@ bool FakeImage::LUTInfoShadowHighlight(int /*channelId*/, int /*channelDepth*/, 
     return true;
 }
 
+bool FakeImage::Coords_init(CCoords& coords)
+{
+    ++calls["Coords_init"];
+    for (const auto& [type, value] : spec.position) {
+        coords[type] = new CCoordinate(*Dimensions().at(type), value, this);
+    }
+    return !coords.empty();
+}
+
+bool FakeImage::PixelOrRealWorldWidth_init(double& out)
+{
+    ++calls["PixelOrRealWorldWidth_init"];
+    return Known(spec.pixelWidth, out, !std::isnan(spec.pixelWidth));
+}
+
+bool FakeImage::PixelOrRealWorldHeight_init(double& out)
+{
+    ++calls["PixelOrRealWorldHeight_init"];
+    return Known(spec.pixelHeight, out, !std::isnan(spec.pixelHeight));
+}
+
 bool FakeImage::DimensionHavingUnits_init(CDimensions& dimensions)
 {
     ++calls["DimensionHavingUnits_init"];
     for (const DimensionSpec& d : spec.dimensions) {
-        dimensions[d.type] = new FakeDimension(d, *this, calls);
+        dimensions[d.type] = d.pixelDimension ? static_cast<CDimension*>(new FakePixelDimension(d, *this, calls))
+                                              : new FakeDimension(d, *this, calls);
     }
     return !spec.dimensionsFail;
 }
@@ -409,20 +502,12 @@ bool FakeImage::DeepZoomTilePixelHeight_init(uint32_t& out, uint16_t /*key*/)
 
 bool FakeImage::LeftCroppingOfLevel0TileMatrixInPixels_init(int32_t& out)
 {
-    if (!Enter("LeftCroppingOfLevel0TileMatrixInPixels_init")) {
-        return false;
-    }
-    out = spec.leftCrop;
-    return true;
+    return Enter("LeftCroppingOfLevel0TileMatrixInPixels_init") && Known(spec.leftCrop, out, spec.leftCrop != kUnknownCrop);
 }
 
 bool FakeImage::TopCroppingOfLevel0TileMatrixInPixels_init(int32_t& out)
 {
-    if (!Enter("TopCroppingOfLevel0TileMatrixInPixels_init")) {
-        return false;
-    }
-    out = spec.topCrop;
-    return true;
+    return Enter("TopCroppingOfLevel0TileMatrixInPixels_init") && Known(spec.topCrop, out, spec.topCrop != kUnknownCrop);
 }
 
 bool FakeImage::VordaPropset_init(const wchar_t* /*name*/, AC_PARAM& /*params*/, CVordaPropset& /*out*/)

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "CommonImageAccess/Dimension/Dimension.h"
+#include "CommonImageAccess/Dimension/PixelDimension.h"
 #include "CommonImageAccess/Document/ImgDoc.h"
 #include "CommonImageAccess/Document/ImgDocFileUnit.h"
 #include "CommonImageAccess/Document/XmlImageDoc.h"
@@ -70,6 +71,9 @@ struct DimensionSpec {
     std::vector<double> points;
     std::optional<std::wstring> nativeUnits;
     bool isPixel = false;
+    // Built as a CPixelDimension: evenly spaced, count and gap from the
+    // table, first point from the image's position and crop.
+    bool pixelDimension = false;
     // Initialisers that fail (with ENODATA) while listed.
     Failing failing;
 };
@@ -78,6 +82,8 @@ struct DimensionSpec {
 DimensionSpec PixelAxis(DimensionType::E type, uint32_t count);
 // Evenly spaced Z, T or L in the given native unit.
 DimensionSpec EvenAxis(DimensionType::E type, double first, double gap, uint32_t count, std::wstring units);
+// A pixel dimension of `count` pixels of `gap` each; no unit when null.
+DimensionSpec PixelDim(DimensionType::E type, uint32_t count, double gap, std::optional<std::wstring> units);
 // An explicit list in the given native unit.
 DimensionSpec ListAxis(DimensionType::E type, std::vector<double> points, std::wstring units = L"10^-6m^1");
 
@@ -110,7 +116,8 @@ struct ImageSpec {
     // Tile size under every key.
     uint32_t tileWidth = 256;
     uint32_t tileHeight = 256;
-    // Shift of the level-0 tile grid, in full-resolution pixels.
+    // Shift of the level-0 tile grid, in full-resolution pixels
+    // (kUnknownCrop: not known).
     int32_t leftCrop = 0;
     int32_t topCrop = 0;
     // Regions of interest made by VectorGraphicsImages_init.
@@ -121,6 +128,11 @@ struct ImageSpec {
     // "LeftCroppingOfLevel0TileMatrixInPixels_init",
     // "TopCroppingOfLevel0TileMatrixInPixels_init".
     Failing failing;
+    // The image's coordinates, by value; its size in pixels (NaN: not
+    // known).
+    std::map<DimensionType::E, double> position;
+    double pixelWidth = 100;
+    double pixelHeight = 100;
 };
 
 // A default image: X and Y of 100 pixels, one channel, one level.
@@ -147,6 +159,24 @@ protected:
 private:
     // Counts the call; false (errno ENODATA) when the table lists it as failing.
     bool Enter(const char* name);
+    CallCounts& calls_;
+};
+
+class FakePixelDimension : public CPixelDimension {
+public:
+    FakePixelDimension(const DimensionSpec& spec, CMultiDimImage& parent, CallCounts& calls);
+    ~FakePixelDimension() override;
+    const wchar_t* NativeUnits() override;
+
+    DimensionSpec spec;
+
+protected:
+    bool HasEvenlySpacedPoints_init(bool& out) override;
+    bool NumOfPoints_init(uint32_t& out) override;
+    bool GapBetweenPoints_init(double& out) override;
+    bool Points_init(std::vector<double>& out) override;
+
+private:
     CallCounts& calls_;
 };
 
@@ -272,6 +302,9 @@ public:
     wchar_t* SampleDescription() override { return text_.data(); }
 
 protected:
+    bool Coords_init(CCoords& coords) override;
+    bool PixelOrRealWorldWidth_init(double& out) override;
+    bool PixelOrRealWorldHeight_init(double& out) override;
     bool DimensionHavingUnits_init(CDimensions& dimensions) override;
     CFrame* Frame_init(CFrameIdx& idx) override;
     bool VectorGraphicsImages_init(std::vector<CVectorGraphicsImage*>& images) override;

@@ -201,7 +201,7 @@ TEST(MultiDimImage, CropsAreKeptOnceKnownAndTileSizesAskedEveryTime)
     FakeImage& image = doc.Image(0);
     for (int call = 0; call < 2; ++call) {
         EXPECT_EQ(image.LeftCroppingOfLevel0TileMatrixInPixels(), -8);
-        EXPECT_EQ(image.TopCroppingOfLevel0TileMatrixInPixels(), kUnknownCropping);
+        EXPECT_EQ(image.TopCroppingOfLevel0TileMatrixInPixels(), kUnknownCrop);
         EXPECT_EQ(image.DeepZoomTilePixelWidth(0), 512u);
         EXPECT_EQ(image.DeepZoomTilePixelHeight(0), kUnknown);
     }

@@ -360,6 +360,12 @@ bool FakePixelFormat::ComponentFormat_init(PixelComponentFormat::E& out)
 
 FakeFrame::FakeFrame(FakeImage& parent, CFrameIdx& idx) : CFrame(parent, idx), image_(parent) { ++alive; }
 
+FakeFrame::FakeFrame(FakeImage& parent, CCoords& frameDifferentiatorCoords)
+    : CFrame(parent, frameDifferentiatorCoords), image_(parent)
+{
+    ++alive;
+}
+
 bool FakeFrame::DeepZoomTiles_init(CDeepZoomTiles& /*tiles*/)
 {
     ++image_.calls["DeepZoomTiles_init"];
@@ -519,8 +525,9 @@ bool FakeImage::VordaPropset_init(const wchar_t* /*name*/, AC_PARAM& /*params*/,
 bool FakeImage::Channels_init(CChannels& channels)
 {
     const bool ok = Enter("Channels_init");
-    for (uint32_t id = 0; id < spec.channels; ++id) {
-        const ChannelSpec& channel = id < spec.perChannel.size() ? spec.perChannel[id] : spec.channel;
+    for (uint32_t i = 0; i < spec.channels; ++i) {
+        const uint32_t id = i < spec.channelIds.size() ? spec.channelIds[i] : i;
+        const ChannelSpec& channel = i < spec.perChannel.size() ? spec.perChannel[i] : spec.channel;
         channels[id] = new FakeChannel(id, *this, channel, calls);
     }
     return ok;

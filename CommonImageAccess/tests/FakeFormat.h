@@ -101,9 +101,10 @@ struct ChannelSpec {
 
 struct ImageSpec {
     std::vector<DimensionSpec> dimensions;
-    // Channels 0 .. channels - 1; channel i takes perChannel[i] when given,
-    // else `channel`.
+    // Channels 0 .. channels - 1 (or the IDs of channelIds when given);
+    // channel i takes perChannel[i] when given, else `channel`.
     uint32_t channels = 0;
+    std::vector<uint32_t> channelIds;
     ChannelSpec channel;
     std::vector<ChannelSpec> perChannel;
     // Pyramid levels; false entries are levels the file lacks (null).
@@ -258,7 +259,9 @@ class FakeImage;
 class FakeFrame : public CFrame {
 public:
     FakeFrame(FakeImage& parent, CFrameIdx& idx);
+    FakeFrame(FakeImage& parent, CCoords& frameDifferentiatorCoords);
     ~FakeFrame() override;
+    // Only for a frame addressed by index.
     const CFrameIdx& Index() const { return *Idx; }
     static int alive;
 

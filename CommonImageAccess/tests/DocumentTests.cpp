@@ -205,10 +205,31 @@ TEST(XmlImageDoc, EmptyMetadataIsNoDocument)
     EXPECT_EQ(unit.Parser, nullptr);
 }
 
+// Entities nested ten deep: a billion expansions without the parser's limit.
+std::wstring EntityBomb()
+{
+    std::wstring dtd = L"<!ENTITY e0 \"lol\">";
+    for (int level = 1; level <= 9; ++level) {
+        dtd += L"<!ENTITY e" + std::to_wstring(level) + L" \"";
+        for (int i = 0; i < 10; ++i) {
+            dtd += L"&e" + std::to_wstring(level - 1) + L";";
+        }
+        dtd += L"\">";
+    }
+    return L"<!DOCTYPE r [" + dtd + L"]><r>&e9;</r>";
+}
+
 TEST(XmlImageDoc, MalformedMetadataIsACorruptFileAndFreesTheParser)
 {
-    for (const wchar_t* xml : {L"<a><b></a>", L"not xml at all", L"<a>&undefined;</a>"}) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(xml)));
+    const std::wstring texts[] = {
+        L"<a><b></a>",
+        L"not xml at all",
+        L"<a>&undefined;</a>",
+        EntityBomb(),
+        L"<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><r>&x;</r>",  // never fetched
+    };
+    for (const std::wstring& xml : texts) {
+        SCOPED_TRACE(testing::PrintToString(xml.substr(0, 60)));
         FakeDoc doc;
         UnitSpec spec;
         spec.xml = xml;

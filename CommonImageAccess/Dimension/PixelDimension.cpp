@@ -127,13 +127,14 @@ double CPixelDimension::RealWorldXCoordOfDisplayWindow(bool findInsteadForY)
         const bool evenlySpaced = dimension.HasEvenlySpacedPoints();
         VORDAL_ASSERT(evenlySpaced && dimension.IsEachPointAPixel());
         const double first = dimension.FirstPoint();
+        const wchar_t* const units = dimension.Units();
+        // The reference unit is that of the first image with a first point.
         if (std::isnan(origin)) {
             origin = first;
-            referenceUnits = dimension.Units();
+            referenceUnits = units;
         } else if (first < origin) {
             origin = first;
         }
-        const wchar_t* const units = dimension.Units();
         if (referenceUnits != nullptr && units != nullptr && std::wcscmp(referenceUnits, units) != 0) {
             VLOG("UNEXPECTED! HOW TO HANDLE THIS?");
             return kNaN;

@@ -9,7 +9,17 @@ CFrameIdx::CFrameIdx(uint32_t zIndex, uint32_t cIndex, uint32_t lIndex, uint32_t
 {
 }
 
-uint32_t CFrameIdx::SubIdx(DimensionType::E type) const
+CFrameIdx::CFrameIdx(CCoords& frameDifferentiatorCoords) : Z(0), C(0), L(0), T(0)
+{
+    for (auto& [type, coordinate] : frameDifferentiatorCoords) {
+        VORDAL_ASSERT(coordinate != nullptr);
+        Field(type) = coordinate->Index();
+    }
+}
+
+uint32_t CFrameIdx::SubIdx(DimensionType::E type) const { return const_cast<CFrameIdx*>(this)->Field(type); }
+
+uint32_t& CFrameIdx::Field(DimensionType::E type)
 {
     switch (type) {
     case DimensionType::DimensionType_Z:

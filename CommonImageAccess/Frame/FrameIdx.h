@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 
+#include "CommonImageAccess/Coordinate/Coordinate.h"
 #include "CommonImageAccess/Dimension/DimensionType.h"
 
 class CFrame;
@@ -11,6 +12,9 @@ class CFrame;
 class CFrameIdx {
 public:
     CFrameIdx(uint32_t zIndex, uint32_t cIndex, uint32_t lIndex, uint32_t tIndex);
+    // The Index() of each coordinate; 0 where the map has none. A
+    // coordinate on X, Y or P is an assertion.
+    explicit CFrameIdx(CCoords& frameDifferentiatorCoords);
 
     // The index along Z, T, L or C; any other type is an assertion.
     uint32_t SubIdx(DimensionType::E type) const;
@@ -22,6 +26,10 @@ public:
     uint32_t C;
     uint32_t L;
     uint32_t T;
+
+private:
+    // The field of Z, T, L or C; any other type is an assertion.
+    uint32_t& Field(DimensionType::E type);
 };
 
 // Whether points of this type tell an image's frames apart: false for X, Y

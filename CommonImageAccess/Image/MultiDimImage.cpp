@@ -20,11 +20,11 @@ const std::vector<DimensionType::E> MandatoryDimensions = GetMandatoryDimensions
 template <typename Init>
 int32_t Cropping(int32_t& field, Init init)
 {
-    if (field != kUnknownCropping) {
+    if (field != kUnknownCrop) {
         return field;
     }
     if (!init(field)) {
-        field = kUnknownCropping;
+        field = kUnknownCrop;
     }
     return field;
 }
@@ -47,6 +47,12 @@ CMultiDimImage::~CMultiDimImage()
     CallDeleteOnAllPointersIn(_Channels);
     CallDeleteOnAllPointersIn(_Dimensions);
     CallDeleteOnAllPointersIn(_VectorGraphicsImages);
+}
+
+bool CMultiDimImage::ZoomoutFactor_init(double& out)
+{
+    out = 1.0;
+    return true;
 }
 
 void CMultiDimImage::Properties_init() { _ObjectiveLens = nullptr; }
@@ -247,12 +253,6 @@ uint32_t CMultiDimImage::DeepZoomTilePixelHeight(uint16_t key)
     _DeepZoomTilePixelHeight = kUnknownUint32;
     DeepZoomTilePixelHeight_init(_DeepZoomTilePixelHeight, key);
     return _DeepZoomTilePixelHeight;
-}
-
-bool CMultiDimImage::ZoomoutFactor_init(double& out)
-{
-    out = 1.0;
-    return true;
 }
 
 int32_t CMultiDimImage::LeftCroppingOfLevel0TileMatrixInPixels()

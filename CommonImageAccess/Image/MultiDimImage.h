@@ -22,7 +22,7 @@ class CObjectiveLens;
 class CVectorGraphicsImage;
 
 // Not known yet: the crop offsets of the level-0 tile grid.
-constexpr int32_t kUnknownCropping = 2147483647;
+constexpr int32_t kUnknownCrop = 2147483647;
 
 class CMultiDimImage : public ObjThatHasCoords, public CVordaPropsetProvider {
 public:
@@ -53,10 +53,16 @@ public:
     uint32_t DeepZoomTilePixelWidth(uint16_t key);
     uint32_t DeepZoomTilePixelHeight(uint16_t key);
     // How far the level-0 tile grid is shifted against the image, in
-    // full-resolution pixels; kUnknownCropping when not known.
+    // full-resolution pixels; kUnknownCrop when not known.
     int32_t LeftCroppingOfLevel0TileMatrixInPixels();
     int32_t TopCroppingOfLevel0TileMatrixInPixels();
 
+protected:
+    // An image is its own full resolution. Its coordinates (with X and Y,
+    // which every frame shares) and its size come from the format.
+    bool ZoomoutFactor_init(double& out) override;
+
+public:
     // The format's operations, in this order.
     virtual const wchar_t* Name() = 0;
     virtual const wchar_t* Description() = 0;
@@ -74,8 +80,6 @@ public:
     virtual void DbgValidateNullDeepZoomTile() = 0;
 
 protected:
-    // An image is its own full resolution.
-    bool ZoomoutFactor_init(double& out) override;
     // Adds X and Y and those of Z, T and L the image has to the empty map.
     virtual bool DimensionHavingUnits_init(CDimensions& dimensions) = 0;
     // Creates the frame of the index, which the frame takes over; null on
@@ -142,8 +146,8 @@ private:
     std::vector<CDeepZoomPyramidLevel*> _DeepZoomPyramidLevels;
     uint32_t _DeepZoomTilePixelWidth = kUnknownUint32;
     uint32_t _DeepZoomTilePixelHeight = kUnknownUint32;
-    int32_t _LeftCroppingOfLevel0TileMatrixInPixels = kUnknownCropping;
-    int32_t _TopCroppingOfLevel0TileMatrixInPixels = kUnknownCropping;
+    int32_t _LeftCroppingOfLevel0TileMatrixInPixels = kUnknownCrop;
+    int32_t _TopCroppingOfLevel0TileMatrixInPixels = kUnknownCrop;
     CChannels _Channels;
     CObjectiveLens* _ObjectiveLens = nullptr;
 };

@@ -5,18 +5,19 @@
 #include <cstdint>
 #include <map>
 
+#include "CommonImageAccess/Coordinate/ObjThatHasCoords.h"
 #include "CommonImageAccess/Pyramid/DeepZoomTileIdx.h"
 #include "CommonImageAccess/VordaPropsetProvider.h"
 #include "CommonUtil/PluginOnly/ArrayStartAndSize.h"
 
 class CFrame;
 class CDeepZoomPyramidLevel;
-class CPixelRect;
 
-class CDeepZoomTile : public CVordaPropsetProvider {
+// Its width and height initialisers give pixel sizes.
+class CDeepZoomTile : public ObjThatHasCoords, public CVordaPropsetProvider {
 public:
     CDeepZoomTile(CFrame& frame, CDeepZoomPyramidLevel& level, int32_t colIdx, int32_t rowIdx)
-        : TileColIdx(colIdx), TileRowIdx(rowIdx), _ParentLevel(level), _ParentFrame(frame)
+        : ObjThatHasCoords(false), TileColIdx(colIdx), TileRowIdx(rowIdx), _ParentLevel(level), _ParentFrame(frame)
     {
     }
     ~CDeepZoomTile() override = default;

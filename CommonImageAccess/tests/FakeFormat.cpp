@@ -1,10 +1,10 @@
 #include "FakeFormat.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <cmath>
 
 #include "CommonImageAccess/VectorGraphicsImage.h"
 #include "CommonUtil/PluginOnly/Containers.h"
@@ -34,23 +34,6 @@ bool Enter(CallCounts& calls, const Failing& failing, const char* name, int fail
     return true;
 }
 
-const wchar_t* TableUnits(const DimensionSpec& spec, CallCounts& calls)
-{
-    ++calls["NativeUnits"];
-    return spec.nativeUnits ? spec.nativeUnits->c_str() : nullptr;
-}
-
-// A size of the table; NaN fails with ENODATA.
-bool KnownSize(double size, double& out)
-{
-    if (std::isnan(size)) {
-        errno = ENODATA;
-        return false;
-    }
-    out = size;
-    return true;
-}
-
 std::wstring OrDefault(const std::wstring& fileName, const char* defaultName)
 {
     return fileName.empty() ? FakeFilePath(defaultName) : fileName;
@@ -73,6 +56,28 @@ std::wstring FakeFilePath(const std::string& name)
     }
     return Utf8ToUtf16(path.string());
 }
+
+namespace {
+
+const wchar_t* TableUnits(const DimensionSpec& spec, CallCounts& calls)
+{
+    ++calls["NativeUnits"];
+    return spec.nativeUnits ? spec.nativeUnits->c_str() : nullptr;
+}
+
+// A size or crop of the table; the not-known value fails with ENODATA.
+template <typename T>
+bool Known(T value, T& out, bool known)
+{
+    if (!known) {
+        errno = ENODATA;
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+}  // namespace
 
 DimensionSpec PixelAxis(DimensionType::E type, uint32_t count)
 {
@@ -126,6 +131,17 @@ ImageSpec PlainImage()
     spec.dimensions = {PixelAxis(DimensionType::DimensionType_X, 100), PixelAxis(DimensionType::DimensionType_Y, 100)};
     spec.channels = 1;
     spec.levels = {true};
+    return spec;
+}
+
+ImageSpec PlacedImage(uint32_t channels, std::vector<DimensionSpec> extra)
+{
+    ImageSpec spec = PlainImage();
+    spec.position = {{X, 0}, {Y, 0}};
+    spec.channels = channels;
+    for (DimensionSpec& d : extra) {
+        spec.dimensions.push_back(std::move(d));
+    }
     return spec;
 }
 
@@ -271,7 +287,7 @@ bool FakePixelDimension::GapBetweenPoints_init(double& out)
     return Enter(calls_, spec.failing, "GapBetweenPoints_init");
 }
 
-bool FakePixelDimension::Points_init(std::vector<double>& /*out*/)
+bool FakePixelDimension::Points_init(std::vector<double>&)
 {
     // A pixel axis has no explicit list.
     ++calls_["Points_init"];
@@ -355,6 +371,12 @@ bool FakePixelFormat::ComponentFormat_init(PixelComponentFormat::E& out)
 
 FakeFrame::FakeFrame(FakeImage& parent, CFrameIdx& idx) : CFrame(parent, idx), image_(parent) { ++alive; }
 
+FakeFrame::FakeFrame(FakeImage& parent, CCoords& frameDifferentiatorCoords)
+    : CFrame(parent, frameDifferentiatorCoords), image_(parent)
+{
+    ++alive;
+}
+
 bool FakeFrame::DeepZoomTiles_init(CDeepZoomTiles& /*tiles*/)
 {
     ++image_.calls["DeepZoomTiles_init"];
@@ -428,13 +450,13 @@ bool FakeImage::Coords_init(CCoords& coords)
 bool FakeImage::PixelOrRealWorldWidth_init(double& out)
 {
     ++calls["PixelOrRealWorldWidth_init"];
-    return KnownSize(spec.pixelWidth, out);
+    return Known(spec.pixelWidth, out, !std::isnan(spec.pixelWidth));
 }
 
 bool FakeImage::PixelOrRealWorldHeight_init(double& out)
 {
     ++calls["PixelOrRealWorldHeight_init"];
-    return KnownSize(spec.pixelHeight, out);
+    return Known(spec.pixelHeight, out, !std::isnan(spec.pixelHeight));
 }
 
 bool FakeImage::DimensionHavingUnits_init(CDimensions& dimensions)
@@ -497,20 +519,12 @@ bool FakeImage::DeepZoomTilePixelHeight_init(uint32_t& out, uint16_t /*key*/)
 
 bool FakeImage::LeftCroppingOfLevel0TileMatrixInPixels_init(int32_t& out)
 {
-    if (!Enter("LeftCroppingOfLevel0TileMatrixInPixels_init")) {
-        return false;
-    }
-    out = spec.leftCrop;
-    return true;
+    return Enter("LeftCroppingOfLevel0TileMatrixInPixels_init") && Known(spec.leftCrop, out, spec.leftCrop != kUnknownCrop);
 }
 
 bool FakeImage::TopCroppingOfLevel0TileMatrixInPixels_init(int32_t& out)
 {
-    if (!Enter("TopCroppingOfLevel0TileMatrixInPixels_init")) {
-        return false;
-    }
-    out = spec.topCrop;
-    return true;
+    return Enter("TopCroppingOfLevel0TileMatrixInPixels_init") && Known(spec.topCrop, out, spec.topCrop != kUnknownCrop);
 }
 
 bool FakeImage::VordaPropset_init(const wchar_t* /*name*/, AC_PARAM& /*params*/, CVordaPropset& /*out*/)
@@ -522,8 +536,9 @@ bool FakeImage::VordaPropset_init(const wchar_t* /*name*/, AC_PARAM& /*params*/,
 bool FakeImage::Channels_init(CChannels& channels)
 {
     const bool ok = Enter("Channels_init");
-    for (uint32_t id = 0; id < spec.channels; ++id) {
-        const ChannelSpec& channel = id < spec.perChannel.size() ? spec.perChannel[id] : spec.channel;
+    for (uint32_t i = 0; i < spec.channels; ++i) {
+        const uint32_t id = i < spec.channelIds.size() ? spec.channelIds[i] : i;
+        const ChannelSpec& channel = i < spec.perChannel.size() ? spec.perChannel[i] : spec.channel;
         channels[id] = new FakeChannel(id, *this, channel, calls);
     }
     return ok;

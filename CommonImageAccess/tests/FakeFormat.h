@@ -101,9 +101,10 @@ struct ChannelSpec {
 
 struct ImageSpec {
     std::vector<DimensionSpec> dimensions;
-    // Channels 0 .. channels - 1; channel i takes perChannel[i] when given,
-    // else `channel`.
+    // Channels 0 .. channels - 1 (or the IDs of channelIds when given);
+    // channel i takes perChannel[i] when given, else `channel`.
     uint32_t channels = 0;
+    std::vector<uint32_t> channelIds;
     ChannelSpec channel;
     std::vector<ChannelSpec> perChannel;
     // Pyramid levels; false entries are levels the file lacks (null).
@@ -116,14 +117,10 @@ struct ImageSpec {
     // Tile size under every key.
     uint32_t tileWidth = 256;
     uint32_t tileHeight = 256;
-    // Shift of the level-0 tile grid, in full-resolution pixels.
+    // Shift of the level-0 tile grid, in full-resolution pixels
+    // (kUnknownCrop: not known).
     int32_t leftCrop = 0;
     int32_t topCrop = 0;
-    // The image's coordinates, by value (Coords_init fails when empty),
-    // and its size in pixels (NaN: the init fails with ENODATA).
-    std::map<DimensionType::E, double> position;
-    double pixelWidth = 100;
-    double pixelHeight = 100;
     // Regions of interest made by VectorGraphicsImages_init.
     uint32_t regions = 0;
     // Image initialisers that fail: "Channels_init", "ObjectiveLens_init",
@@ -132,10 +129,18 @@ struct ImageSpec {
     // "LeftCroppingOfLevel0TileMatrixInPixels_init",
     // "TopCroppingOfLevel0TileMatrixInPixels_init".
     Failing failing;
+    // The image's coordinates, by value; its size in pixels (NaN: not
+    // known).
+    std::map<DimensionType::E, double> position;
+    double pixelWidth = 100;
+    double pixelHeight = 100;
 };
 
 // A default image: X and Y of 100 pixels, one channel, one level.
 ImageSpec PlainImage();
+// PlainImage() placed at X = Y = 0 (so it has coordinates), with these
+// channels and further dimensions.
+ImageSpec PlacedImage(uint32_t channels, std::vector<DimensionSpec> extra = {});
 
 class FakeDimension : public CDimension {
 public:
@@ -257,7 +262,9 @@ class FakeImage;
 class FakeFrame : public CFrame {
 public:
     FakeFrame(FakeImage& parent, CFrameIdx& idx);
+    FakeFrame(FakeImage& parent, CCoords& frameDifferentiatorCoords);
     ~FakeFrame() override;
+    // Only for a frame addressed by index.
     const CFrameIdx& Index() const { return *Idx; }
     static int alive;
 

@@ -123,7 +123,7 @@ TEST(PixelDimension, NegativeCropMovesTheFirstPointBack)
         {-8, kMicrometres, 998},  // 8 pixels of 0.25 micrometres
         {8, kMicrometres, 1000},
         {0, kMicrometres, 1000},
-        {kUnknownCropping, kMicrometres, 1000},
+        {kUnknownCrop, kMicrometres, 1000},
         {-8, std::nullopt, 992},  // pixels taken as units
         {-8, L"PIXEL", 992},
     };

@@ -65,7 +65,10 @@ uint32_t CPixelDimension::CoordInPixels(double coordInRealWorldUnits, double zoo
 
 uint32_t CPixelDimension::CoordInPixelsGivenIdx(uint32_t idx, double zoomoutFactor)
 {
-    return idx + CoordInPixels(FirstPoint(), zoomoutFactor);
+    const uint32_t firstPixel = CoordInPixels(FirstPoint(), zoomoutFactor);
+    // A sum past 32 bits would wrap to a wrong position.
+    VORDAL_ASSERT(idx < kUnknownUint32 - firstPixel);
+    return idx + firstPixel;
 }
 
 uint32_t CPixelDimension::PixelDistance(double realWorldDistance, double zoomoutFactor)

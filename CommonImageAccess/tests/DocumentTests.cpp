@@ -10,6 +10,7 @@
 
 #include "CommonUtil/ThreadSafe.h"
 #include "FakeFormat.h"
+#include "tests/support/HostileXml.h"
 #include "tests/support/LogCapture.h"
 
 using namespace fakefmt;
@@ -205,27 +206,13 @@ TEST(XmlImageDoc, EmptyMetadataIsNoDocument)
     EXPECT_EQ(unit.Parser, nullptr);
 }
 
-// Entities nested ten deep: a billion expansions without the parser's limit.
-std::wstring EntityBomb()
-{
-    std::wstring dtd = L"<!ENTITY e0 \"lol\">";
-    for (int level = 1; level <= 9; ++level) {
-        dtd += L"<!ENTITY e" + std::to_wstring(level) + L" \"";
-        for (int i = 0; i < 10; ++i) {
-            dtd += L"&e" + std::to_wstring(level - 1) + L";";
-        }
-        dtd += L"\">";
-    }
-    return L"<!DOCTYPE r [" + dtd + L"]><r>&e9;</r>";
-}
-
 TEST(XmlImageDoc, MalformedMetadataIsACorruptFileAndFreesTheParser)
 {
     const std::wstring texts[] = {
         L"<a><b></a>",
         L"not xml at all",
         L"<a>&undefined;</a>",
-        EntityBomb(),
+        vordal::test::NestedEntityDocument(),
         L"<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><r>&x;</r>",  // never fetched
     };
     for (const std::wstring& xml : texts) {

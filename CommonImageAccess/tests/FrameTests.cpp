@@ -50,6 +50,30 @@ TEST(FrameIdx, OrderedByZThenCThenLThenT)
     EXPECT_FALSE(IsFrameDifferentiatorCoordDimension(P));
 }
 
+TEST(DeepZoomTileIdx, OrderedByColumnThenRowThenLevel)
+{
+    struct Case {
+        CDeepZoomTileIdx a;
+        CDeepZoomTileIdx b;
+        bool less;
+    };
+    const Case cases[] = {
+        {{0, 1, 0}, {0, 2, 0}, true},
+        {{0, 2, 0}, {1, -5, 0}, true},
+        {{-1, 0, 3}, {0, 0, 0}, true},
+        {{0, -1, 9}, {0, 0, 0}, true},
+        {{0, 0, 1}, {0, 0, 0}, false},
+        {{2, 2, 2}, {2, 2, 2}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a < c.b, c.less) << c.a.TileColIdx() << "," << c.a.TileRowIdx() << "," << c.a.PyramidLevelIdx();
+    }
+    const CDeepZoomTileIdx idx(-3, 4, 5);
+    EXPECT_EQ(idx.TileColIdx(), -3);
+    EXPECT_EQ(idx.TileRowIdx(), 4);
+    EXPECT_EQ(idx.PyramidLevelIdx(), 5u);
+}
+
 TEST(FrameIdx, FromCoordinates)
 {
     FakeDoc doc({PlacedImage(3, {EvenAxis(T, 0, 40, 4, L"10^-3s^1")})});

@@ -60,6 +60,20 @@ TEST(MultiDimTile, AreasCountRowByRowFromTheSmallestRowAndColumn)
     EXPECT_EQ(five.Coords().at(X)->Index(), static_cast<uint32_t>(-1 * 256));
 }
 
+TEST(MultiDimTile, AreaOfUnknownTileSizeHasNoWidth)
+{
+    ImageSpec spec = PyramidImage(512, 512, {{2, 2, 3}});
+    spec.tileWidthByKey = {{3, 128}};
+    AddAllTiles(spec);
+    FakeDoc doc({spec});
+    CMultiDimTile& area = *LevelOf(doc, 0).MultiDimTile(3);
+    // Measured under key 0, not under the level's key 3.
+    EXPECT_EQ(area.PixelWidth(), 256u);
+    doc.Image(0).spec.failing = {"DeepZoomTilePixelWidth_init"};
+    // 4294967295 is no pixel width.
+    EXPECT_THROW(area.PixelWidth(), const char*);
+}
+
 TEST(MultiDimTile, AreaIdsFarOutStayInRange)
 {
     ImageSpec spec = PyramidImage(512, 512, {{1, 1}});

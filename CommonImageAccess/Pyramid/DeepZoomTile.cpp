@@ -15,6 +15,16 @@ namespace {
 // bits, so a run near 2^32 cannot wrap into range.
 bool FitsInside(uint64_t start, uint64_t length, uint64_t size) { return start <= size && length <= size - start; }
 
+// A tile size, unless the image could not tell it.
+bool KnownTileSize(uint32_t pixels, double& out)
+{
+    if (pixels == kUnknownUint32) {
+        return false;
+    }
+    out = pixels;
+    return true;
+}
+
 }  // namespace
 
 CDeepZoomTile::CDeepZoomTile(CFrame& frame, CDeepZoomPyramidLevel& level, int32_t colIdx, int32_t rowIdx)
@@ -51,22 +61,12 @@ bool CDeepZoomTile::Coords_init(CCoords& coords)
 
 bool CDeepZoomTile::PixelOrRealWorldWidth_init(double& out)
 {
-    const uint32_t width = _ParentFrame.ParentMultiDimImg().DeepZoomTilePixelWidth(_ParentLevel.getTiffIfd());
-    if (width == kUnknownUint32) {
-        return false;
-    }
-    out = width;
-    return true;
+    return KnownTileSize(_ParentFrame.ParentMultiDimImg().DeepZoomTilePixelWidth(_ParentLevel.getTiffIfd()), out);
 }
 
 bool CDeepZoomTile::PixelOrRealWorldHeight_init(double& out)
 {
-    const uint32_t height = _ParentFrame.ParentMultiDimImg().DeepZoomTilePixelHeight(_ParentLevel.getTiffIfd());
-    if (height == kUnknownUint32) {
-        return false;
-    }
-    out = height;
-    return true;
+    return KnownTileSize(_ParentFrame.ParentMultiDimImg().DeepZoomTilePixelHeight(_ParentLevel.getTiffIfd()), out);
 }
 
 bool CDeepZoomTile::ZoomoutFactor_init(double& out)

@@ -51,7 +51,7 @@ set(VORDAL_PLUGIN_SHARED_SOURCES
 
 # Everything the plug-in's modules compile and link against.
 add_library(vordal_plugin_deps INTERFACE)
-target_link_libraries(vordal_plugin_deps INTERFACE PkgConfig::UUID Threads::Threads ${CMAKE_DL_LIBS})
+target_link_libraries(vordal_plugin_deps INTERFACE PkgConfig::UUID TIFF::TIFF Threads::Threads ${CMAKE_DL_LIBS})
 
 set_property(GLOBAL PROPERTY VORDAL_PLUGIN_OBJECTS "")
 

@@ -71,16 +71,14 @@ int Apply_Huffman_On_JPEG(unsigned char* strip, uint32_t* numOfBytesInStrip, uns
     Output out(buffer, capacityOfBuffer, *offsetToInsertAtInBuffer);
 
     // p: the code byte of the current marker; its segment starts at p - 1.
+    // A segment's full size is its two marker bytes and the stored 16-bit
+    // length, which counts itself. A length the strip does not hold ends the
+    // walk; a segment that is copied must lie inside the strip.
     size_t p = 1;
-    // The segment's full size: its two marker bytes and the stored 16-bit
-    // length, which counts itself. A skipped segment may run off the strip
-    // (the walk ends there), a copied one not.
-    const auto skippedSegmentBytes = [&]() -> size_t {
-        VORDAL_ASSERT(p + 2 < n);
-        return ((static_cast<size_t>(strip[p + 1]) << 8) | strip[p + 2]) + 2;
-    };
-    const auto segmentBytes = [&]() -> size_t {
-        const size_t bytes = skippedSegmentBytes();
+    const auto hasLength = [&]() { return p + 2 < n; };
+    const auto segmentBytes = [&]() -> size_t { return ((static_cast<size_t>(strip[p + 1]) << 8) | strip[p + 2]) + 2; };
+    const auto copiedSegmentBytes = [&]() -> size_t {
+        const size_t bytes = segmentBytes();
         VORDAL_ASSERT(bytes <= n - (p - 1));
         return bytes;
     };
@@ -93,25 +91,28 @@ int Apply_Huffman_On_JPEG(unsigned char* strip, uint32_t* numOfBytesInStrip, uns
                 out.Append(kAdobeSegment, sizeof(kAdobeSegment));
             }
             p += 2;
-        } else if (IsFrameHeader(code)) {
-            const size_t bytes = stripID == 0 ? segmentBytes() : skippedSegmentBytes();
-            if (stripID == 0) {
-                VORDAL_ASSERT(bytes > kFrameHeightOffset + 1);
-                const size_t at = out.Offset();
-                out.Append(strip + p - 1, bytes);
-                out.At(at)[kFrameHeightOffset] = static_cast<unsigned char>(height >> 8);
-                out.At(at)[kFrameHeightOffset + 1] = static_cast<unsigned char>(height & 0xFF);
-            }
+            continue;
+        }
+        if (!hasLength()) {
+            break;
+        }
+        if (IsFrameHeader(code) && stripID == 0) {
+            const size_t bytes = copiedSegmentBytes();
+            VORDAL_ASSERT(bytes > kFrameHeightOffset + 1);
+            const size_t at = out.Offset();
+            out.Append(strip + p - 1, bytes);
+            out.At(at)[kFrameHeightOffset] = static_cast<unsigned char>(height >> 8);
+            out.At(at)[kFrameHeightOffset + 1] = static_cast<unsigned char>(height & 0xFF);
             p += bytes;
         } else if (code == kDht || code == kDqt) {
-            const size_t bytes = segmentBytes();
+            const size_t bytes = copiedSegmentBytes();
             out.Append(strip + p - 1, bytes);
             p += bytes;
         } else if (code == kSos) {
             scanFound = true;
             break;
         } else {
-            p += skippedSegmentBytes();
+            p += segmentBytes();
         }
     }
     if (!scanFound) {
@@ -119,7 +120,7 @@ int Apply_Huffman_On_JPEG(unsigned char* strip, uint32_t* numOfBytesInStrip, uns
         return 0;
     }
 
-    const size_t scanHeaderBytes = segmentBytes();
+    const size_t scanHeaderBytes = copiedSegmentBytes();
     if (stripID == 0) {
         out.Append(strip + p - 1, scanHeaderBytes);
     } else {

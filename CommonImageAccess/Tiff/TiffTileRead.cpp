@@ -1,5 +1,7 @@
 #include "CommonImageAccess/Tiff/TiffTileRead.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -11,6 +13,27 @@ namespace vordal::cia {
 namespace {
 
 constexpr uint64_t kMaxAnswerBytes = std::numeric_limits<uint32_t>::max();
+
+// Stored bytes of a tile or strip, at most size of them. libtiff refuses raw
+// reads of old-style JPEG directories; their bytes come through the
+// handle's own I/O at the stored offset.
+tsize_t ReadStoredBytes(TIFF* tif, uint32_t strile, void* buf, tsize_t size)
+{
+    uint16_t compression = 0;
+    CIA::TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
+    if (compression != COMPRESSION_OJPEG) {
+        return CIA::TIFFIsTiled(tif) ? CIA::TIFFReadRawTile(tif, strile, buf, size)
+                                     : CIA::TIFFReadRawStrip(tif, strile, buf, size);
+    }
+    const uint64_t offset = TIFFGetStrileOffset(tif, strile);
+    const uint64_t stored = TIFFGetStrileByteCount(tif, strile);
+    const auto count = static_cast<tsize_t>(std::min<uint64_t>(stored, static_cast<uint64_t>(size)));
+    thandle_t file = TIFFClientdata(tif);
+    if (TIFFGetSeekProc(tif)(file, offset, SEEK_SET) != offset) {
+        return -1;
+    }
+    return TIFFGetReadProc(tif)(file, buf, count);
+}
 
 // Sets the answer's size; whether the caller's buffer takes it.
 bool AnswerFits(CArrayStartAndSize<unsigned char>& buf, uint64_t size)
@@ -69,7 +92,7 @@ bool ReadJpegStrip(TIFF* tif, const TiffTilePlace& place, CArrayStartAndSize<uns
     const uint64_t stripBytes = StoredStripBytes(tif, strip);
     VORDAL_ASSERT(stripBytes <= kMaxAnswerBytes);
     const auto stored = AllocateBytes(stripBytes);
-    const tsize_t read = CIA::TIFFReadRawStrip(tif, strip, stored.get(), static_cast<tsize_t>(stripBytes));
+    const tsize_t read = ReadStoredBytes(tif, strip, stored.get(), static_cast<tsize_t>(stripBytes));
     VORDAL_ASSERT(read == static_cast<tsize_t>(stripBytes));
 
     uint32_t height = 0;
@@ -119,12 +142,12 @@ bool ReadTiffTilePart(TIFF* tif, const TiffTilePlace& place, uint32_t tilePixelW
         // anything is allocated.
         VORDAL_ASSERT(StoredTileBytes(tif, tile) >= needed);
         stored = AllocateBytes(needed);
-        read = CIA::TIFFReadRawTile(tif, tile, stored.get(), static_cast<tsize_t>(needed));
+        read = ReadStoredBytes(tif, tile, stored.get(), static_cast<tsize_t>(needed));
     } else {
         const tstrip_t strip = StripOfTile(tif, place);
         VORDAL_ASSERT(StoredStripBytes(tif, strip) >= needed);
         stored = AllocateBytes(needed);
-        read = CIA::TIFFReadRawStrip(tif, strip, stored.get(), static_cast<tsize_t>(needed));
+        read = ReadStoredBytes(tif, strip, stored.get(), static_cast<tsize_t>(needed));
     }
     VORDAL_ASSERT(read >= 0 && static_cast<size_t>(read) == needed);
 
@@ -146,7 +169,7 @@ bool ReadWholeTiffTile(TIFF* tif, const TiffTilePlace& place, PixelFrameCompress
         if (!AnswerFits(buf, storedBytes)) {
             return true;
         }
-        const tsize_t read = CIA::TIFFReadRawTile(tif, tile, buf.Arr, static_cast<tsize_t>(storedBytes));
+        const tsize_t read = ReadStoredBytes(tif, tile, buf.Arr, static_cast<tsize_t>(storedBytes));
         VORDAL_ASSERT(read == static_cast<tsize_t>(storedBytes));
         return true;
     }
@@ -160,7 +183,7 @@ bool ReadWholeTiffTile(TIFF* tif, const TiffTilePlace& place, PixelFrameCompress
     if (!AnswerFits(buf, storedBytes)) {
         return true;
     }
-    const tsize_t read = CIA::TIFFReadRawStrip(tif, strip, buf.Arr, static_cast<tsize_t>(storedBytes));
+    const tsize_t read = ReadStoredBytes(tif, strip, buf.Arr, static_cast<tsize_t>(storedBytes));
     VORDAL_ASSERT(read == static_cast<tsize_t>(storedBytes));
     return true;
 }

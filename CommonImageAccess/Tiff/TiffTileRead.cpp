@@ -35,6 +35,16 @@ tsize_t ReadStoredBytes(TIFF* tif, uint32_t strile, void* buf, tsize_t size)
     return TIFFGetReadProc(tif)(file, buf, count);
 }
 
+// A tile or strip the file does not hold in full is refused before
+// anything is allocated for it.
+void CheckStoredInFile(TIFF* tif, uint32_t strile)
+{
+    const uint64_t offset = TIFFGetStrileOffset(tif, strile);
+    const uint64_t count = TIFFGetStrileByteCount(tif, strile);
+    const uint64_t fileBytes = TIFFGetSizeProc(tif)(TIFFClientdata(tif));
+    VORDAL_ASSERT(offset <= fileBytes && count <= fileBytes - offset);
+}
+
 // Sets the answer's size; whether the caller's buffer takes it.
 bool AnswerFits(CArrayStartAndSize<unsigned char>& buf, uint64_t size)
 {
@@ -91,6 +101,7 @@ bool ReadJpegStrip(TIFF* tif, const TiffTilePlace& place, CArrayStartAndSize<uns
 
     const uint64_t stripBytes = StoredStripBytes(tif, strip);
     VORDAL_ASSERT(stripBytes <= kMaxAnswerBytes);
+    CheckStoredInFile(tif, strip);
     const auto stored = AllocateBytes(stripBytes);
     const tsize_t read = ReadStoredBytes(tif, strip, stored.get(), static_cast<tsize_t>(stripBytes));
     VORDAL_ASSERT(read == static_cast<tsize_t>(stripBytes));
@@ -141,11 +152,13 @@ bool ReadTiffTilePart(TIFF* tif, const TiffTilePlace& place, uint32_t tilePixelW
         // A stored tile shorter than that cannot give it; refused before
         // anything is allocated.
         VORDAL_ASSERT(StoredTileBytes(tif, tile) >= needed);
+        CheckStoredInFile(tif, tile);
         stored = AllocateBytes(needed);
         read = ReadStoredBytes(tif, tile, stored.get(), static_cast<tsize_t>(needed));
     } else {
         const tstrip_t strip = StripOfTile(tif, place);
         VORDAL_ASSERT(StoredStripBytes(tif, strip) >= needed);
+        CheckStoredInFile(tif, strip);
         stored = AllocateBytes(needed);
         read = ReadStoredBytes(tif, strip, stored.get(), static_cast<tsize_t>(needed));
     }

@@ -282,6 +282,11 @@ TEST_F(Jpeg7Strip, UnservedLayoutsAreAssertions)
     noTables.jpegTables.clear();
     noTables.blocks = {strip};
     WriteRawTiff(dir_ / "no-tables.tif", noTables);
+    RawTiffImage overlong = noTables;
+    overlong.jpegTables = noMarker.jpegTables;
+    overlong.byteCounts = {0x7FFFFFF0};
+    WriteRawTiff(dir_ / "overlong.tif", overlong);
+    const TiffHandle over = OpenTiff(dir_ / "overlong.tif");
     const TiffHandle shortT = OpenTiff(dir_ / "short-tables.tif");
     const TiffHandle noM = OpenTiff(dir_ / "no-marker.tif");
     const TiffHandle noT = OpenTiff(dir_ / "no-tables.tif");
@@ -294,6 +299,7 @@ TEST_F(Jpeg7Strip, UnservedLayoutsAreAssertions)
         {"two strips", two.get(), 0},         {"a tile", tiles.get(), 0},
         {"row 1 of one strip", single.get(), 1}, {"4-byte tables", shortT.get(), 0},
         {"no leading 0xFF", noM.get(), 0},     {"no tables", noT.get(), 0},
+        {"a strip beyond the file's end", over.get(), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

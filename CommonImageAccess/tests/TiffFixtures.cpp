@@ -147,6 +147,7 @@ std::string RawTiffBytes(const RawTiffImage& image)
         counts.push_back(static_cast<uint32_t>(block.size()));
         out += block;
     }
+    if (!image.byteCounts.empty()) counts = image.byteCounts;
     const bool tiled = image.tileWidth != 0;
     std::vector<RawEntry> entries = {
         {256, kTypeLong, {image.width}, {}},

@@ -51,6 +51,8 @@ struct RawTiffImage {
     uint32_t tileHeight = 0;
     uint32_t rowsPerStrip = 0;  // 0: the image height
     std::vector<std::string> blocks;
+    // Stored byte counts to declare; empty: the blocks' own sizes.
+    std::vector<uint32_t> byteCounts;
     std::string jpegTables;  // empty: no JPEGTables tag
 };
 

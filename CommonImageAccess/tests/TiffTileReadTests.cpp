@@ -183,6 +183,17 @@ TEST_F(TiffTileRead, PartsBeyondTheStoredBytesAreAssertions)
     }
     CArrayStartAndSize<unsigned char> buf(reinterpret_cast<unsigned char*>(out.data()), 24);
     EXPECT_THROW(ReadTiffTilePart(tif.get(), {1, 0, 1}, 8, 3, {0, 0, 1, 1}, buf), const char*);
+
+    // A stored count beyond the file's end: refused before any allocation.
+    for (const uint32_t tileWidth : {8u, 0u}) {
+        RawTiffImage overlong = shortTile;
+        overlong.tileWidth = tileWidth;
+        overlong.tileHeight = tileWidth;
+        overlong.byteCounts = {0x7FFFFFF0};
+        const TiffHandle big = OpenTiff(WriteRaw("overlong.tif", overlong));
+        CArrayStartAndSize<unsigned char> part(reinterpret_cast<unsigned char*>(out.data()), 24);
+        EXPECT_THROW(ReadTiffTilePart(big.get(), {0, 0, 1}, 8, 3, {0, 7, 8, 1}, part), const char*);
+    }
 }
 
 TEST_F(TiffTileRead, AStripTileIsTheStripAsStored)

@@ -1,0 +1,172 @@
+#include "CommonImageAccess/fuzz/TiffTileReadExercise.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "CommonImageAccess/Tiff/JpegStripRebuild.h"
+#include "CommonImageAccess/Tiff/TiffTileRead.h"
+#include "CommonImageAccess/Tiff/tiffio_CiaDebug.h"
+
+namespace vordal::cia {
+namespace {
+
+constexpr size_t kRebuildHeaderBytes = 6;
+constexpr tdir_t kMaxDirectories = 3;
+constexpr uint32_t kMaxTiles = 4;
+// Whole tiles larger than this are only sized, not read.
+constexpr uint32_t kMaxWholeBytes = 1u << 20;
+
+// A read-only TIFF over the input's bytes.
+class MemoryFile {
+public:
+    MemoryFile(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    TIFF* Open()
+    {
+        return TIFFClientOpen("input", "rm", this, Read, Write, Seek, Close, Size, nullptr, nullptr);
+    }
+
+private:
+    static tmsize_t Read(thandle_t h, void* buf, tmsize_t n)
+    {
+        auto* self = static_cast<MemoryFile*>(h);
+        const uint64_t left = self->at_ < self->size_ ? self->size_ - self->at_ : 0;
+        const uint64_t count = std::min<uint64_t>(left, static_cast<uint64_t>(n));
+        if (count != 0) std::memcpy(buf, self->data_ + self->at_, count);
+        self->at_ += count;
+        return static_cast<tmsize_t>(count);
+    }
+    static tmsize_t Write(thandle_t, void*, tmsize_t) { return -1; }
+    static toff_t Seek(thandle_t h, toff_t offset, int whence)
+    {
+        auto* self = static_cast<MemoryFile*>(h);
+        if (whence == SEEK_CUR) offset += self->at_;
+        if (whence == SEEK_END) offset += self->size_;
+        self->at_ = offset;
+        return offset;
+    }
+    static int Close(thandle_t) { return 0; }
+    static toff_t Size(thandle_t h) { return static_cast<MemoryFile*>(h)->size_; }
+
+    const uint8_t* data_;
+    size_t size_;
+    uint64_t at_ = 0;
+};
+
+struct TiffCloser {
+    void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+
+template <typename Read>
+void Try(TiffTileReadExerciseSummary& summary, Read read)
+{
+    try {
+        if (read()) ++summary.delivered;
+    } catch (const char*) {
+        ++summary.refused;
+    }
+}
+
+void Rebuild(const uint8_t* data, size_t size, TiffTileReadExerciseSummary& summary)
+{
+    if (size < kRebuildHeaderBytes) return;
+    const uint32_t stripID = data[1];
+    const uint32_t height = (static_cast<uint32_t>(data[2]) << 8) | data[3];
+    const size_t tableBytes = std::min<size_t>((static_cast<size_t>(data[4]) << 8) | data[5], size - kRebuildHeaderBytes);
+    // Copies, so that a read past either is seen.
+    const std::vector<unsigned char> tables(data + kRebuildHeaderBytes, data + kRebuildHeaderBytes + tableBytes);
+    std::vector<unsigned char> strip(data + kRebuildHeaderBytes + tableBytes, data + size);
+    Try(summary, [&] {
+        const JpegStream stream = RebuildJpegStrip(tables.data(), static_cast<uint32_t>(tables.size()), strip.data(),
+                                                   static_cast<uint32_t>(strip.size()), 1, stripID, height);
+        return stream.size != 0;
+    });
+}
+
+void ReadDirectory(TIFF* tif, const uint8_t* data, size_t size, TiffTileReadExerciseSummary& summary)
+{
+    Try(summary, [&] {
+        CheckTiffPixelsInterleaved(tif);
+        return true;
+    });
+    PixelFrameCompressionType::E compression = PixelFrameCompressionType::None;
+    Try(summary, [&] {
+        compression = GetPixelFrameCompressionTypeOfCurrentTiffIfd(tif);
+        return true;
+    });
+    uint32_t width = 0;
+    uint32_t tileWidth = 0;
+    uint32_t tileHeight = 0;
+    uint16_t samples = 1;
+    uint16_t bits = 8;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    if (tiled) {
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
+    } else {
+        tileWidth = width;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &tileHeight);
+    }
+    if (tileWidth == 0 || tileHeight == 0) return;
+    const uint32_t columns = tiled ? (width + tileWidth - 1) / tileWidth : 1;
+    const uint32_t bytesPerPixel = (static_cast<uint32_t>(samples) * bits + 7) / 8;
+    // The rectangle of the parts: from the input's last bytes.
+    const uint8_t* r = data + size - std::min<size_t>(size, 4);
+    const uint32_t x = size >= 4 ? r[0] % tileWidth : 0;
+    const uint32_t y = size >= 4 ? r[1] % tileHeight : 0;
+    const uint32_t w = size >= 4 ? 1 + r[2] % (tileWidth - x) : 1;
+    const uint32_t h = size >= 4 ? 1 + r[3] % (tileHeight - y) : 1;
+
+    for (uint32_t i = 0; i < kMaxTiles; ++i) {
+        const TiffTilePlace place{static_cast<int32_t>(columns == 0 ? 0 : i % columns),
+                                  static_cast<int32_t>(columns == 0 ? i : i / columns), columns};
+        Try(summary, [&] {
+            CArrayStartAndSize<unsigned char> probe(nullptr, 0);
+            ReadWholeTiffTile(tif, place, compression, probe);
+            if (probe.Size > kMaxWholeBytes) return false;
+            std::vector<unsigned char> out(probe.Size);
+            CArrayStartAndSize<unsigned char> buf(out.data(), probe.Size);
+            return ReadWholeTiffTile(tif, place, compression, buf);
+        });
+        if (compression == PixelFrameCompressionType::None && bytesPerPixel != 0) {
+            Try(summary, [&] {
+                const uint64_t bytes = static_cast<uint64_t>(w) * h * bytesPerPixel;
+                if (bytes > kMaxWholeBytes) return false;
+                std::vector<unsigned char> out(static_cast<size_t>(bytes));
+                CArrayStartAndSize<unsigned char> buf(out.data(), static_cast<uint32_t>(bytes));
+                return ReadTiffTilePart(tif, place, tileWidth, bytesPerPixel, {x, y, w, h}, buf);
+            });
+        }
+    }
+}
+
+}  // namespace
+
+TiffTileReadExerciseSummary ExerciseTiffTileRead(const uint8_t* data, size_t size)
+{
+    TiffTileReadExerciseSummary summary;
+    if (size == 0) return summary;
+    if (data[0] % 2 == 0) {
+        Rebuild(data, size, summary);
+        return summary;
+    }
+    // A copy of exactly the file's bytes, so that a read past them is seen.
+    const std::vector<uint8_t> file(data + 1, data + size);
+    MemoryFile memory(file.data(), file.size());
+    const std::unique_ptr<TIFF, TiffCloser> tif(memory.Open());
+    if (tif == nullptr) return summary;
+    for (tdir_t d = 0; d < kMaxDirectories; ++d) {
+        if (d != 0 && TIFFReadDirectory(tif.get()) != 1) break;
+        ReadDirectory(tif.get(), file.data(), file.size(), summary);
+    }
+    return summary;
+}
+
+}  // namespace vordal::cia

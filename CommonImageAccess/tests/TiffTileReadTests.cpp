@@ -219,6 +219,20 @@ TEST_F(TiffTileRead, AStripTileIsTheStripAsStored)
     }
 }
 
+TEST_F(TiffTileRead, OldStyleJpegStripsComeAsStored)
+{
+    RawTiffImage image;
+    image.width = 16;
+    image.height = 16;
+    image.rowsPerStrip = 8;
+    image.compression = COMPRESSION_OJPEG;
+    image.blocks = {Bytes("\xFF\xD8\x01\x02\x03\xFF\xD9", 7), Bytes("\xFF\xD8\x04\xFF\xD9", 5)};
+    const TiffHandle tif = OpenTiff(WriteRaw("ojpeg-strips.tif", image));
+    for (int32_t row = 0; row < 2; ++row) {
+        EXPECT_EQ(Whole(tif.get(), {0, row, 1}, PixelFrameCompressionType::Jpeg), image.blocks[static_cast<size_t>(row)]);
+    }
+}
+
 TEST_F(TiffTileRead, AWholeTileIsItsStoredBytes)
 {
     const struct {

@@ -11,7 +11,6 @@ constexpr uint32_t kFileHeaderBytes = 14;
 constexpr uint32_t kInfoHeaderBytes = 40;
 constexpr uint32_t kPixelDataOffset = kFileHeaderBytes + kInfoHeaderBytes;
 constexpr uint16_t kBitsPerPixel = 24;
-constexpr uint32_t kBytesPerPixel = 3;
 constexpr uint64_t kMaxFileBytes = std::numeric_limits<uint32_t>::max();
 constexpr uint32_t kMaxSide = std::numeric_limits<uint16_t>::max();
 constexpr int kTopLeftOrientation = ORIENTATION_TOPLEFT;

@@ -17,7 +17,6 @@ namespace {
 constexpr uint16_t kTypeShort = 3;
 constexpr uint16_t kTypeLong = 4;
 constexpr uint16_t kTypeUndefined = 7;
-constexpr uint32_t kHeaderBytes = 8;
 constexpr int kJpegQuality = 90;
 
 void Check(bool ok, const char* what)

@@ -3,14 +3,12 @@
 #include <tiffio.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 #include "CommonImageAccess/Tiff/JpegStripRebuild.h"
 #include "CommonImageAccess/Tiff/TiffTileRead.h"
 #include "CommonImageAccess/Tiff/tiffio_CiaDebug.h"
+#include "CommonImageAccess/fuzz/MemoryTiff.h"
 
 namespace vordal::cia {
 namespace {
@@ -20,46 +18,6 @@ constexpr tdir_t kMaxDirectories = 3;
 constexpr uint32_t kMaxTiles = 4;
 // Whole tiles larger than this are only sized, not read.
 constexpr uint32_t kMaxWholeBytes = 1u << 20;
-
-// A read-only TIFF over the input's bytes.
-class MemoryFile {
-public:
-    MemoryFile(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    TIFF* Open()
-    {
-        return TIFFClientOpen("input", "rm", this, Read, Write, Seek, Close, Size, nullptr, nullptr);
-    }
-
-private:
-    static tmsize_t Read(thandle_t h, void* buf, tmsize_t n)
-    {
-        auto* self = static_cast<MemoryFile*>(h);
-        const uint64_t left = self->at_ < self->size_ ? self->size_ - self->at_ : 0;
-        const uint64_t count = std::min<uint64_t>(left, static_cast<uint64_t>(n));
-        if (count != 0) std::memcpy(buf, self->data_ + self->at_, count);
-        self->at_ += count;
-        return static_cast<tmsize_t>(count);
-    }
-    static tmsize_t Write(thandle_t, void*, tmsize_t) { return -1; }
-    static toff_t Seek(thandle_t h, toff_t offset, int whence)
-    {
-        auto* self = static_cast<MemoryFile*>(h);
-        if (whence == SEEK_CUR) offset += self->at_;
-        if (whence == SEEK_END) offset += self->size_;
-        self->at_ = offset;
-        return offset;
-    }
-    static int Close(thandle_t) { return 0; }
-    static toff_t Size(thandle_t h) { return static_cast<MemoryFile*>(h)->size_; }
-
-    const uint8_t* data_;
-    size_t size_;
-    uint64_t at_ = 0;
-};
-
-struct TiffCloser {
-    void operator()(TIFF* tif) const { TIFFClose(tif); }
-};
 
 template <typename Read>
 void Try(TiffTileReadExerciseSummary& summary, Read read)
@@ -157,14 +115,11 @@ TiffTileReadExerciseSummary ExerciseTiffTileRead(const uint8_t* data, size_t siz
         Rebuild(data, size, summary);
         return summary;
     }
-    // A copy of exactly the file's bytes, so that a read past them is seen.
-    const std::vector<uint8_t> file(data + 1, data + size);
-    MemoryFile memory(file.data(), file.size());
-    const std::unique_ptr<TIFF, TiffCloser> tif(memory.Open());
-    if (tif == nullptr) return summary;
+    const MemoryTiff tif(data + 1, size - 1);
+    if (tif.get() == nullptr) return summary;
     for (tdir_t d = 0; d < kMaxDirectories; ++d) {
         if (d != 0 && TIFFReadDirectory(tif.get()) != 1) break;
-        ReadDirectory(tif.get(), file.data(), file.size(), summary);
+        ReadDirectory(tif.get(), data + 1, size - 1, summary);
     }
     return summary;
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <stdexcept>
 
@@ -265,48 +264,6 @@ TiffHandle OpenTiff(const std::filesystem::path& path)
     TiffHandle tif(TIFFOpen(path.string().c_str(), "r"));
     Check(tif != nullptr, "TIFFOpen for reading");
     return tif;
-}
-
-LoggedTiff::LoggedTiff(std::string bytes) : bytes_(std::move(bytes))
-{
-    tif_.reset(TIFFClientOpen("logged", "rm", this, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, nullptr,
-                              nullptr));
-    Check(tif_ != nullptr, "TIFFClientOpen");
-}
-
-tmsize_t LoggedTiff::ReadProc(thandle_t h, void* buf, tmsize_t size)
-{
-    auto* self = static_cast<LoggedTiff*>(h);
-    const uint64_t available = self->at_ < self->bytes_.size() ? self->bytes_.size() - self->at_ : 0;
-    const uint64_t n = std::min<uint64_t>(available, static_cast<uint64_t>(size));
-    std::memcpy(buf, self->bytes_.data() + self->at_, n);
-    self->reads.push_back({self->at_, static_cast<uint64_t>(size)});
-    self->at_ += n;
-    return static_cast<tmsize_t>(n);
-}
-
-tmsize_t LoggedTiff::WriteProc(thandle_t, void*, tmsize_t)
-{
-    return -1;
-}
-
-toff_t LoggedTiff::SeekProc(thandle_t h, toff_t offset, int whence)
-{
-    auto* self = static_cast<LoggedTiff*>(h);
-    if (whence == SEEK_CUR) offset += self->at_;
-    if (whence == SEEK_END) offset += self->bytes_.size();
-    self->at_ = offset;
-    return offset;
-}
-
-int LoggedTiff::CloseProc(thandle_t)
-{
-    return 0;
-}
-
-toff_t LoggedTiff::SizeProc(thandle_t h)
-{
-    return static_cast<LoggedTiff*>(h)->bytes_.size();
 }
 
 std::string LibtiffRawTile(TIFF* tif, uint32_t tile)

@@ -79,31 +79,6 @@ struct TiffCloser {
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 TiffHandle OpenTiff(const std::filesystem::path& path);
 
-// A TIFF file read by libtiff from memory (never mapped), logging every
-// read it makes.
-class LoggedTiff {
-public:
-    struct Read {
-        uint64_t offset;
-        uint64_t size;
-        bool operator==(const Read& o) const { return offset == o.offset && size == o.size; }
-    };
-    explicit LoggedTiff(std::string bytes);
-    TIFF* get() const { return tif_.get(); }
-    std::vector<Read> reads;
-
-private:
-    static tmsize_t ReadProc(thandle_t h, void* buf, tmsize_t size);
-    static tmsize_t WriteProc(thandle_t h, void* buf, tmsize_t size);
-    static toff_t SeekProc(thandle_t h, toff_t offset, int whence);
-    static int CloseProc(thandle_t h);
-    static toff_t SizeProc(thandle_t h);
-
-    std::string bytes_;
-    uint64_t at_ = 0;
-    TiffHandle tif_;
-};
-
 // The stored bytes of a tile or strip as libtiff's raw read gives them.
 std::string LibtiffRawTile(TIFF* tif, uint32_t tile);
 std::string LibtiffRawStrip(TIFF* tif, uint32_t strip);

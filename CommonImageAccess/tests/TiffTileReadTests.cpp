@@ -6,12 +6,14 @@
 
 #include "CommonImageAccess/Tiff/TiffTileRead.h"
 #include "CommonImageAccess/Tiff/tiffio_CiaDebug.h"
+#include "CommonImageAccess/fuzz/MemoryTiff.h"
 #include "CommonImageAccess/tests/TiffFixtures.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using namespace vordal::test::tiff;
+using vordal::cia::MemoryTiff;
 using vordal::cia::ReadTiffTilePart;
 using vordal::cia::ReadWholeTiffTile;
 using vordal::cia::TiffPixelRect;
@@ -86,7 +88,8 @@ TEST_F(TiffTileRead, APartIsOneRawReadUpToItsLastPixel)
     image.height = 256;
     image.tileWidth = 256;
     image.tileHeight = 256;
-    LoggedTiff tif(ReadFile(Write("rgb.tif", image)));
+    const Bytes file = ReadFile(Write("rgb.tif", image));
+    MemoryTiff tif(reinterpret_cast<const uint8_t*>(file.data()), file.size());
     const uint64_t tileStart = TIFFGetStrileOffset(tif.get(), 0);
     const Bytes stored = LibtiffRawTile(tif.get(), 0);
     tif.reads.clear();
@@ -95,7 +98,7 @@ TEST_F(TiffTileRead, APartIsOneRawReadUpToItsLastPixel)
     CArrayStartAndSize<unsigned char> buf(reinterpret_cast<unsigned char*>(out.data()), 24);
     ASSERT_TRUE(ReadTiffTilePart(tif.get(), {0, 0, 1}, 256, 3, {10, 20, 4, 2}, buf));
     EXPECT_EQ(buf.Size, 24u);
-    EXPECT_THAT(tif.reads, ::testing::ElementsAre(LoggedTiff::Read{tileStart, 16170}));
+    EXPECT_THAT(tif.reads, ::testing::ElementsAre(MemoryTiff::Read{tileStart, 16170}));
     EXPECT_EQ(out, stored.substr(15390, 12) + stored.substr(16158, 12));
     EXPECT_EQ(out, Expected(image, 0, 0, 0, {10, 20, 4, 2}));
 }
@@ -149,7 +152,8 @@ TEST_F(TiffTileRead, WithoutRoomOnlyTheSizeIsReported)
     LibtiffImage image;
     image.tileWidth = 16;
     image.tileHeight = 16;
-    LoggedTiff tif(ReadFile(Write("rgb.tif", image)));
+    const Bytes file = ReadFile(Write("rgb.tif", image));
+    MemoryTiff tif(reinterpret_cast<const uint8_t*>(file.data()), file.size());
     tif.reads.clear();
     Bytes out(23, 'x');
     for (unsigned char* arr : {static_cast<unsigned char*>(nullptr), reinterpret_cast<unsigned char*>(out.data())}) {

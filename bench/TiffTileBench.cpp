@@ -1,5 +1,6 @@
-// Whole raw tiles of a tiled TIFF: the plug-in's tile read against bare
-// libtiff on the same file, one run each. 4096 x 4096 RGB, 256 x 256 tiles,
+// Whole raw tiles of a tiled TIFF: CTiffDeepZoomTile::PixelBuf (over the
+// test format's image model) against bare libtiff on the same file, one run
+// each. 4096 x 4096 RGB, 256 x 256 tiles,
 // LZW, so the tiles have their own stored sizes; every tile of the file per
 // iteration. Also libtiff decoding the same tiles (TIFFReadEncodedTile),
 // for scale.
@@ -13,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "CommonImageAccess/Tiff/TiffTileRead.h"
+#include "CommonImageAccess/Tiff/TiffDeepZoomTile.h"
+#include "CommonImageAccess/tests/PyramidFixtures.h"
 
 namespace {
 
@@ -69,17 +71,40 @@ void Report(benchmark::State& state, uint64_t bytes)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kTiles);
 }
 
+// A TIFF tile over the bench's handle.
+class BenchTile : public CTiffDeepZoomTile {
+public:
+    BenchTile(CFrame& frame, uint32_t col, uint32_t row, TIFF* tif) : CTiffDeepZoomTile(frame, col, row), tif_(tif) {}
+    CDeepZoomTile* NextTileOnDisk() override { return nullptr; }
+
+protected:
+    TIFF* TiffFilePtr() override { return tif_; }
+    bool VordaPropset_init(const wchar_t*, AC_PARAM&, CVordaPropset&) override { return false; }
+
+private:
+    TIFF* tif_;
+};
+
 void BM_PluginWholeTile(benchmark::State& state)
 {
     const Tiff tif = Open();
+    fakefmt::ImageSpec spec = fakefmt::PyramidImage(kSide, kSide, {{kColumns, kColumns}});
+    spec.tileWidth = kTile;
+    spec.tileHeight = kTile;
+    spec.channel.components = kSamples;
+    spec.channel.colorSpace = ColorSpaceType::StandardRgb;
+    fakefmt::FakeDoc doc({spec});
+    CFrame& frame = *doc.Image(0).Frames().begin()->second;
+    std::vector<std::unique_ptr<BenchTile>> tiles;
+    for (uint32_t t = 0; t < kTiles; ++t) {
+        tiles.push_back(std::make_unique<BenchTile>(frame, t % kColumns, t / kColumns, tif.get()));
+    }
     std::vector<unsigned char> buf(TIFFTileSize(tif.get()) * 2);
     uint64_t bytes = 0;
     for (auto _ : state) {
-        for (uint32_t t = 0; t < kTiles; ++t) {
+        for (const auto& tile : tiles) {
             CArrayStartAndSize<unsigned char> out(buf.data(), static_cast<uint32_t>(buf.size()));
-            const vordal::cia::TiffTilePlace place{static_cast<int32_t>(t % kColumns), static_cast<int32_t>(t / kColumns),
-                                                   kColumns};
-            vordal::cia::ReadWholeTiffTile(tif.get(), place, PixelFrameCompressionType::None, out);
+            tile->PixelBuf(out);
             bytes += out.Size;
         }
         benchmark::DoNotOptimize(buf.data());

@@ -147,15 +147,9 @@ protected:
         WriteLibtiffImage(dir_ / name, image);
         return dir_ / name;
     }
-    static Bytes Read(TIFF* tif, int32_t row = 0)
+    static Bytes Read(TIFF* tif)
     {
-        CArrayStartAndSize<unsigned char> probe(nullptr, 0);
-        EXPECT_TRUE(ReadWholeTiffTile(tif, {0, row, 1}, kJpeg7, probe));
-        Bytes out(probe.Size, '\0');
-        CArrayStartAndSize<unsigned char> buf(reinterpret_cast<unsigned char*>(out.data()), probe.Size);
-        EXPECT_TRUE(ReadWholeTiffTile(tif, {0, row, 1}, kJpeg7, buf));
-        EXPECT_EQ(buf.Size, out.size());
-        return out;
+        return ReadAtAskedSize([&](auto& buf) { return ReadWholeTiffTile(tif, {0, 0, 1}, kJpeg7, buf); });
     }
     static std::vector<unsigned char> LibtiffDecoded(TIFF* tif)
     {

@@ -70,13 +70,7 @@ CFrame& FirstFrame(FakeDoc& doc)
 
 Bytes Read(CDeepZoomTile& tile, CPixelRect rect)
 {
-    CArrayStartAndSize<unsigned char> ask(nullptr, 0);
-    EXPECT_TRUE(tile.PixelBuf(ask, rect));
-    Bytes out(ask.Size, '\0');
-    CArrayStartAndSize<unsigned char> buf(reinterpret_cast<unsigned char*>(out.data()), ask.Size);
-    EXPECT_TRUE(tile.PixelBuf(buf, rect));
-    EXPECT_EQ(buf.Size, out.size());
-    return out;
+    return ReadAtAskedSize([&](auto& buf) { return tile.PixelBuf(buf, rect); });
 }
 
 class TiffDeepZoomTile : public ::testing::Test {
@@ -96,11 +90,7 @@ protected:
 
 TEST_F(TiffDeepZoomTile, APartOfARawTileIsOneRawReadUpToItsLastPixel)
 {
-    LibtiffImage image;
-    image.width = 512;
-    image.height = 256;
-    image.tileWidth = 256;
-    image.tileHeight = 256;
+    const LibtiffImage image = TiledRgb(512, 256, 256, 256);
     const Bytes file = File(image);
     MemoryTiff tif(reinterpret_cast<const uint8_t*>(file.data()), file.size());
     const uint64_t tileStart = TIFFGetStrileOffset(tif.get(), 1);
@@ -121,16 +111,8 @@ TEST_F(TiffDeepZoomTile, APartOfARawTileIsOneRawReadUpToItsLastPixel)
 
 TEST_F(TiffDeepZoomTile, WholeTilesAndStripsAsStored)
 {
-    LibtiffImage tiled;
-    tiled.width = 64;
-    tiled.height = 48;
-    tiled.tileWidth = 32;
-    tiled.tileHeight = 16;
-    tiled.compression = COMPRESSION_LZW;
-    LibtiffImage stripped;
-    stripped.samples = 1;
-    stripped.bits = 16;
-    stripped.rowsPerStrip = 8;
+    const LibtiffImage tiled = TiledRgb(64, 48, 32, 16, COMPRESSION_LZW);
+    const LibtiffImage stripped = StrippedGrey16(64, 48, 8);
 
     const struct {
         const char* name;
@@ -157,12 +139,7 @@ TEST_F(TiffDeepZoomTile, WholeTilesAndStripsAsStored)
 
 TEST_F(TiffDeepZoomTile, PartsOfAStripAndStripsItDoesNotHave)
 {
-    LibtiffImage image;
-    image.width = 40;
-    image.height = 30;
-    image.samples = 1;
-    image.bits = 16;
-    image.rowsPerStrip = 16;
+    const LibtiffImage image = StrippedGrey16(40, 30, 16);
     WriteLibtiffImage(dir_ / "grey.tif", image);
     const TiffHandle tif = OpenTiff(dir_ / "grey.tif");
     FakeDoc doc({TiffImageSpec(image, PixelFrameCompressionType::None)});

@@ -121,6 +121,28 @@ void JumpOnJpegError(j_common_ptr info)
 
 }  // namespace
 
+LibtiffImage TiledRgb(uint32_t width, uint32_t height, uint32_t tileWidth, uint32_t tileHeight, uint16_t compression)
+{
+    LibtiffImage image;
+    image.width = width;
+    image.height = height;
+    image.tileWidth = tileWidth;
+    image.tileHeight = tileHeight;
+    image.compression = compression;
+    return image;
+}
+
+LibtiffImage StrippedGrey16(uint32_t width, uint32_t height, uint32_t rowsPerStrip)
+{
+    LibtiffImage image;
+    image.width = width;
+    image.height = height;
+    image.samples = 1;
+    image.bits = 16;
+    image.rowsPerStrip = rowsPerStrip;
+    return image;
+}
+
 uint16_t FixtureSample(const LibtiffImage& image, uint32_t x, uint32_t y, uint16_t s, uint16_t d)
 {
     if (image.bits == 16) return static_cast<uint16_t>(x * 263 + y * 97 + s * 1000 + d * 5000);

@@ -2,6 +2,7 @@
 // TIFF files for the tests, made by our own code: through libtiff for the
 // layouts and codecs it writes, and byte by byte for what it does not write
 // (old-style JPEG, JPEG 2000 codes, hand-made JPEG strips and tables).
+#include <gtest/gtest.h>
 #include <tiffio.h>
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "CommonUtil/PluginOnly/ArrayStartAndSize.h"
 
 namespace vordal::test::tiff {
 
@@ -30,6 +33,12 @@ struct LibtiffImage {
     uint32_t rowsPerStrip = 0;
     uint16_t directories = 1;
 };
+
+// An 8-bit RGB image in tiles.
+LibtiffImage TiledRgb(uint32_t width, uint32_t height, uint32_t tileWidth, uint32_t tileHeight,
+                      uint16_t compression = COMPRESSION_NONE);
+// A 16-bit grey image in strips.
+LibtiffImage StrippedGrey16(uint32_t width, uint32_t height, uint32_t rowsPerStrip);
 
 // Sample s of pixel (x, y) in directory d: a smooth ramp, so JPEG keeps it.
 uint16_t FixtureSample(const LibtiffImage& image, uint32_t x, uint32_t y, uint16_t s, uint16_t d);
@@ -88,5 +97,20 @@ std::string LibtiffJpegTables(TIFF* tif);
 // The decoded pixels of a JPEG stream through libjpeg, in the components
 // as stored (no colour conversion); empty when libjpeg refuses it.
 std::vector<unsigned char> DecodeJpeg(const std::string& stream, int* components = nullptr);
+
+// Runs read(buf) under the two-call size protocol: first without a buffer
+// for the size, then with a buffer of exactly that size; both must answer
+// true with the same size. The bytes of the second call.
+template <typename Read>
+std::string ReadAtAskedSize(Read read)
+{
+    CArrayStartAndSize<unsigned char> ask(nullptr, 0);
+    EXPECT_TRUE(read(ask));
+    std::string out(ask.Size, '\0');
+    CArrayStartAndSize<unsigned char> buf(reinterpret_cast<unsigned char*>(out.data()), ask.Size);
+    EXPECT_TRUE(read(buf));
+    EXPECT_EQ(buf.Size, out.size());
+    return out;
+}
 
 }  // namespace vordal::test::tiff

@@ -42,27 +42,14 @@ protected:
     vordal::test::TempDir dir_;
 };
 
-// Reads with a buffer of exactly the size the first call reports.
 Bytes Part(TIFF* tif, const TiffTilePlace& place, uint32_t tileWidth, uint32_t bpp, const TiffPixelRect& rect)
 {
-    CArrayStartAndSize<unsigned char> probe(nullptr, 0);
-    EXPECT_TRUE(ReadTiffTilePart(tif, place, tileWidth, bpp, rect, probe));
-    Bytes out(probe.Size, '\0');
-    CArrayStartAndSize<unsigned char> buf(reinterpret_cast<unsigned char*>(out.data()), probe.Size);
-    EXPECT_TRUE(ReadTiffTilePart(tif, place, tileWidth, bpp, rect, buf));
-    EXPECT_EQ(buf.Size, out.size());
-    return out;
+    return ReadAtAskedSize([&](auto& buf) { return ReadTiffTilePart(tif, place, tileWidth, bpp, rect, buf); });
 }
 
 Bytes Whole(TIFF* tif, const TiffTilePlace& place, PixelFrameCompressionType::E compression)
 {
-    CArrayStartAndSize<unsigned char> probe(nullptr, 0);
-    EXPECT_TRUE(ReadWholeTiffTile(tif, place, compression, probe));
-    Bytes out(probe.Size, '\0');
-    CArrayStartAndSize<unsigned char> buf(reinterpret_cast<unsigned char*>(out.data()), probe.Size);
-    EXPECT_TRUE(ReadWholeTiffTile(tif, place, compression, buf));
-    EXPECT_EQ(buf.Size, out.size());
-    return out;
+    return ReadAtAskedSize([&](auto& buf) { return ReadWholeTiffTile(tif, place, compression, buf); });
 }
 
 // The samples of a rectangle of the image as the fixture made them.
@@ -83,11 +70,7 @@ Bytes Expected(const LibtiffImage& image, uint16_t directory, uint32_t x0, uint3
 
 TEST_F(TiffTileRead, APartIsOneRawReadUpToItsLastPixel)
 {
-    LibtiffImage image;
-    image.width = 256;
-    image.height = 256;
-    image.tileWidth = 256;
-    image.tileHeight = 256;
+    const LibtiffImage image = TiledRgb(256, 256, 256, 256);
     const Bytes file = ReadFile(Write("rgb.tif", image));
     MemoryTiff tif(reinterpret_cast<const uint8_t*>(file.data()), file.size());
     const uint64_t tileStart = TIFFGetStrileOffset(tif.get(), 0);
@@ -105,18 +88,9 @@ TEST_F(TiffTileRead, APartIsOneRawReadUpToItsLastPixel)
 
 TEST_F(TiffTileRead, PartsOfRawTilesAndStrips)
 {
-    LibtiffImage rgbTiled;
-    rgbTiled.width = 64;
-    rgbTiled.height = 48;
-    rgbTiled.tileWidth = 32;
-    rgbTiled.tileHeight = 16;
+    LibtiffImage rgbTiled = TiledRgb(64, 48, 32, 16);
     rgbTiled.directories = 2;
-    LibtiffImage greyStripped;
-    greyStripped.width = 40;
-    greyStripped.height = 30;
-    greyStripped.samples = 1;
-    greyStripped.bits = 16;
-    greyStripped.rowsPerStrip = 16;
+    const LibtiffImage greyStripped = StrippedGrey16(40, 30, 16);
     LibtiffImage greyTiled = greyStripped;
     greyTiled.tileWidth = 16;
     greyTiled.tileHeight = 16;
@@ -149,9 +123,7 @@ TEST_F(TiffTileRead, PartsOfRawTilesAndStrips)
 
 TEST_F(TiffTileRead, WithoutRoomOnlyTheSizeIsReported)
 {
-    LibtiffImage image;
-    image.tileWidth = 16;
-    image.tileHeight = 16;
+    const LibtiffImage image = TiledRgb(64, 48, 16, 16);
     const Bytes file = ReadFile(Write("rgb.tif", image));
     MemoryTiff tif(reinterpret_cast<const uint8_t*>(file.data()), file.size());
     tif.reads.clear();
@@ -250,10 +222,7 @@ TEST_F(TiffTileRead, AWholeTileIsItsStoredBytes)
     };
     for (const auto& c : viaLibtiff) {
         SCOPED_TRACE(c.name);
-        LibtiffImage image;
-        image.tileWidth = 32;
-        image.tileHeight = 16;
-        image.compression = c.compression;
+        const LibtiffImage image = TiledRgb(64, 48, 32, 16, c.compression);
         const TiffHandle tif = OpenTiff(Write(std::string(c.name) + ".tif", image));
         for (uint32_t tile = 0; tile < TIFFNumberOfTiles(tif.get()); ++tile) {
             const TiffTilePlace place{static_cast<int32_t>(tile % 2), static_cast<int32_t>(tile / 2), 2};

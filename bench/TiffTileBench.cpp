@@ -76,9 +76,9 @@ class BenchTile : public CTiffDeepZoomTile {
 public:
     BenchTile(CFrame& frame, uint32_t col, uint32_t row, TIFF* tif) : CTiffDeepZoomTile(frame, col, row), tif_(tif) {}
     CDeepZoomTile* NextTileOnDisk() override { return nullptr; }
+    TIFF* TiffFilePtr() override { return tif_; }
 
 protected:
-    TIFF* TiffFilePtr() override { return tif_; }
     bool VordaPropset_init(const wchar_t*, AC_PARAM&, CVordaPropset&) override { return false; }
 
 private:

@@ -16,9 +16,10 @@ public:
     CTiffDeepZoomTile(CFrame& frame, uint32_t tileColIdx, uint32_t tileRowIdx);
     ~CTiffDeepZoomTile() override = default;
 
+    // The open handle of the file, with this tile's directory current.
+    virtual TIFF* TiffFilePtr() = 0;
+
 protected:
     // A file that does not hold what the read needs is an assertion.
     bool PixelBuf_rValidated(CArrayStartAndSize<unsigned char>& buf, CPixelRect& rect) override;
-    // The open handle of the file, with this tile's directory current.
-    virtual TIFF* TiffFilePtr() = 0;
 };

@@ -28,14 +28,14 @@ public:
     {
     }
     CDeepZoomTile* NextTileOnDisk() override { return nullptr; }
-    int handleRequests = 0;
-
-protected:
     TIFF* TiffFilePtr() override
     {
         ++handleRequests;
         return tif_;
     }
+    int handleRequests = 0;
+
+protected:
     bool VordaPropset_init(const wchar_t*, AC_PARAM&, CVordaPropset&) override { return false; }
 
 private:

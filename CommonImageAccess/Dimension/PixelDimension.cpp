@@ -65,7 +65,10 @@ uint32_t CPixelDimension::CoordInPixels(double coordInRealWorldUnits, double zoo
 
 uint32_t CPixelDimension::CoordInPixelsGivenIdx(uint32_t idx, double zoomoutFactor)
 {
-    return idx + CoordInPixels(FirstPoint(), zoomoutFactor);
+    const uint32_t firstPixel = CoordInPixels(FirstPoint(), zoomoutFactor);
+    // A sum past 32 bits would wrap to a wrong position.
+    VORDAL_ASSERT(idx < kUnknownUint32 - firstPixel);
+    return idx + firstPixel;
 }
 
 uint32_t CPixelDimension::PixelDistance(double realWorldDistance, double zoomoutFactor)
@@ -127,13 +130,14 @@ double CPixelDimension::RealWorldXCoordOfDisplayWindow(bool findInsteadForY)
         const bool evenlySpaced = dimension.HasEvenlySpacedPoints();
         VORDAL_ASSERT(evenlySpaced && dimension.IsEachPointAPixel());
         const double first = dimension.FirstPoint();
+        const wchar_t* const units = dimension.Units();
+        // The reference unit is that of the first image with a first point.
         if (std::isnan(origin)) {
             origin = first;
-            referenceUnits = dimension.Units();
+            referenceUnits = units;
         } else if (first < origin) {
             origin = first;
         }
-        const wchar_t* const units = dimension.Units();
         if (referenceUnits != nullptr && units != nullptr && std::wcscmp(referenceUnits, units) != 0) {
             VLOG("UNEXPECTED! HOW TO HANDLE THIS?");
             return kNaN;

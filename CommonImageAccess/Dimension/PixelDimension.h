@@ -21,7 +21,8 @@ public:
     // A position less than half a pixel before the origin is pixel 0; one
     // further before it, or past 32 bits, is an assertion.
     uint32_t CoordInPixels(double coordInRealWorldUnits, double zoomoutFactor);
-    // The index is added as it is, not divided by the factor.
+    // The index is added as it is, not divided by the factor; a sum of
+    // 0xFFFFFFFF or more is an assertion.
     uint32_t CoordInPixelsGivenIdx(uint32_t idx, double zoomoutFactor);
     // A length in pixels; 0xFFFFFFFF pixels or more is an assertion.
     uint32_t PixelDistance(double realWorldDistance, double zoomoutFactor);

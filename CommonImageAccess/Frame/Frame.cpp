@@ -17,6 +17,16 @@ const DimensionType::E kFrameDimensions[] = {DimensionType::DimensionType_Z, Dim
 // Channel IDs are whole numbers below the not-known ID.
 constexpr double kFirstValuePastChannelIds = 4294967295.0;
 
+// A pixel size, unless it is not known.
+bool KnownSize(uint32_t pixels, double& out)
+{
+    if (pixels == kUnknownUint32) {
+        return false;
+    }
+    out = pixels;
+    return true;
+}
+
 CCoordinate& CoordinateOf(CCoords& coords, DimensionType::E type)
 {
     const auto coordinate = coords.find(type);
@@ -120,25 +130,9 @@ bool CFrame::Coords_init(CCoords& coords)
     return true;
 }
 
-bool CFrame::PixelOrRealWorldWidth_init(double& out)
-{
-    const uint32_t width = _ParentMultiDimImg.PixelWidth();
-    if (width == kUnknownUint32) {
-        return false;
-    }
-    out = width;
-    return true;
-}
+bool CFrame::PixelOrRealWorldWidth_init(double& out) { return KnownSize(_ParentMultiDimImg.PixelWidth(), out); }
 
-bool CFrame::PixelOrRealWorldHeight_init(double& out)
-{
-    const uint32_t height = _ParentMultiDimImg.PixelHeight();
-    if (height == kUnknownUint32) {
-        return false;
-    }
-    out = height;
-    return true;
-}
+bool CFrame::PixelOrRealWorldHeight_init(double& out) { return KnownSize(_ParentMultiDimImg.PixelHeight(), out); }
 
 bool CFrame::ZoomoutFactor_init(double& out)
 {

@@ -1,12 +1,12 @@
 #include "CommonImageAccess/Image/MultiDimImage.h"
 
 #include <cerrno>
-#include <memory>
 
 #include "CommonImageAccess/Dimension/ChannelDimension.h"
 #include "CommonImageAccess/Dimension/PyramidDimension.h"
 #include "CommonImageAccess/Frame/Frame.h"
 #include "CommonImageAccess/ObjectiveLens.h"
+#include "CommonImageAccess/Pixel/LazyValue.h"
 #include "CommonImageAccess/Pyramid/DeepZoomPyramidLevel.h"
 #include "CommonImageAccess/VectorGraphicsImage.h"
 #include "CommonUtil/Logging.h"
@@ -223,13 +223,7 @@ std::vector<CVectorGraphicsImage*>& CMultiDimImage::VectorGraphicsImages()
 
 CObjectiveLens* CMultiDimImage::ObjectiveLens()
 {
-    if (_ObjectiveLens == nullptr && !ObjectiveLens_init(_ObjectiveLens)) {
-        // What a failed init left behind is not kept.
-        std::unique_ptr<CObjectiveLens> discarded(_ObjectiveLens);
-        _ObjectiveLens = nullptr;
-        VLOG("Error, returning NULL");
-    }
-    return _ObjectiveLens;
+    return LazyOwned(_ObjectiveLens, [this](CObjectiveLens*& out) { return ObjectiveLens_init(out); });
 }
 
 std::vector<CDeepZoomPyramidLevel*>& CMultiDimImage::DeepZoomPyramidLevels()

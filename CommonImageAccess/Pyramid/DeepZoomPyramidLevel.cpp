@@ -7,25 +7,13 @@
 
 #include "CommonImageAccess/Dimension/PixelDimension.h"
 #include "CommonImageAccess/Image/MultiDimImage.h"
+#include "CommonImageAccess/Pixel/LazyValue.h"
 #include "CommonImageAccess/Pyramid/DeepZoomTile.h"
 #include "CommonImageAccess/Pyramid/MultiDimTile.h"
 #include "CommonUtil/Logging.h"
 #include "CommonUtil/PluginOnly/Containers.h"
 
 namespace {
-
-// The lazy getter of a tile count.
-template <typename Init>
-uint32_t Count(uint32_t& field, Init init)
-{
-    if (field != kUnknownUint32) {
-        return field;
-    }
-    if (!init(field)) {
-        field = kUnknownUint32;
-    }
-    return field;
-}
 
 // Signed 32-bit arithmetic that wraps instead of overflowing.
 int32_t Wrapped(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
@@ -55,12 +43,12 @@ CDimensions& CDeepZoomPyramidLevel::Dimensions() { return _ParentMultiDimImg.Dim
 
 uint32_t CDeepZoomPyramidLevel::NumOfCols()
 {
-    return Count(_NumOfCols, [this](uint32_t& out) { return NumOfCols_init(out); });
+    return LazyValue(_NumOfCols, [this](uint32_t& out) { return NumOfCols_init(out); });
 }
 
 uint32_t CDeepZoomPyramidLevel::NumOfRows()
 {
-    return Count(_NumOfRows, [this](uint32_t& out) { return NumOfRows_init(out); });
+    return LazyValue(_NumOfRows, [this](uint32_t& out) { return NumOfRows_init(out); });
 }
 
 bool CDeepZoomPyramidLevel::Coords_init(CCoords& coords)

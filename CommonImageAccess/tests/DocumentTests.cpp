@@ -10,6 +10,7 @@
 
 #include "CommonUtil/ThreadSafe.h"
 #include "FakeFormat.h"
+#include "tests/support/HostileXml.h"
 #include "tests/support/LogCapture.h"
 
 using namespace fakefmt;
@@ -207,8 +208,15 @@ TEST(XmlImageDoc, EmptyMetadataIsNoDocument)
 
 TEST(XmlImageDoc, MalformedMetadataIsACorruptFileAndFreesTheParser)
 {
-    for (const wchar_t* xml : {L"<a><b></a>", L"not xml at all", L"<a>&undefined;</a>"}) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(xml)));
+    const std::wstring texts[] = {
+        L"<a><b></a>",
+        L"not xml at all",
+        L"<a>&undefined;</a>",
+        vordal::test::NestedEntityDocument(),
+        L"<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><r>&x;</r>",  // never fetched
+    };
+    for (const std::wstring& xml : texts) {
+        SCOPED_TRACE(testing::PrintToString(xml.substr(0, 60)));
         FakeDoc doc;
         UnitSpec spec;
         spec.xml = xml;

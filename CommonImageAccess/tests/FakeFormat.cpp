@@ -133,6 +133,17 @@ ImageSpec PlainImage()
     return spec;
 }
 
+ImageSpec PlacedImage(uint32_t channels, std::vector<DimensionSpec> extra)
+{
+    ImageSpec spec = PlainImage();
+    spec.position = {{X, 0}, {Y, 0}};
+    spec.channels = channels;
+    for (DimensionSpec& d : extra) {
+        spec.dimensions.push_back(std::move(d));
+    }
+    return spec;
+}
+
 FakeDimension::FakeDimension(const DimensionSpec& s, CMultiDimImage& parent, CallCounts& calls)
     : CDimension(s.type, parent), spec(s), calls_(calls)
 {

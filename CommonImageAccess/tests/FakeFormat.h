@@ -147,6 +147,9 @@ struct ImageSpec {
 
 // A default image: X and Y of 100 pixels, one channel, one level.
 ImageSpec PlainImage();
+// PlainImage() placed at X = Y = 0 (so it has coordinates), with these
+// channels and further dimensions.
+ImageSpec PlacedImage(uint32_t channels, std::vector<DimensionSpec> extra = {});
 
 class FakeDimension : public CDimension {
 public:

@@ -18,18 +18,6 @@ namespace {
 
 const std::wstring kNotJpeg7 = L"Call to 'JpegTables' is only valid in case the frame compression type is Jpeg7!!!";
 
-// X and Y placed at 0, the given channels and frame axes.
-ImageSpec Placed(uint32_t channels, std::vector<DimensionSpec> extra = {})
-{
-    ImageSpec spec = PlainImage();
-    spec.position = {{X, 0}, {Y, 0}};
-    spec.channels = channels;
-    for (DimensionSpec& d : extra) {
-        spec.dimensions.push_back(std::move(d));
-    }
-    return spec;
-}
-
 TEST(FrameIdx, OrderedByZThenCThenLThenT)
 {
     struct Case {
@@ -62,9 +50,33 @@ TEST(FrameIdx, OrderedByZThenCThenLThenT)
     EXPECT_FALSE(IsFrameDifferentiatorCoordDimension(P));
 }
 
+TEST(DeepZoomTileIdx, OrderedByColumnThenRowThenLevel)
+{
+    struct Case {
+        CDeepZoomTileIdx a;
+        CDeepZoomTileIdx b;
+        bool less;
+    };
+    const Case cases[] = {
+        {{0, 1, 0}, {0, 2, 0}, true},
+        {{0, 2, 0}, {1, -5, 0}, true},
+        {{-1, 0, 3}, {0, 0, 0}, true},
+        {{0, -1, 9}, {0, 0, 0}, true},
+        {{0, 0, 1}, {0, 0, 0}, false},
+        {{2, 2, 2}, {2, 2, 2}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a < c.b, c.less) << c.a.TileColIdx() << "," << c.a.TileRowIdx() << "," << c.a.PyramidLevelIdx();
+    }
+    const CDeepZoomTileIdx idx(-3, 4, 5);
+    EXPECT_EQ(idx.TileColIdx(), -3);
+    EXPECT_EQ(idx.TileRowIdx(), 4);
+    EXPECT_EQ(idx.PyramidLevelIdx(), 5u);
+}
+
 TEST(FrameIdx, FromCoordinates)
 {
-    FakeDoc doc({Placed(3, {EvenAxis(T, 0, 40, 4, L"10^-3s^1")})});
+    FakeDoc doc({PlacedImage(3, {EvenAxis(T, 0, 40, 4, L"10^-3s^1")})});
     FakeImage& image = doc.Image(0);
     CTmpCoordDeletor temporaries;
     temporaries.push_back(new CCoordinate(2, *image.Dimensions().at(C), nullptr));
@@ -83,7 +95,7 @@ TEST(FrameIdx, FromCoordinates)
 
 TEST(Frame, IndexAlongAMissingDimensionAsserts)
 {
-    FakeDoc doc({Placed(2)});
+    FakeDoc doc({PlacedImage(2)});
     FakeImage& image = doc.Image(0);
     for (const CFrameIdx& idx : {CFrameIdx(1, 0, 0, 0), CFrameIdx(0, 0, 1, 0), CFrameIdx(0, 0, 0, 1)}) {
         // The frame takes the index over, also when it refuses it.
@@ -95,7 +107,7 @@ TEST(Frame, IndexAlongAMissingDimensionAsserts)
 
 TEST(Frame, OwnCoordinatesAndTheImagesXAndY)
 {
-    FakeDoc doc({Placed(2, {EvenAxis(Z, 10, 0.5, 5, L"10^-6m^1")})});
+    FakeDoc doc({PlacedImage(2, {EvenAxis(Z, 10, 0.5, 5, L"10^-6m^1")})});
     FakeImage& image = doc.Image(0);
     CCoordinate* const imageX = image.Coords().at(X);
     CCoordinate* const imageY = image.Coords().at(Y);
@@ -123,7 +135,7 @@ TEST(Frame, OwnCoordinatesAndTheImagesXAndY)
 
 TEST(Frame, AddressedByCoordinatesKeepsThemAsTheirCreatorLeftThem)
 {
-    FakeDoc doc({Placed(3, {EvenAxis(Z, 0, 1, 4, L"10^-6m^1")})});
+    FakeDoc doc({PlacedImage(3, {EvenAxis(Z, 0, 1, 4, L"10^-6m^1")})});
     FakeImage& image = doc.Image(0);
     CTmpCoordDeletor temporaries;
     temporaries.push_back(new CCoordinate(2, *image.Dimensions().at(Z), nullptr));
@@ -140,13 +152,13 @@ TEST(Frame, AddressedByCoordinatesKeepsThemAsTheirCreatorLeftThem)
 
     temporaries.push_back(new CCoordinate(0, *image.Dimensions().at(P), nullptr));
     EXPECT_THROW(FakeFrame(image, *new CCoords{{P, temporaries.v[2]}}), const char*);
-    FakeDoc withoutZ({Placed(3)});
+    FakeDoc withoutZ({PlacedImage(3)});
     EXPECT_THROW(FakeFrame(withoutZ.Image(0), *new CCoords{{Z, temporaries.v[0]}}), const char*);
 }
 
 TEST(Frame, SizeIsTheImagesAndUnknownWithIt)
 {
-    ImageSpec spec = Placed(1);
+    ImageSpec spec = PlacedImage(1);
     spec.pixelWidth = 640;
     spec.pixelHeight = std::numeric_limits<double>::quiet_NaN();
     FakeDoc doc({spec});
@@ -158,7 +170,7 @@ TEST(Frame, SizeIsTheImagesAndUnknownWithIt)
 
 TEST(Frame, ChannelOfItsCPosition)
 {
-    ImageSpec spec = Placed(2);
+    ImageSpec spec = PlacedImage(2);
     spec.channelIds = {0, 5};  // C has two points, 0 and 1; there is no channel 1
     FakeDoc doc({spec});
     FakeImage& image = doc.Image(0);
@@ -185,7 +197,7 @@ TEST(Frame, JpegTablesOnlyForJpeg7)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.compression << " " << c.tables);
-        ImageSpec spec = Placed(1);
+        ImageSpec spec = PlacedImage(1);
         spec.channel.compression = c.compression;
         spec.jpegTables = c.tables;
         FakeDoc doc({spec});
@@ -216,7 +228,7 @@ TEST(Frame, JpegTablesOnlyForJpeg7)
 
 TEST(Frame, EnumeratedFramesHaveTheirPositions)
 {
-    FakeDoc doc({Placed(2, {EvenAxis(T, 0, 40, 3, L"10^-3s^1")})});
+    FakeDoc doc({PlacedImage(2, {EvenAxis(T, 0, 40, 3, L"10^-3s^1")})});
     for (auto& [idx, frame] : doc.Image(0).Frames()) {
         CCoords& coords = frame->Coords();
         EXPECT_EQ(coords.at(T)->Index(), idx.T);

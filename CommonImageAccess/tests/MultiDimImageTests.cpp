@@ -36,16 +36,6 @@ std::vector<Zclt> Iterated(const CFrames& frames)
     return keys;
 }
 
-ImageSpec WithFrameAxes(uint32_t channels, std::vector<DimensionSpec> extra)
-{
-    ImageSpec spec = PlainImage();
-    spec.channels = channels;
-    for (DimensionSpec& d : extra) {
-        spec.dimensions.push_back(std::move(d));
-    }
-    return spec;
-}
-
 TEST(MultiDimImage, FramesAreMadeInOdometerOrderAndKeptInIndexOrder)
 {
     struct Case {
@@ -56,20 +46,20 @@ TEST(MultiDimImage, FramesAreMadeInOdometerOrderAndKeptInIndexOrder)
     };
     const Case cases[] = {
         {"three channels",
-         WithFrameAxes(3, {}),
+         PlacedImage(3, {}),
          {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 2, 0, 0}},
          {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 2, 0, 0}}},
         {"Z 2 x C 2",
-         WithFrameAxes(2, {EvenAxis(Z, 0, 1, 2, L"10^-6m^1")}),
+         PlacedImage(2, {EvenAxis(Z, 0, 1, 2, L"10^-6m^1")}),
          {{0, 0, 0, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}},
          {{0, 0, 0, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}}},
         // Made for each T by C, iterated by C first.
         {"T 2 x C 2",
-         WithFrameAxes(2, {EvenAxis(T, 0, 40, 2, L"10^-3s^1")}),
+         PlacedImage(2, {EvenAxis(T, 0, 40, 2, L"10^-3s^1")}),
          {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}, {0, 1, 0, 1}},
          {{0, 0, 0, 0}, {0, 0, 0, 1}, {0, 1, 0, 0}, {0, 1, 0, 1}}},
         {"Z 2 x T 2 x L 1 x C 1",
-         WithFrameAxes(1, {EvenAxis(Z, 0, 1, 2, L"10^-6m^1"), EvenAxis(T, 0, 40, 2, L"10^-3s^1"),
+         PlacedImage(1, {EvenAxis(Z, 0, 1, 2, L"10^-6m^1"), EvenAxis(T, 0, 40, 2, L"10^-3s^1"),
                            EvenAxis(L, 488, 1, 1, L"10^-9m^1")}),
          {{0, 0, 0, 0}, {0, 0, 0, 1}, {1, 0, 0, 0}, {1, 0, 0, 1}},
          {{0, 0, 0, 0}, {0, 0, 0, 1}, {1, 0, 0, 0}, {1, 0, 0, 1}}},
@@ -87,7 +77,7 @@ TEST(MultiDimImage, FramesAreMadeInOdometerOrderAndKeptInIndexOrder)
 
 TEST(MultiDimImage, FailingFrameUndoesTheEnumerationAndTheNextCallStartsOver)
 {
-    ImageSpec spec = WithFrameAxes(3, {});
+    ImageSpec spec = PlacedImage(3, {});
     spec.frameInitFailsOnCall = 3;
     FakeDoc doc({spec});
     FakeImage& image = doc.Image(0);
@@ -103,7 +93,7 @@ TEST(MultiDimImage, FailingFrameUndoesTheEnumerationAndTheNextCallStartsOver)
 
 TEST(MultiDimImage, FrameDimensionWithoutPointsAsserts)
 {
-    for (const ImageSpec& spec : {WithFrameAxes(0, {}), WithFrameAxes(1, {EvenAxis(Z, 0, 1, 0, L"10^-6m^1")})}) {
+    for (const ImageSpec& spec : {PlacedImage(0, {}), PlacedImage(1, {EvenAxis(Z, 0, 1, 0, L"10^-6m^1")})}) {
         FakeDoc doc({spec});
         EXPECT_THROW(doc.Image(0).Frames(), const char*);
         EXPECT_EQ(doc.Image(0).calls["Frame_init"], 0);
@@ -216,7 +206,7 @@ TEST(MultiDimImage, CropsAreKeptOnceKnownAndTileSizesAskedEveryTime)
 
 TEST(MultiDimImage, ChildrenAreDeletedInOwnershipOrder)
 {
-    ImageSpec spec = WithFrameAxes(2, {});
+    ImageSpec spec = PlacedImage(2, {});
     spec.regions = 1;
     spec.levels = {true, false};
     {

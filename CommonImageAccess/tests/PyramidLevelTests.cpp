@@ -223,6 +223,21 @@ TEST(DeepZoomPyramidLevel, WalkOnDiskEndsAtAnotherLevelWhenLevelsAreTogether)
     }
 }
 
+TEST(DeepZoomPyramidLevel, WalkOnDiskEndsAtARowBeyondTheLevel)
+{
+    ImageSpec spec = PyramidImage(1000, 1000, {{1, 3}});
+    spec.missingTiles = true;  // four tiles on three positions pass the count check
+    const CFrameIdx frame(0, 0, 0, 0);
+    // The third tile lies past the level's three rows, the last within them.
+    spec.tiles = {{frame, 0, 0, 0, "a"}, {frame, 0, 1, 0, "b"}, {frame, 0, 3, 0, "c"}, {frame, 0, 2, 0, "d"}};
+    FakeDoc doc({spec});
+    CDeepZoomPyramidLevel& level = LevelOf(doc, 0);
+    CCoords none;
+    std::vector<uint32_t> channels = {0};
+    EXPECT_EQ(level.NextDeepZoomTileOnDisk(TileOf(doc, frame, 0, 0, 0), none, channels), &TileOf(doc, frame, 0, 1, 0));
+    EXPECT_EQ(level.NextDeepZoomTileOnDisk(TileOf(doc, frame, 0, 1, 0), none, channels), nullptr);
+}
+
 TEST(DeepZoomPyramidLevel, WalkOnDiskSelectsByCoordinatesAndChannels)
 {
     ImageSpec spec = PyramidImage(1000, 1000, {{2, 1}});

@@ -555,6 +555,15 @@ public:
     // without "id" is passed over, as is an element channel without one.
     void ReadReferenceChannelCore(const xercesc::DOMNode* channel, std::string& id);
 
+    // Experiment information, only read. Empties the experiment channels and
+    // experimentKeyPresenceList, then reads the product data of type
+    // "qdCommonphase:QDChannel" or "qdMetainfo:QDExperimentInfo" of the first
+    // "commonphase:channel" with that id that holds one; product data of
+    // another type ends the walk of its channel. Channels without "id" are
+    // passed over. Sample name, remark, tag and rating keep their values
+    // unless the text gives new ones.
+    void ReadQdExperimentInfo(const char* xml, const std::string& channelId, int32_t length);
+
     // Element-path values: one value deep inside an image-properties text,
     // found by a fixed path of qualified names (optionally with one level
     // whose "id" must equal a channel id). Searches go depth first through
@@ -678,6 +687,11 @@ private:
     // empty.
     void ReadSizeChildren(const xercesc::DOMNode* parent, const char* widthName, const char* heightName,
                           std::optional<int32_t>& width, std::optional<int32_t>& height) const;
+    // One experiment product data element and one experiment channel entry.
+    void ReadExperimentProductData(const xercesc::DOMNode* productData);
+    CQDExperimentChannelInfo ReadExperimentChannel(const xercesc::DOMNode* channel);
+    void ReadExperimentDyeingParam(const xercesc::DOMNode* dyeingParam, CQDExperimentDyeingParam& param);
+    void RecordExperimentValueKeys();
 
 
     // ---- The model store, in declaration order ------------------------------

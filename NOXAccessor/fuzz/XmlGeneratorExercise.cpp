@@ -4,8 +4,13 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "NOXAccessor/XmlGenerator/Core/DomWalk.h"
@@ -28,6 +33,53 @@ bool Refused(const std::function<void()>& call)
     }
     return true;
 }
+
+// A private folder for the reference list tree, made once per process and
+// removed at its end.
+class ReferenceTreeFolder {
+public:
+    ReferenceTreeFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vordal-xmlgen-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create " + pattern);
+        path_ = pattern;
+    }
+    ~ReferenceTreeFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ReferenceTreeFolder(const ReferenceTreeFolder&) = delete;
+    ReferenceTreeFolder& operator=(const ReferenceTreeFolder&) = delete;
+
+    // Writes text as the one listed document, ended by a zero byte as the
+    // accessor writes it, and returns the main list over a device list that
+    // names it twice (as a channel, then as the definition after it).
+    std::string ListOver(const std::string& text) const
+    {
+        const std::string document = (path_ / "document.xml").string();
+        const std::string device = (path_ / "device.xml").string();
+        Write(document, text + std::string(1, '\0'));
+        Write(device, List({document, document}));
+        return List({device});
+    }
+
+private:
+    static std::string List(const std::vector<std::string>& names)
+    {
+        std::string list = "<list>";
+        for (const std::string& name : names) list += "<entry name=\"" + name + "\"/>";
+        return list + "</list>";
+    }
+    static void Write(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) throw std::runtime_error("cannot write " + path);
+    }
+
+    std::filesystem::path path_;
+};
 
 }  // namespace
 
@@ -185,6 +237,43 @@ XmlGeneratorExerciseSummary ExerciseXmlGenerator(const std::string& text)
                 generator.EditCameraAeInfo_spotSize(xml, size(), id, 0.5);
                 generator.EditCameraAeInfo_manualExposureTime(xml, size(), id, 7.0);
             }
+        },
+        [&] {
+            // The text as a reference list; it names files only by what it holds.
+            generator.ReadReferenceImageSize(data, length, width, height);
+            generator.ReadReferenceChannelInfo(data, length);
+        },
+        [&] {
+            // The text as a listed channel or image-definition document, and
+            // the channels read written back as reference documents.
+            static const ReferenceTreeFolder folder;
+            const std::string list = folder.ListOver(text);
+            const auto listLength = static_cast<int32_t>(list.size());
+            generator.ReadReferenceImageSize(list.data(), listLength, width, height);
+            generator.ReadReferenceChannelInfo(list.data(), listLength);
+            std::vector<std::string> ids;
+            for (const auto& entry : *generator.GetChannel(NOX_XML_IMAGE_REFERENCE)) ids.push_back(entry.first);
+            for (const tagNOXW_DeviceType device : {NOXW_DEVICE_LSM, NOXW_DEVICE_CAMERA}) {
+                generator.SetDeviceType(device);
+                for (const std::string& id : ids) {
+                    const XmlGeneratorParser channel = CNOXXmlGenerator::GenerateXmlParser(
+                        generator.GetTemplate(NOXL_SECTION_REFERENCE_IMAGE_INFORMATION, "Channel"));
+                    generator.AddNodeChannelRef(channel->getDocument(), NOX_XML_IMAGE_REFERENCE, id);
+                    const XmlGeneratorParser definition = CNOXXmlGenerator::GenerateXmlParser(
+                        generator.GetTemplate(NOXL_SECTION_REFERENCE_IMAGE_INFORMATION, "ImageDefinition"));
+                    generator.AddNodeImageDefinition(definition->getDocument(), id);
+                    std::string out;
+                    CNOXXmlGenerator::GetXML(*channel, out);
+                    CNOXXmlGenerator::GetXML(*definition, out);
+                }
+            }
+            generator.SetDeviceType(NOXW_DEVICE_LSM);
+        },
+        [&] {
+            // Experiment information of a fixed id and of the ids read.
+            std::vector<std::string> ids = {"CH1"};
+            for (const auto& entry : *generator.GetChannel()) ids.push_back(entry.first);
+            for (const std::string& id : ids) generator.ReadQdExperimentInfo(data, id, length);
         },
     };
     XmlGeneratorExerciseSummary summary;

@@ -4,8 +4,6 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,7 @@
 
 #include "NOXAccessor/XmlGenerator/Core/DomWalk.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
+#include "tests/fuzz/FuzzEntry.h"
 
 namespace vordal::xmlgen {
 
@@ -34,52 +33,33 @@ bool Refused(const std::function<void()>& call)
     return true;
 }
 
-// A private folder for the reference list tree, made once per process and
-// removed at its end.
-class ReferenceTreeFolder {
-public:
-    ReferenceTreeFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vordal-xmlgen-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create " + pattern);
-        path_ = pattern;
-    }
-    ~ReferenceTreeFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ReferenceTreeFolder(const ReferenceTreeFolder&) = delete;
-    ReferenceTreeFolder& operator=(const ReferenceTreeFolder&) = delete;
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
 
-    // Writes text as the one listed document, ended by a zero byte as the
-    // accessor writes it, and returns the main list over a device list that
-    // names it twice (as a channel, then as the definition after it).
-    std::string ListOver(const std::string& text) const
-    {
-        const std::string document = (path_ / "document.xml").string();
-        const std::string device = (path_ / "device.xml").string();
-        Write(document, text + std::string(1, '\0'));
-        Write(device, List({document, document}));
-        return List({device});
-    }
+std::string ReferenceList(const std::vector<std::string>& names)
+{
+    std::string list = "<list>";
+    for (const std::string& name : names) list += "<entry name=\"" + name + "\"/>";
+    return list + "</list>";
+}
 
-private:
-    static std::string List(const std::vector<std::string>& names)
-    {
-        std::string list = "<list>";
-        for (const std::string& name : names) list += "<entry name=\"" + name + "\"/>";
-        return list + "</list>";
-    }
-    static void Write(const std::string& path, const std::string& bytes)
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) throw std::runtime_error("cannot write " + path);
-    }
-
-    std::filesystem::path path_;
-};
+// Writes text as the one listed document, ended by a zero byte as the
+// accessor writes it, into a folder of the process, and returns the main
+// list over a device list that names it twice (as a channel, then as the
+// definition after it).
+std::string ReferenceListOver(const std::string& text)
+{
+    static const vordal::fuzz::ScratchFolder folder;
+    const std::string document = (folder.path() / "document.xml").string();
+    const std::string device = (folder.path() / "device.xml").string();
+    WriteBytes(document, text + std::string(1, '\0'));
+    WriteBytes(device, ReferenceList({document, document}));
+    return ReferenceList({device});
+}
 
 }  // namespace
 
@@ -246,8 +226,7 @@ XmlGeneratorExerciseSummary ExerciseXmlGenerator(const std::string& text)
         [&] {
             // The text as a listed channel or image-definition document, and
             // the channels read written back as reference documents.
-            static const ReferenceTreeFolder folder;
-            const std::string list = folder.ListOver(text);
+            const std::string list = ReferenceListOver(text);
             const auto listLength = static_cast<int32_t>(list.size());
             generator.ReadReferenceImageSize(list.data(), listLength, width, height);
             generator.ReadReferenceChannelInfo(list.data(), listLength);

@@ -598,6 +598,34 @@ public:
     bool EditCameraAeInfo_manualExposureTime(std::string& xml, int32_t length, const std::string& channelId,
                                              double value);
 
+    // Image-properties skeleton: processing, image information and
+    // acquisition, each appended to the root in this order by generation.
+    // The camera form of the processing subtree carries the processing
+    // history in ascending id order. A device type other than laser
+    // scanning or camera is an assertion before anything of the acquisition
+    // is attached.
+    void AddNodeProcessing(xercesc::DOMDocument* document);
+    void AddNodeImageInfo(xercesc::DOMDocument* document);
+    void AddNodeAcquistion(xercesc::DOMDocument* document);
+    static void AddNodeConfiguration(xercesc::DOMDocument* document, xercesc::DOMElement* parent);
+
+    // Section generation: out becomes the text of the section type. frameId
+    // names the frame of FRAME_PROPERTIES; channelId the LUT's channel, the
+    // reference channel or the frame's image key; referencePart "Channel"
+    // chooses the reference channel text, anything else its image
+    // definition. EVENT_LIST is the template as it stands; a type without a
+    // template gives "".
+    void Generate(tagNOXL_SectionType type, const std::string& frameId, const std::string& channelId,
+                  const std::string& referencePart, std::string& out);
+    // Each driver takes the template in text and leaves the section there.
+    void GenerateFILE_INFORMATION(std::string& text);
+    void GenerateIMAGE_PROPERTIES(std::string& text);
+    void GenerateIMAGE_ANNOTATION(std::string& text);
+    void GenerateIMAGE_OVERLAY_ITEM(std::string& text);
+    void GenerateIMAGE_LUT(std::string& text, CLutData& lut);
+    // A frame the model does not hold is written from a default record.
+    void GenerateFRAME_PROPERTIES(std::string& text, const std::string& frameId, const std::string& channelId);
+
 
 private:
     // ---- Helpers of the core (parse, walk, record) --------------------------
@@ -652,6 +680,13 @@ private:
 
 
     // ---- Private helpers: reference image, skeleton, generation, paths ------
+    // The imaging regions with the given type, the acquisition axes and the
+    // Z drive type, appended to the imaging parameters.
+    void AddNodeImagingRegionAndAxes(xercesc::DOMDocument* document, xercesc::DOMElement* imagingParam,
+                                     const char* roiType) const;
+    // Parses text, lets build(parser, document) fill it and writes it back.
+    template <typename Build>
+    static void FillTemplate(std::string& text, Build&& build);
 
 
     // ---- The model store, in declaration order ------------------------------

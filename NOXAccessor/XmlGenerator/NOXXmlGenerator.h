@@ -534,6 +534,13 @@ public:
     CQDExperimentInfo& GetQDExperimentInfo() { return experimentInfo; }
     const CKeyPresenceList& GetExperimentKeyPresenceList() const { return experimentKeyPresenceList; }
     // ---- (builders and readers of these subtrees: add below this line)
+    // Reference image: per reference channel a channel document and an
+    // image-definition document, each built into its template. The record of
+    // id is taken through the map's index operation (an unknown id gains a
+    // default record) and copied; image 1 addresses referenceChannelMap.
+    void AddNodeChannelRef(xercesc::DOMDocument* document, tagNOX_XML_IMAGE image, const std::string& id);
+    void AddNodeImageDefinition(xercesc::DOMDocument* document, const std::string& id);
+
     // Element-path values: one value deep inside an image-properties text,
     // found by a fixed path of qualified names (optionally with one level
     // whose "id" must equal a channel id). Searches go depth first through

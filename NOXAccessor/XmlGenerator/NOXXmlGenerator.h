@@ -119,6 +119,8 @@ public:
     double ToDouble(const std::string& text) const;
 
     // ---- Section templates -------------------------------------------------
+    // The reference part that chooses the reference channel text.
+    static constexpr char kReferenceChannelPart[] = "Channel";
     std::string GetTemplate(tagNOXL_SectionType type, const std::string& referencePart) const;
     std::string CreateFILE_INFORMATION() const;
     std::string CreateIMAGE_PROPERTIES() const;
@@ -630,6 +632,10 @@ public:
     void GenerateIMAGE_ANNOTATION(std::string& text);
     void GenerateIMAGE_OVERLAY_ITEM(std::string& text);
     void GenerateIMAGE_LUT(std::string& text, CLutData& lut);
+    // referencePart "Channel" (exactly) builds the channel text, anything
+    // else the image definition.
+    void GenerateREFERENCE_IMAGE_INFORMATION(std::string& text, const std::string& channelId,
+                                             const std::string& referencePart);
     // A frame the model does not hold is written from a default record.
     void GenerateFRAME_PROPERTIES(std::string& text, const std::string& frameId, const std::string& channelId);
 

@@ -89,6 +89,39 @@ inline void FillLsmModel(CNOXXmlGenerator& generator)
     step.pmtParams["D1"] = CPmtParam{500.7, 1.5, 3.9};
     step.laserParams["L1"].power = 10;
     step.laserParams["L1"].transmissivity = 0.25;
+
+    // Annotations, overlay items, a LUT and two frames.
+    generator.SetAnnotationRoi("10", CAnnotationData{"label", "POINT", {{12, 34}}, "TEXT", "Cell", {}});
+    generator.SetAnnotationRoi("7", CAnnotationData{"", "LINE", {{0, 0}, {5, 7}}, "ARROW", "", {}});
+    generator.SetAnnotationRoi("8", CAnnotationData{"bar", "LINE", {{10, 200}, {110, 200}}, "SCALE", "", {20, 190}});
+    generator.SetAnnotationRoi("9", CAnnotationData{"cb", "POLYGON", {{412, 0}, {511, 9}}, "COLOR_BAR", "", {}});
+    COverlayItemData& top = generator.GetOverlayItemTopLayer("5");
+    top.id = "T5";
+    top.overlayType = "ANNOTATION";
+    top.fontName = "Arial";
+    top.size = 12;
+    top.textColorR = 255;
+    top.fontStyles = {"Bold", "Italic"};
+    top.fillBackground = true;
+    top.lineColorG = 255;
+    top.lineWidth = 2;
+    top.lineStyle = "Solid";
+    generator.GetOverlayItemMiddleLayer("1").overlayType = "OTHER";
+
+    CLutData& lut = generator.GetLut("CH1");
+    lut.name = "Red";
+    lut.id = "CH1";
+    lut.resolution = 4096;
+    lut.linear = true;
+    lut.params["all"] = CLutParamData{1.5, 2, 0.8, 4095, 99, 0, 1};
+    lut.params["red"].gamma = 1;
+    lut.data = "0 0 0";
+
+    CFrameData frame;
+    frame.creationDateTime = "2020-01-02T03:04:05+00:00";
+    frame.axisPositions["ZSTACK"] = 7.5;
+    frame.stimulationRois[2] = FixedRoi("CLIP", "ELLIPSE", "s", "o2", {{1, 1}, {4, 3}});
+    generator.SetFrameData("z3_0", frame);
 }
 
 inline void FillCameraModel(CNOXXmlGenerator& generator)

@@ -14,6 +14,9 @@ void CNOXXmlGenerator::Generate(tagNOXL_SectionType type, const std::string& fra
     // An unknown channel gets a default LUT, which is written and kept.
     case NOXL_SECTION_LUT: GenerateIMAGE_LUT(out, lutMap[channelId]); return;
     case NOXL_SECTION_REFERENCE_LUT: GenerateIMAGE_LUT(out, referenceLutMap[channelId]); return;
+    case NOXL_SECTION_REFERENCE_IMAGE_INFORMATION:
+        GenerateREFERENCE_IMAGE_INFORMATION(out, channelId, referencePart);
+        return;
     case NOXL_SECTION_FRAME_PROPERTIES: GenerateFRAME_PROPERTIES(out, frameId, channelId); return;
     default:
         // The event list is stored as its template stands; other types have
@@ -67,6 +70,18 @@ void CNOXXmlGenerator::GenerateIMAGE_LUT(std::string& text, CLutData& lut)
 {
     FillTemplate(text, [&lut](xercesc::XercesDOMParser&, xercesc::DOMDocument* document) {
         AddNodeLut(document, lut);
+    });
+}
+
+void CNOXXmlGenerator::GenerateREFERENCE_IMAGE_INFORMATION(std::string& text, const std::string& channelId,
+                                                           const std::string& referencePart)
+{
+    FillTemplate(text, [&](xercesc::XercesDOMParser&, xercesc::DOMDocument* document) {
+        if (referencePart == kReferenceChannelPart) {
+            AddNodeChannelRef(document, NOX_XML_IMAGE_REFERENCE, channelId);
+        } else {
+            AddNodeImageDefinition(document, channelId);
+        }
     });
 }
 

@@ -693,6 +693,8 @@ private:
 
 
     // ---- Private helpers: reference image, skeleton, generation, paths ------
+    // The Z drive named by the acquisition axes and the brightness adjustment.
+    static constexpr char kZDriveUnitType[] = "Motor";
     // The imaging regions with the given type, the acquisition axes and the
     // Z drive type, appended to the imaging parameters.
     void AddNodeImagingRegionAndAxes(xercesc::DOMDocument* document, xercesc::DOMElement* imagingParam,

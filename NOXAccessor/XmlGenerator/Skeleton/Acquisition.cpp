@@ -16,7 +16,6 @@ using xercesc::DOMElement;
 namespace {
 
 constexpr char kXsiType[] = "xsi:type";
-constexpr char kZDriveUnitType[] = "Motor";
 
 }  // namespace
 

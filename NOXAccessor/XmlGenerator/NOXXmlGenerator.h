@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -542,6 +543,28 @@ public:
     // default record) and copied; image 1 addresses referenceChannelMap.
     void AddNodeChannelRef(xercesc::DOMDocument* document, tagNOX_XML_IMAGE image, const std::string& id);
     void AddNodeImageDefinition(xercesc::DOMDocument* document, const std::string& id);
+    // Readers over a reference list document (the accessor writes it): its
+    // first "list" names device documents by path, their first "list" the
+    // channel and image-definition documents, each parsed from its file as
+    // hardened as a section text. A listed name that is not a readable
+    // regular file throws as a parse failure would. Width and height start
+    // at 0; a later image definition overwrites an earlier one.
+    void ReadReferenceImageSize(const char* xml, int32_t length, int32_t& width, int32_t& height) const;
+    // An image definition applies to the channel read last before it in its
+    // device document (the empty id before any).
+    void ReadReferenceChannelInfo(const char* xml, int32_t length);
+    // One channel element into referenceChannelMap; id becomes its id. One
+    // without "id" is passed over, as is an element channel without one.
+    void ReadReferenceChannelCore(const xercesc::DOMNode* channel, std::string& id);
+
+    // Experiment information, only read. Empties the experiment channels and
+    // experimentKeyPresenceList, then reads the product data of type
+    // "qdCommonphase:QDChannel" or "qdMetainfo:QDExperimentInfo" of the first
+    // "commonphase:channel" with that id that holds one; product data of
+    // another type ends the walk of its channel. Channels without "id" are
+    // passed over. Sample name, remark, tag and rating keep their values
+    // unless the text gives new ones.
+    void ReadQdExperimentInfo(const char* xml, const std::string& channelId, int32_t length);
 
     // Element-path values: one value deep inside an image-properties text,
     // found by a fixed path of qualified names (optionally with one level
@@ -693,6 +716,16 @@ private:
 
 
     // ---- Private helpers: reference image, skeleton, generation, paths ------
+    // Width and height from the children of parent named so, in order, until
+    // both were read non-zero; each converted with ToNum. One not met stays
+    // empty.
+    void ReadSizeChildren(const xercesc::DOMNode* parent, const char* widthName, const char* heightName,
+                          std::optional<int32_t>& width, std::optional<int32_t>& height) const;
+    // One experiment product data element and one experiment channel entry.
+    void ReadExperimentProductData(const xercesc::DOMNode* productData);
+    CQDExperimentChannelInfo ReadExperimentChannel(const xercesc::DOMNode* channel);
+    void ReadExperimentDyeingParam(const xercesc::DOMNode* dyeingParam, CQDExperimentDyeingParam& param);
+    void RecordExperimentValueKeys();
     // The Z drive named by the acquisition axes and the brightness adjustment.
     static constexpr char kZDriveUnitType[] = "Motor";
     // The imaging regions with the given type, the acquisition axes and the

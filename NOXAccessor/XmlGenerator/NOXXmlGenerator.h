@@ -120,6 +120,8 @@ public:
     double ToDouble(const std::string& text) const;
 
     // ---- Section templates -------------------------------------------------
+    // The reference part that chooses the reference channel text.
+    static constexpr char kReferenceChannelPart[] = "Channel";
     std::string GetTemplate(tagNOXL_SectionType type, const std::string& referencePart) const;
     std::string CreateFILE_INFORMATION() const;
     std::string CreateIMAGE_PROPERTIES() const;
@@ -628,6 +630,38 @@ public:
     bool EditCameraAeInfo_manualExposureTime(std::string& xml, int32_t length, const std::string& channelId,
                                              double value);
 
+    // Image-properties skeleton: processing, image information and
+    // acquisition, each appended to the root in this order by generation.
+    // The camera form of the processing subtree carries the processing
+    // history in ascending id order. A device type other than laser
+    // scanning or camera is an assertion before anything of the acquisition
+    // is attached.
+    void AddNodeProcessing(xercesc::DOMDocument* document);
+    void AddNodeImageInfo(xercesc::DOMDocument* document);
+    void AddNodeAcquistion(xercesc::DOMDocument* document);
+    static void AddNodeConfiguration(xercesc::DOMDocument* document, xercesc::DOMElement* parent);
+
+    // Section generation: out becomes the text of the section type. frameId
+    // names the frame of FRAME_PROPERTIES; channelId the LUT's channel, the
+    // reference channel or the frame's image key; referencePart "Channel"
+    // chooses the reference channel text, anything else its image
+    // definition. EVENT_LIST is the template as it stands; a type without a
+    // template gives "".
+    void Generate(tagNOXL_SectionType type, const std::string& frameId, const std::string& channelId,
+                  const std::string& referencePart, std::string& out);
+    // Each driver takes the template in text and leaves the section there.
+    void GenerateFILE_INFORMATION(std::string& text);
+    void GenerateIMAGE_PROPERTIES(std::string& text);
+    void GenerateIMAGE_ANNOTATION(std::string& text);
+    void GenerateIMAGE_OVERLAY_ITEM(std::string& text);
+    void GenerateIMAGE_LUT(std::string& text, CLutData& lut);
+    // referencePart "Channel" (exactly) builds the channel text, anything
+    // else the image definition.
+    void GenerateREFERENCE_IMAGE_INFORMATION(std::string& text, const std::string& channelId,
+                                             const std::string& referencePart);
+    // A frame the model does not hold is written from a default record.
+    void GenerateFRAME_PROPERTIES(std::string& text, const std::string& frameId, const std::string& channelId);
+
 
 private:
     // ---- Helpers of the core (parse, walk, record) --------------------------
@@ -692,6 +726,15 @@ private:
     CQDExperimentChannelInfo ReadExperimentChannel(const xercesc::DOMNode* channel);
     void ReadExperimentDyeingParam(const xercesc::DOMNode* dyeingParam, CQDExperimentDyeingParam& param);
     void RecordExperimentValueKeys();
+    // The Z drive named by the acquisition axes and the brightness adjustment.
+    static constexpr char kZDriveUnitType[] = "Motor";
+    // The imaging regions with the given type, the acquisition axes and the
+    // Z drive type, appended to the imaging parameters.
+    void AddNodeImagingRegionAndAxes(xercesc::DOMDocument* document, xercesc::DOMElement* imagingParam,
+                                     const char* roiType) const;
+    // Parses text, lets build(parser, document) fill it and writes it back.
+    template <typename Build>
+    static void FillTemplate(std::string& text, Build&& build);
 
 
     // ---- The model store, in declaration order ------------------------------

@@ -41,12 +41,70 @@ add_custom_target(vordal_thread_tests)
 
 set_property(GLOBAL PROPERTY VORDAL_CORE_OBJECTS "")
 
+# The parts the core's helpers and the plug-in's (VordalPlugin.cmake) share.
+
+# An object library of one module, listed in the global property that
+# collects the objects of its library.
+function(_vordal_add_objects name objects_property)
+  add_library(${name} OBJECT ${ARGN})
+  target_link_libraries(${name} PUBLIC vordal_options)
+  set_property(GLOBAL APPEND PROPERTY ${objects_property} ${name})
+endfunction()
+
+# The objects of every module listed in the global property, as sources.
+function(_vordal_collect_objects objects_property out)
+  get_property(modules GLOBAL PROPERTY ${objects_property})
+  set(objects "")
+  foreach(m IN LISTS modules)
+    list(APPEND objects $<TARGET_OBJECTS:${m}>)
+  endforeach()
+  set(${out} ${objects} PARENT_SCOPE)
+endfunction()
+
+# The shared library SHARED of the modules in the global property and its
+# static twin STATIC, both of the same objects (each compiled once). OBJECTS
+# receives them for further builds.
+function(_vordal_add_library_pair objects_property shared static deps objects_out)
+  _vordal_collect_objects(${objects_property} objects)
+  add_library(${static} STATIC ${objects})
+  target_link_libraries(${static} PUBLIC vordal_options ${deps})
+  add_library(${shared} SHARED ${objects})
+  target_link_libraries(${shared} PRIVATE vordal_options ${deps})
+  target_link_options(${shared} PRIVATE ${VORDAL_NO_UNDEFINED})
+  set(${objects_out} ${objects} PARENT_SCOPE)
+endfunction()
+
+# A GoogleTest program, registered with ctest at the end of the calling
+# folder, once its thread tests are named.
+function(_vordal_add_test_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _vordal_discover_tests [[${name}]])")
+endfunction()
+
+# The usual module folder DIR: every .cpp below it, outside the sub-folders
+# EXCLUDE names (alternatives of a regex, e.g. "tests|fuzz"), goes to
+# ADD_MODULE, every .cpp directly in tests/ to ADD_TEST as NAME_tests.
+function(_vordal_glob_folder name dir exclude add_module add_test)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*.cpp)
+  # Relative paths: where the clone lives must not matter.
+  list(FILTER sources EXCLUDE REGEX "(^|/)(${exclude})/")
+  list(TRANSFORM sources PREPEND ${dir}/)
+  if(sources)
+    cmake_language(CALL ${add_module} ${name} SOURCES ${sources})
+  endif()
+  file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+  if(test_sources)
+    cmake_language(CALL ${add_test} ${name}_tests SOURCES ${test_sources})
+  endif()
+endfunction()
+
 function(vordal_add_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
-  add_library(${name} OBJECT ${ARG_SOURCES})
-  target_link_libraries(${name} PUBLIC vordal_options vordal_core_deps)
+  _vordal_add_objects(${name} VORDAL_CORE_OBJECTS ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC vordal_core_deps)
   target_compile_definitions(${name} PRIVATE VORDAL_BUILDING_CORE=1)
-  set_property(GLOBAL APPEND PROPERTY VORDAL_CORE_OBJECTS ${name})
 endfunction()
 
 function(vordal_add_test name)
@@ -54,11 +112,8 @@ function(vordal_add_test name)
   if(NOT VORDAL_BUILD_TESTS)
     return()
   endif()
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE vordal_core vordal_test_support ${ARG_LIBS}
-    GTest::gtest_main GTest::gmock)
-  # Registered at the end of the folder, once its thread tests are named.
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL _vordal_discover_tests [[${name}]])")
+  _vordal_add_test_program(${name} SOURCES ${ARG_SOURCES}
+    LIBS vordal_core vordal_test_support ${ARG_LIBS})
 endfunction()
 
 function(vordal_thread_tests program)
@@ -86,32 +141,14 @@ endfunction()
 #   fuzz/ and PluginOnly/, whose units only the plug-in builds) is part of the
 #   module, every .cpp directly in tests/ part of its test program.
 function(vordal_glob_module name)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/(tests|fuzz|PluginOnly)/")
-  if(sources)
-    vordal_add_module(${name} SOURCES ${sources})
-  endif()
-  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  if(test_sources)
-    vordal_add_test(${name}_tests SOURCES ${test_sources})
-  endif()
+  _vordal_glob_folder(${name} ${CMAKE_CURRENT_SOURCE_DIR} "tests|fuzz|PluginOnly"
+    vordal_add_module vordal_add_test)
 endfunction()
 
 # Called once at the end of the top-level CMakeLists: links every module's
 # objects into the static library the tests use and into libVordaldll.
 function(vordal_finish_core)
-  get_property(modules GLOBAL PROPERTY VORDAL_CORE_OBJECTS)
-  set(objects "")
-  foreach(m IN LISTS modules)
-    list(APPEND objects $<TARGET_OBJECTS:${m}>)
-  endforeach()
-
-  add_library(vordal_core STATIC ${objects})
-  target_link_libraries(vordal_core PUBLIC vordal_options vordal_core_deps)
-
-  add_library(Vordaldll SHARED ${objects})
-  target_link_libraries(Vordaldll PRIVATE vordal_options vordal_core_deps)
-  target_link_options(Vordaldll PRIVATE ${VORDAL_NO_UNDEFINED})
+  _vordal_add_library_pair(VORDAL_CORE_OBJECTS Vordaldll vordal_core vordal_core_deps objects)
   # Link options modules add for the shared library (e.g. a version script).
   get_property(shared_link_options GLOBAL PROPERTY VORDAL_SHARED_LINK_OPTIONS)
   target_link_options(Vordaldll PRIVATE ${shared_link_options})

@@ -39,6 +39,27 @@ if(VORDAL_SANITIZE_THREADS)
 endif()
 add_custom_target(vordal_thread_tests)
 
+# GoogleTest's headers cost most of the compile time of a test unit; every
+# test program reuses one precompiled copy. ccache does not cache units that
+# use it, so with a compiler launcher it is off unless asked for.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  set(pch_default OFF)
+else()
+  set(pch_default ON)
+endif()
+option(VORDAL_TEST_PCH "Precompile the GoogleTest headers for the test programs" ${pch_default})
+if(VORDAL_BUILD_TESTS AND VORDAL_TEST_PCH)
+  set(pch_source ${PROJECT_BINARY_DIR}/vordal_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${pch_source} CONTENT "")
+  add_library(vordal_test_pch OBJECT ${pch_source})
+  target_link_libraries(vordal_test_pch PRIVATE vordal_options GTest::gtest GTest::gmock)
+  target_precompile_headers(vordal_test_pch PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+  # Built as the test programs are (position-independent executable code):
+  # a header compiled with other code-generation options is not used.
+  set_target_properties(vordal_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(vordal_test_pch PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+endif()
+
 set_property(GLOBAL PROPERTY VORDAL_CORE_OBJECTS "")
 
 # The parts the core's helpers and the plug-in's (VordalPlugin.cmake) share.
@@ -80,6 +101,11 @@ function(_vordal_add_test_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  if(TARGET vordal_test_pch)
+    target_precompile_headers(${name} REUSE_FROM vordal_test_pch)
+    # Says so when the precompiled header does not fit and is parsed instead.
+    target_compile_options(${name} PRIVATE -Winvalid-pch)
+  endif()
   cmake_language(EVAL CODE "cmake_language(DEFER CALL _vordal_discover_tests [[${name}]])")
 endfunction()
 

@@ -11,8 +11,9 @@
 #   filter patterns, e.g. vordal_thread_tests(Foo_tests "FooThreads.*" "Bar.ManyReaders").
 #   Those tests carry the ctest label "threads". The thread-sanitizer build
 #   (VORDAL_SANITIZE_THREADS) builds only the programs that hold some (target
-#   vordal_thread_tests) and runs that label. A test that deliberately misuses
-#   a mutex is not named there.
+#   vordal_thread_tests), each of only the units it needs for them, and runs
+#   that label. A test that deliberately misuses a mutex is not named there.
+#   Works alike for the plug-in's test programs (vordal_add_plugin_test).
 
 # Shared libraries resolve every symbol at link time. clang leaves the
 # sanitizer runtime to the program that loads the library, so a sanitized
@@ -60,6 +61,20 @@ if(VORDAL_BUILD_TESTS AND VORDAL_TEST_PCH)
   target_compile_options(vordal_test_pch PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
 endif()
 
+# How test programs link. Every test runs as a process of its own, and a
+# position-independent sanitized program spends most of its start-up on
+# relocations, so they are plain executables; the thread sanitizer keeps its
+# usual memory layout. gold links them in half the time of the default linker.
+set(VORDAL_TEST_LINK_OPTIONS "")
+if(NOT VORDAL_SANITIZE_THREADS)
+  list(APPEND VORDAL_TEST_LINK_OPTIONS -no-pie)
+endif()
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=gold VORDAL_HAVE_GOLD)
+if(VORDAL_HAVE_GOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND VORDAL_TEST_LINK_OPTIONS -fuse-ld=gold)
+endif()
+
 set_property(GLOBAL PROPERTY VORDAL_CORE_OBJECTS "")
 
 # The parts the core's helpers and the plug-in's (VordalPlugin.cmake) share.
@@ -101,6 +116,7 @@ function(_vordal_add_test_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  target_link_options(${name} PRIVATE ${VORDAL_TEST_LINK_OPTIONS})
   if(TARGET vordal_test_pch)
     target_precompile_headers(${name} REUSE_FROM vordal_test_pch)
     # Says so when the precompiled header does not fit and is parsed instead.

@@ -42,7 +42,7 @@ add_custom_target(vordal_thread_tests)
 
 # GoogleTest's headers cost most of the compile time of a test unit; every
 # test program reuses one precompiled copy. ccache does not cache units that
-# use it, so with a compiler launcher it is off unless asked for.
+# use it, so with ccache as compiler launcher it is off unless asked for.
 if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
   set(pch_default OFF)
 else()
@@ -98,8 +98,8 @@ function(_vordal_collect_objects objects_property out)
 endfunction()
 
 # The shared library SHARED of the modules in the global property and its
-# static twin STATIC, both of the same objects (each compiled once). OBJECTS
-# receives them for further builds.
+# static twin STATIC, both of the same objects (each compiled once).
+# OBJECTS_OUT receives them for further builds.
 function(_vordal_add_library_pair objects_property shared static deps objects_out)
   _vordal_collect_objects(${objects_property} objects)
   add_library(${static} STATIC ${objects})
@@ -182,10 +182,10 @@ function(_vordal_discover_tests name)
 endfunction()
 
 # The thread-sanitizer build runs only the thread tests, so their programs
-# keep only the units that define some of them, besides every unit that
-# defines no test (fixtures, helpers, fuzz exercises). A unit counts as
-# defining one when a test suite it names is a name in the patterns; a
-# pattern without a plain suite name keeps every unit.
+# keep only the units that define or instantiate some of them, besides every
+# unit that defines no test (fixtures, helpers, fuzz exercises). A unit is
+# kept when a line of its that opens a test or test suite names one of the
+# suites the patterns name; a pattern without a plain suite name keeps all.
 function(_vordal_keep_thread_test_sources name patterns)
   set(suites "")
   foreach(pattern IN LISTS patterns)
@@ -203,28 +203,30 @@ function(_vordal_keep_thread_test_sources name patterns)
     endif()
   endforeach()
 
+  set(test_line "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P|[A-Z_]*TEST_SUITE[A-Z_]*)[ \t]*[(]")
   get_target_property(sources ${name} SOURCES)
   get_target_property(source_dir ${name} SOURCE_DIR)
   set(kept "")
   foreach(source IN LISTS sources)
     get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
-    if(NOT path MATCHES "[.]cpp$" OR NOT EXISTS "${path}")
-      list(APPEND kept "${source}")
-      continue()
-    endif()
-    file(STRINGS "${path}" tests REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*[(]")
-    if(NOT tests)
-      list(APPEND kept "${source}")
-      continue()
-    endif()
-    foreach(test IN LISTS tests)
-      string(REGEX REPLACE "^[^(]*[(][ \t]*([A-Za-z0-9_]*).*$" "\\1" suite "${test}")
-      # A suite named on a later line is not read: keep the unit.
-      if(suite STREQUAL "" OR suite IN_LIST suites)
-        list(APPEND kept "${source}")
-        break()
+    set(keep TRUE)
+    if(path MATCHES "[.]cpp$" AND EXISTS "${path}")
+      file(STRINGS "${path}" lines REGEX "${test_line}")
+      # The names on such lines, as one list.
+      string(REGEX REPLACE "[^A-Za-z0-9_]+" ";" words "${lines}")
+      if(lines)
+        set(keep FALSE)
+        foreach(suite IN LISTS suites)
+          if(suite IN_LIST words)
+            set(keep TRUE)
+            break()
+          endif()
+        endforeach()
       endif()
-    endforeach()
+    endif()
+    if(keep)
+      list(APPEND kept "${source}")
+    endif()
   endforeach()
   set_property(TARGET ${name} PROPERTY SOURCES ${kept})
 endfunction()

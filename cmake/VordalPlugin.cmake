@@ -50,9 +50,11 @@ set(VORDAL_PLUGIN_SHARED_SOURCES
   PlatformAbstractionLayer/Utf8.cpp
 )
 
-# Everything the plug-in's modules compile and link against.
+# Everything the plug-in's modules compile and link against. Xerces-C: the
+# parsers the core library hands out are freed by the plug-in.
 add_library(vordal_plugin_deps INTERFACE)
 target_link_libraries(vordal_plugin_deps INTERFACE PkgConfig::UUID Threads::Threads ${CMAKE_DL_LIBS})
+target_link_libraries(vordal_plugin_deps INTERFACE XercesC::XercesC)
 
 set_property(GLOBAL PROPERTY VORDAL_PLUGIN_OBJECTS "")
 

@@ -3,7 +3,26 @@
 #include "CommonImageAccess/Image/MultiDimImage.h"
 #include "CommonUtil/PluginOnly/Containers.h"
 
-CImgDoc::~CImgDoc() { CallDeleteOnAllPointersIn(_MultiDimImages); }
+namespace {
+
+// The document is unit 0 of itself.
+constexpr uint32_t kDocumentUnitID = 0;
+
+}  // namespace
+
+CImgDoc::CImgDoc(CommonUtil::String fileName, const std::vector<std::wstring>& expectedFileExtensions, bool isFileBigEndian,
+                 bool strictMode)
+    : CImgDocFileUnit(std::move(fileName), kDocumentUnitID, expectedFileExtensions, isFileBigEndian, strictMode,
+                      nullptr),
+      _FileUnitFileNames(kFileNameBuckets)
+{
+}
+
+CImgDoc::~CImgDoc()
+{
+    DeleteAllAndClear(_FileUnits);
+    DeleteAllAndClear(_MultiDimImages);
+}
 
 CMultiDimImages& CImgDoc::MultiDimImages()
 {
@@ -11,4 +30,12 @@ CMultiDimImages& CImgDoc::MultiDimImages()
         DeleteAllAndClear(_MultiDimImages);
     }
     return _MultiDimImages;
+}
+
+StringMap& CImgDoc::SlideProperties()
+{
+    if (_SlideProperties.empty() && !SlideProperties_init(_SlideProperties)) {
+        _SlideProperties.clear();  // the texts are the format's
+    }
+    return _SlideProperties;
 }

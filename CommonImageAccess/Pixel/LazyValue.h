@@ -1,7 +1,10 @@
 #pragma once
-// The lazy getters of the pixel model: counts and enumerations are not known
-// while all their bits are set.
+// Lazy getters of the image model: counts and enumerations are not known
+// while all their bits are set, owned objects while their pointer is null.
 #include <cstdint>
+#include <memory>
+
+#include "CommonUtil/Logging.h"
 
 template <typename T>
 constexpr T NotKnown()
@@ -28,4 +31,18 @@ T LazyValue(T& cache, Init init)
         cache = NotKnown<T>();
     }
     return cache;
+}
+
+// The owned object, or the one init creates (given the pointer itself). A
+// failed init is logged and what it created is deleted; the pointer stays
+// null, to be asked again.
+template <typename T, typename Init>
+T* LazyOwned(T*& owned, Init init)
+{
+    if (owned == nullptr && !init(owned)) {
+        std::unique_ptr<T> discarded(owned);
+        owned = nullptr;
+        VLOG("Error, returning NULL");
+    }
+    return owned;
 }

@@ -1,10 +1,8 @@
 #include "CommonImageAccess/Pixel/PixelFrameFormat.h"
 
-#include <memory>
 
 #include "CommonImageAccess/Pixel/LazyValue.h"
 #include "CommonImageAccess/Pixel/PixelFormat.h"
-#include "CommonUtil/Logging.h"
 
 CPixelFrameFormat::CPixelFrameFormat(CMultiDimImage& parent)
     : _ID(NotKnown<uint32_t>()),
@@ -31,13 +29,7 @@ const wchar_t* CPixelFrameFormat::Name()
 
 CPixelFormat* CPixelFrameFormat::PixelFormat()
 {
-    if (_PixelFormat == nullptr && !PixelFormat_init(_PixelFormat)) {
-        // What a failed init left behind is not kept.
-        std::unique_ptr<CPixelFormat> discarded(_PixelFormat);
-        _PixelFormat = nullptr;
-        VLOG("Error, returning NULL");
-    }
-    return _PixelFormat;
+    return LazyOwned(_PixelFormat, [this](CPixelFormat*& out) { return PixelFormat_init(out); });
 }
 
 PixelFrameCompressionType::E CPixelFrameFormat::CompressionType()

@@ -102,6 +102,7 @@ TEST(Dimension, UnevenListIsWalked)
     EXPECT_EQ(z.Idx(-0.1), kUnknown);
     EXPECT_EQ(z.Value(2), 3);
     EXPECT_EQ(z.NumOfPoints(), 3u);
+    EXPECT_THROW(z.GapBetweenPoints(), const char*);  // no gap on an uneven list
 }
 
 TEST(Dimension, SinglePoint)

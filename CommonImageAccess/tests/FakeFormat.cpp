@@ -1,13 +1,83 @@
 #include "FakeFormat.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <cmath>
 
+#include "CommonImageAccess/VectorGraphicsImage.h"
 #include "CommonUtil/PluginOnly/Containers.h"
+#include "CommonUtil/PluginOnly/PluginHelpers.h"
+#include "tests/support/TempDir.h"
 
 namespace fakefmt {
 
 int FakeDimension::alive = 0;
+int FakeChannel::alive = 0;
 int FakeLevel::alive = 0;
+int FakeLens::alive = 0;
+int FakeFrame::alive = 0;
+int FakeImage::alive = 0;
+int FakeUnit::alive = 0;
+
+namespace {
+
+// Counts the call; false with the errno when the name is listed.
+bool Enter(CallCounts& calls, const Failing& failing, const char* name, int failingErrno = ENODATA)
+{
+    ++calls[name];
+    if (std::find(failing.begin(), failing.end(), name) != failing.end()) {
+        errno = failingErrno;
+        return false;
+    }
+    return true;
+}
+
+std::wstring OrDefault(const std::wstring& fileName, const char* defaultName)
+{
+    return fileName.empty() ? FakeFilePath(defaultName) : fileName;
+}
+
+}  // namespace
+
+std::vector<std::string>& Destroyed()
+{
+    static std::vector<std::string> kinds;
+    return kinds;
+}
+
+std::wstring FakeFilePath(const std::string& name)
+{
+    static const vordal::test::TempDir folder;
+    const std::filesystem::path path = folder / name;
+    if (!std::filesystem::exists(path)) {
+        vordal::test::WriteFile(path, "fake");
+    }
+    return Utf8ToUtf16(path.string());
+}
+
+namespace {
+
+const wchar_t* TableUnits(const DimensionSpec& spec, CallCounts& calls)
+{
+    ++calls["NativeUnits"];
+    return spec.nativeUnits ? spec.nativeUnits->c_str() : nullptr;
+}
+
+// A size or crop of the table; the not-known value fails with ENODATA.
+template <typename T>
+bool Known(T value, T& out, bool known)
+{
+    if (!known) {
+        errno = ENODATA;
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+}  // namespace
 
 DimensionSpec PixelAxis(DimensionType::E type, uint32_t count)
 {
@@ -32,6 +102,19 @@ DimensionSpec EvenAxis(DimensionType::E type, double first, double gap, uint32_t
     return spec;
 }
 
+DimensionSpec PixelDim(DimensionType::E type, uint32_t count, double gap, std::optional<std::wstring> units)
+{
+    DimensionSpec spec;
+    spec.type = type;
+    spec.evenly = true;
+    spec.count = count;
+    spec.gap = gap;
+    spec.nativeUnits = std::move(units);
+    spec.isPixel = true;
+    spec.pixelDimension = true;
+    return spec;
+}
+
 DimensionSpec ListAxis(DimensionType::E type, std::vector<double> points, std::wstring units)
 {
     DimensionSpec spec;
@@ -51,29 +134,72 @@ ImageSpec PlainImage()
     return spec;
 }
 
+ImageSpec PlacedImage(uint32_t channels, std::vector<DimensionSpec> extra)
+{
+    ImageSpec spec = PlainImage();
+    spec.position = {{X, 0}, {Y, 0}};
+    spec.channels = channels;
+    for (DimensionSpec& d : extra) {
+        spec.dimensions.push_back(std::move(d));
+    }
+    return spec;
+}
+
 FakeDimension::FakeDimension(const DimensionSpec& s, CMultiDimImage& parent, CallCounts& calls)
     : CDimension(s.type, parent), spec(s), calls_(calls)
 {
     ++alive;
 }
 
-FakeDimension::~FakeDimension() { --alive; }
-
-bool FakeDimension::Enter(const char* name)
+FakeDimension::~FakeDimension()
 {
-    ++calls_[name];
-    if (std::find(spec.failing.begin(), spec.failing.end(), name) != spec.failing.end()) {
-        errno = ENODATA;
-        return false;
-    }
-    return true;
+    --alive;
+    Destroyed().push_back("dimension");
 }
 
-const wchar_t* FakeDimension::NativeUnits()
+FakeChannel::~FakeChannel()
 {
-    ++calls_["NativeUnits"];
-    return spec.nativeUnits ? spec.nativeUnits->c_str() : nullptr;
+    --alive;
+    Destroyed().push_back("channel");
 }
+
+FakeLevel::~FakeLevel()
+{
+    --alive;
+    Destroyed().push_back("level");
+}
+
+FakeLens::~FakeLens()
+{
+    --alive;
+    Destroyed().push_back("lens");
+}
+
+FakeRegion::FakeRegion(uint32_t id) : CVectorGraphicsImage(id, L"region", L"Rectangle", L"RectangleROI", 0, {}) {}
+
+FakeRegion::~FakeRegion() { Destroyed().push_back("region"); }
+
+FakeFrame::~FakeFrame()
+{
+    --alive;
+    Destroyed().push_back("frame");
+}
+
+FakeImage::~FakeImage()
+{
+    --alive;
+    Destroyed().push_back("image");
+}
+
+FakeUnit::~FakeUnit()
+{
+    --alive;
+    Destroyed().push_back("unit");
+}
+
+bool FakeDimension::Enter(const char* name) { return fakefmt::Enter(calls_, spec.failing, name); }
+
+const wchar_t* FakeDimension::NativeUnits() { return TableUnits(spec, calls_); }
 
 bool FakeDimension::HasEvenlySpacedPoints_init(bool& out)
 {
@@ -129,9 +255,49 @@ bool FakeDimension::IsEachPointAPixel_init(bool& out)
     return true;
 }
 
+FakePixelDimension::FakePixelDimension(const DimensionSpec& s, CMultiDimImage& parent, CallCounts& calls)
+    : CPixelDimension(s.type, parent), spec(s), calls_(calls)
+{
+    ++FakeDimension::alive;
+}
+
+FakePixelDimension::~FakePixelDimension()
+{
+    --FakeDimension::alive;
+    Destroyed().push_back("dimension");
+}
+
+const wchar_t* FakePixelDimension::NativeUnits() { return TableUnits(spec, calls_); }
+
+bool FakePixelDimension::HasEvenlySpacedPoints_init(bool& out)
+{
+    out = true;
+    return Enter(calls_, spec.failing, "HasEvenlySpacedPoints_init");
+}
+
+bool FakePixelDimension::NumOfPoints_init(uint32_t& out)
+{
+    out = spec.count;
+    return Enter(calls_, spec.failing, "NumOfPoints_init");
+}
+
+bool FakePixelDimension::GapBetweenPoints_init(double& out)
+{
+    out = spec.gap;
+    return Enter(calls_, spec.failing, "GapBetweenPoints_init");
+}
+
+bool FakePixelDimension::Points_init(std::vector<double>&)
+{
+    // A pixel axis has no explicit list.
+    ++calls_["Points_init"];
+    return false;
+}
+
 FakeChannel::FakeChannel(uint32_t channelId, CMultiDimImage& parent, const ChannelSpec& s, CallCounts& calls)
     : CChannel(parent), id(channelId), spec(s), name_(L"channel " + std::to_wstring(channelId)), calls_(calls)
 {
+    ++alive;
 }
 
 bool FakeChannel::ID_init(uint32_t& out)
@@ -203,44 +369,260 @@ bool FakePixelFormat::ComponentFormat_init(PixelComponentFormat::E& out)
     return true;
 }
 
-FakeImage::FakeImage(uint32_t id, CImgDoc& doc, ImageSpec s) : CMultiDimImage(id, doc), spec(std::move(s)) {}
+FakeFrame::FakeFrame(FakeImage& parent, CFrameIdx& idx) : CFrame(parent, idx), image_(parent) { ++alive; }
+
+FakeFrame::FakeFrame(FakeImage& parent, CCoords& frameDifferentiatorCoords)
+    : CFrame(parent, frameDifferentiatorCoords), image_(parent)
+{
+    ++alive;
+}
+
+bool FakeFrame::DeepZoomTiles_init(CDeepZoomTiles& /*tiles*/)
+{
+    ++image_.calls["DeepZoomTiles_init"];
+    return true;
+}
+
+CArrayStartAndSize<unsigned char> FakeFrame::JpegTables_init()
+{
+    ++image_.calls["JpegTables_init"];
+    const std::string& tables = image_.spec.jpegTables;
+    if (tables.empty()) {
+        errno = ENODATA;
+        return CArrayStartAndSize<unsigned char>(nullptr, 0);
+    }
+    auto* buffer = static_cast<unsigned char*>(std::malloc(tables.size()));
+    std::memcpy(buffer, tables.data(), tables.size());
+    return CArrayStartAndSize<unsigned char>(buffer, static_cast<uint32_t>(tables.size()));
+}
+
+FakeImage::FakeImage(uint32_t id, CImgDoc& doc, ImageSpec s) : CMultiDimImage(id, doc, false), spec(std::move(s))
+{
+    ++alive;
+}
+
+bool FakeImage::Enter(const char* name) { return fakefmt::Enter(calls, spec.failing, name); }
+
+void FakeImage::GetCroppedLevelImageSize(uint32_t /*levelId*/, int* rect)
+{
+    std::fill(rect, rect + 4, 0);
+}
+
+AC_Result FakeImage::GroupExposureTime(uint32_t /*channelId*/, std::string& out)
+{
+    out = "10";
+    return AC_RESULT_SUCCESS;
+}
+
+bool FakeImage::ImgDispChannelProperty(const wchar_t* /*name*/, AC_VALUE& /*out*/) { return false; }
+
+bool FakeImage::ImgPlaneProperty(const wchar_t* /*name*/, std::string& /*out*/) { return false; }
+
+bool FakeImage::ImageFrameProperties(const wchar_t* /*name*/, std::string& /*out*/) { return false; }
+
+uint32_t FakeImage::PixelWidthForLevel(uint32_t level)
+{
+    const auto x = std::find_if(spec.dimensions.begin(), spec.dimensions.end(),
+                                [](const DimensionSpec& d) { return d.type == X; });
+    uint32_t width = x == spec.dimensions.end() ? kUnknown : x->count;
+    for (uint32_t i = 0; i < level; ++i) {
+        width = (width + 1) / 2;
+    }
+    return width;
+}
+
+bool FakeImage::LUTInfoShadowHighlight(int /*channelId*/, int /*channelDepth*/, int& shadow, int& highlight)
+{
+    shadow = 0;
+    highlight = 255;
+    return true;
+}
+
+bool FakeImage::Coords_init(CCoords& coords)
+{
+    ++calls["Coords_init"];
+    for (const auto& [type, value] : spec.position) {
+        coords[type] = new CCoordinate(*Dimensions().at(type), value, this);
+    }
+    return !coords.empty();
+}
+
+bool FakeImage::PixelOrRealWorldWidth_init(double& out)
+{
+    ++calls["PixelOrRealWorldWidth_init"];
+    return Known(spec.pixelWidth, out, !std::isnan(spec.pixelWidth));
+}
+
+bool FakeImage::PixelOrRealWorldHeight_init(double& out)
+{
+    ++calls["PixelOrRealWorldHeight_init"];
+    return Known(spec.pixelHeight, out, !std::isnan(spec.pixelHeight));
+}
 
 bool FakeImage::DimensionHavingUnits_init(CDimensions& dimensions)
 {
     ++calls["DimensionHavingUnits_init"];
     for (const DimensionSpec& d : spec.dimensions) {
-        dimensions[d.type] = new FakeDimension(d, *this, calls);
+        dimensions[d.type] = d.pixelDimension ? static_cast<CDimension*>(new FakePixelDimension(d, *this, calls))
+                                              : new FakeDimension(d, *this, calls);
     }
     return !spec.dimensionsFail;
 }
 
+CFrame* FakeImage::Frame_init(CFrameIdx& idx)
+{
+    const int call = ++calls["Frame_init"];
+    framesMade.push_back(idx);
+    if (call == spec.frameInitFailsOnCall) {
+        errno = ENODATA;
+        return nullptr;
+    }
+    return new FakeFrame(*this, idx);
+}
+
+bool FakeImage::VectorGraphicsImages_init(std::vector<CVectorGraphicsImage*>& images)
+{
+    // A failing init has made its regions already: the image must free them.
+    const bool ok = Enter("VectorGraphicsImages_init");
+    for (uint32_t id = 0; id < spec.regions; ++id) {
+        images.push_back(new FakeRegion(id));
+    }
+    return ok;
+}
+
 bool FakeImage::DeepZoomPyramidLevels_init(std::vector<CDeepZoomPyramidLevel*>& levels)
 {
-    ++calls["DeepZoomPyramidLevels_init"];
+    const bool ok = Enter("DeepZoomPyramidLevels_init");
     for (const bool present : spec.levels) {
         levels.push_back(present ? new FakeLevel() : nullptr);
     }
-    return !levels.empty();
+    return ok && !levels.empty();
+}
+
+bool FakeImage::DeepZoomTilePixelWidth_init(uint32_t& out, uint16_t /*key*/)
+{
+    if (!Enter("DeepZoomTilePixelWidth_init")) {
+        return false;
+    }
+    out = spec.tileWidth;
+    return true;
+}
+
+bool FakeImage::DeepZoomTilePixelHeight_init(uint32_t& out, uint16_t /*key*/)
+{
+    if (!Enter("DeepZoomTilePixelHeight_init")) {
+        return false;
+    }
+    out = spec.tileHeight;
+    return true;
+}
+
+bool FakeImage::LeftCroppingOfLevel0TileMatrixInPixels_init(int32_t& out)
+{
+    return Enter("LeftCroppingOfLevel0TileMatrixInPixels_init") && Known(spec.leftCrop, out, spec.leftCrop != kUnknownCrop);
+}
+
+bool FakeImage::TopCroppingOfLevel0TileMatrixInPixels_init(int32_t& out)
+{
+    return Enter("TopCroppingOfLevel0TileMatrixInPixels_init") && Known(spec.topCrop, out, spec.topCrop != kUnknownCrop);
+}
+
+bool FakeImage::VordaPropset_init(const wchar_t* /*name*/, AC_PARAM& /*params*/, CVordaPropset& /*out*/)
+{
+    errno = ENOSYS;
+    return false;
 }
 
 bool FakeImage::Channels_init(CChannels& channels)
 {
-    ++calls["Channels_init"];
-    for (uint32_t id = 0; id < spec.channels; ++id) {
-        channels[id] = new FakeChannel(id, *this, spec.channel, calls);
+    const bool ok = Enter("Channels_init");
+    for (uint32_t i = 0; i < spec.channels; ++i) {
+        const uint32_t id = i < spec.channelIds.size() ? spec.channelIds[i] : i;
+        const ChannelSpec& channel = i < spec.perChannel.size() ? spec.perChannel[i] : spec.channel;
+        channels[id] = new FakeChannel(id, *this, channel, calls);
     }
-    return true;
+    return ok;
 }
+
+bool FakeImage::ObjectiveLens_init(CObjectiveLens*& lens)
+{
+    const bool ok = Enter("ObjectiveLens_init");
+    lens = new FakeLens();
+    return ok;
+}
+
+FakeDoc::FakeDoc(std::vector<ImageSpec> images, DocSpec doc)
+    : CImgDoc(OrDefault(doc.fileName, "document.fake"), doc.extensions, IsBigEndian(), false),
+      specs(std::move(images)),
+      docSpec(std::move(doc))
+{
+    if (errno == 0) {
+        continueResult = ContinueCtor();
+    }
+}
+
+bool FakeDoc::Enter(const char* name) { return fakefmt::Enter(calls, docSpec.failing, name, docSpec.failingErrno); }
 
 FakeImage& FakeDoc::Image(uint32_t id) { return *static_cast<FakeImage*>(MultiDimImages().at(id)); }
 
 bool FakeDoc::MultiDimImages_init(CMultiDimImages& images)
 {
-    ++calls["MultiDimImages_init"];
+    const bool ok = Enter("MultiDimImages_init");
     for (uint32_t id = 0; id < specs.size(); ++id) {
         images[id] = new FakeImage(id, *this, specs[id]);
     }
-    return !images.empty();
+    return ok && !images.empty();
+}
+
+bool FakeDoc::VordaCustomProperty(const wchar_t* /*name*/, CArrayStartAndSize<AC_PARAM_ELEMENT>& /*params*/,
+                                  CArrayStartAndSize<unsigned char>& /*data*/)
+{
+    errno = ENOSYS;
+    return false;
+}
+
+bool FakeDoc::Thumbnail(CArrayStartAndSize<unsigned char>& /*bitmap*/)
+{
+    errno = ENOSYS;
+    return false;
+}
+
+bool FakeDoc::VordaPropset_init(const wchar_t* /*name*/, AC_PARAM& /*params*/, CVordaPropset& /*out*/)
+{
+    errno = ENOSYS;
+    return false;
+}
+
+bool FakeDoc::VordaCustomProperties_init(StringMap& /*properties*/) { return true; }
+
+bool FakeDoc::SlideProperties_init(StringMap& properties)
+{
+    if (!Enter("SlideProperties_init")) {
+        return false;
+    }
+    properties[L"Stain"] = L"HE";
+    return true;
+}
+
+FakeUnit::FakeUnit(UnitSpec s, CImgDoc* parent)
+    : CImgDocFileUnit(OrDefault(s.fileName, "unit.kuv"), s.id, s.extensions, IsBigEndian(), false, parent),
+      CXmlImageDoc(s.fileName, s.extensions, IsBigEndian(), false),
+      spec(std::move(s))
+{
+    ++alive;
+    if (errno == 0) {
+        continueResult = ContinueCtor();
+    }
+}
+
+bool FakeUnit::Enter(const char* name) { return fakefmt::Enter(calls, spec.failing, name, spec.failingErrno); }
+
+bool FakeUnit::ReadFileMetaData()
+{
+    if (!Enter("ReadFileMetaData")) {
+        return false;
+    }
+    return spec.xml.empty() || ReadFileMetadata();
 }
 
 }  // namespace fakefmt

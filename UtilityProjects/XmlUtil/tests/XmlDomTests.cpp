@@ -10,6 +10,7 @@
 #include "CommonUtil/Logging.h"
 #include "UtilityProjects/XmlUtil/XmlText.h"
 #include "UtilityProjects/XmlUtil/XmlUtil.h"
+#include "tests/support/HostileXml.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -147,23 +148,10 @@ TEST(XmlDocument, MalformedTextThrowsAndStillHandsOverTheParser)
     DestroyParser(nullptr);
 }
 
-std::wstring NestedEntityDocument()
-{
-    std::wstring dtd = L"<!ENTITY e0 \"lol\">";
-    for (int level = 1; level <= 9; ++level) {
-        dtd += L"<!ENTITY e" + std::to_wstring(level) + L" \"";
-        for (int i = 0; i < 10; ++i) {
-            dtd += L"&e" + std::to_wstring(level - 1) + L";";
-        }
-        dtd += L"\">";
-    }
-    return L"<?xml version=\"1.0\"?><!DOCTYPE r [" + dtd + L"]><r>&e9;</r>";
-}
-
 TEST(XmlDocument, RefusesNestedEntityExpansionQuickly)
 {
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(Parsed{NestedEntityDocument()}, xercesc::SAXParseException);
+    EXPECT_THROW(Parsed{vordal::test::NestedEntityDocument()}, xercesc::SAXParseException);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));  // unbounded, it would not end
     // A few internal entities stay usable.
     const Parsed ok(L"<!DOCTYPE r [<!ENTITY unit \"mm\">]><r>&unit;&unit;</r>");

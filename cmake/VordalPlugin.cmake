@@ -55,6 +55,8 @@ set(VORDAL_PLUGIN_SHARED_SOURCES
 add_library(vordal_plugin_deps INTERFACE)
 target_link_libraries(vordal_plugin_deps INTERFACE PkgConfig::UUID Threads::Threads ${CMAKE_DL_LIBS})
 target_link_libraries(vordal_plugin_deps INTERFACE XercesC::XercesC)
+# libtiff: TIFF containers and tile files are read through it.
+target_link_libraries(vordal_plugin_deps INTERFACE TIFF::TIFF)
 
 set_property(GLOBAL PROPERTY VORDAL_PLUGIN_OBJECTS "")
 

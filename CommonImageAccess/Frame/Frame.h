@@ -34,6 +34,9 @@ public:
     // New coordinates of the index on the image's frame dimensions,
     // created by this frame; the caller keeps the map.
     CCoords& FrameIdxToDifferentiatorCoords();
+    // The stored tiles at every level, built on first use; empty when the
+    // format cannot build them (tried again next time).
+    CDeepZoomTiles& DeepZoomTiles();
 
 protected:
     // A frame addressed by coordinates; the frame takes the map (not the
@@ -63,4 +66,8 @@ protected:
     CDeepZoomTiles _DeepZoomTiles;
     // Owned (malloc); a null start means not known yet.
     CArrayStartAndSize<unsigned char> _JpegTables;
+
+private:
+    // The format's build, checked against the levels' tile counts.
+    bool DbgDeepZoomTiles_init(CDeepZoomTiles& tiles);
 };

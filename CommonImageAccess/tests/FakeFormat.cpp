@@ -15,7 +15,6 @@ namespace fakefmt {
 
 int FakeDimension::alive = 0;
 int FakeChannel::alive = 0;
-int FakeLevel::alive = 0;
 int FakeLens::alive = 0;
 int FakeFrame::alive = 0;
 int FakeImage::alive = 0;
@@ -161,12 +160,6 @@ FakeChannel::~FakeChannel()
 {
     --alive;
     Destroyed().push_back("channel");
-}
-
-FakeLevel::~FakeLevel()
-{
-    --alive;
-    Destroyed().push_back("level");
 }
 
 FakeLens::~FakeLens()
@@ -377,10 +370,16 @@ FakeFrame::FakeFrame(FakeImage& parent, CCoords& frameDifferentiatorCoords)
     ++alive;
 }
 
-bool FakeFrame::DeepZoomTiles_init(CDeepZoomTiles& /*tiles*/)
+bool FakeFrame::DeepZoomTiles_init(CDeepZoomTiles& tiles)
 {
     ++image_.calls["DeepZoomTiles_init"];
-    return true;
+    const bool made = MakeFakeTiles(*this, Idx != nullptr ? *Idx : CFrameIdx(*FrameDifferentiatorCoords), image_, tiles);
+    const Failing& failing = image_.spec.failing;
+    if (std::find(failing.begin(), failing.end(), "DeepZoomTiles_init") != failing.end()) {
+        errno = ENODATA;
+        return false;
+    }
+    return made;
 }
 
 CArrayStartAndSize<unsigned char> FakeFrame::JpegTables_init()
@@ -493,27 +492,30 @@ bool FakeImage::VectorGraphicsImages_init(std::vector<CVectorGraphicsImage*>& im
 bool FakeImage::DeepZoomPyramidLevels_init(std::vector<CDeepZoomPyramidLevel*>& levels)
 {
     const bool ok = Enter("DeepZoomPyramidLevels_init");
-    for (const bool present : spec.levels) {
-        levels.push_back(present ? new FakeLevel() : nullptr);
+    for (size_t i = 0; i < spec.levels.size(); ++i) {
+        const LevelSpec grid = i < spec.levelGrids.size() ? spec.levelGrids[i] : LevelSpec();
+        levels.push_back(spec.levels[i] ? new FakeLevel(static_cast<uint16_t>(i), *this, grid) : nullptr);
     }
     return ok && !levels.empty();
 }
 
-bool FakeImage::DeepZoomTilePixelWidth_init(uint32_t& out, uint16_t /*key*/)
+bool FakeImage::DeepZoomTilePixelWidth_init(uint32_t& out, uint16_t key)
 {
     if (!Enter("DeepZoomTilePixelWidth_init")) {
         return false;
     }
-    out = spec.tileWidth;
+    const auto byKey = spec.tileWidthByKey.find(key);
+    out = byKey == spec.tileWidthByKey.end() ? spec.tileWidth : byKey->second;
     return true;
 }
 
-bool FakeImage::DeepZoomTilePixelHeight_init(uint32_t& out, uint16_t /*key*/)
+bool FakeImage::DeepZoomTilePixelHeight_init(uint32_t& out, uint16_t key)
 {
     if (!Enter("DeepZoomTilePixelHeight_init")) {
         return false;
     }
-    out = spec.tileHeight;
+    const auto byKey = spec.tileHeightByKey.find(key);
+    out = byKey == spec.tileHeightByKey.end() ? spec.tileHeight : byKey->second;
     return true;
 }
 

@@ -34,6 +34,7 @@
 #include "CommonImageAccess/Pixel/PixelFormat.h"
 #include "CommonImageAccess/Pixel/PixelFrameFormat.h"
 #include "CommonImageAccess/Pyramid/DeepZoomPyramidLevel.h"
+#include "FakePyramid.h"
 #include "CommonImageAccess/VectorGraphicsImage.h"
 
 namespace fakefmt {
@@ -123,6 +124,14 @@ struct ImageSpec {
     int32_t topCrop = 0;
     // Regions of interest made by VectorGraphicsImages_init.
     uint32_t regions = 0;
+    // The grid of each level (index = level number; 1 x 1 where absent),
+    // the stored tiles in file order, tile sizes under single keys (over
+    // tileWidth and tileHeight), whether the grid may have holes.
+    std::vector<LevelSpec> levelGrids;
+    std::vector<TileSpec> tiles;
+    std::map<uint16_t, uint32_t> tileWidthByKey;
+    std::map<uint16_t, uint32_t> tileHeightByKey;
+    bool missingTiles = false;
     // Image initialisers that fail: "Channels_init", "ObjectiveLens_init",
     // "VectorGraphicsImages_init", "DeepZoomPyramidLevels_init",
     // "DeepZoomTilePixelWidth_init", "DeepZoomTilePixelHeight_init",
@@ -229,13 +238,6 @@ private:
     CallCounts& calls_;
 };
 
-class FakeLevel : public CDeepZoomPyramidLevel {
-public:
-    FakeLevel() { ++alive; }
-    ~FakeLevel() override;
-    static int alive;
-};
-
 class FakeLens : public CObjectiveLens {
 public:
     FakeLens() { ++alive; }
@@ -289,7 +291,7 @@ public:
     const wchar_t* Name() override { return L"fake image"; }
     const wchar_t* Description() override { return L"an image of the test format"; }
     std::wstring CreationTime() override { return L"2026-01-01T00:00:00"; }
-    bool HasMissingTilesConcept() override { return false; }
+    bool HasMissingTilesConcept() override { return spec.missingTiles; }
     void GetCroppedLevelImageSize(uint32_t levelId, int* rect) override;
     int ImageStackType() override { return 0; }
     AC_Result GroupExposureTime(uint32_t channelId, std::string& out) override;

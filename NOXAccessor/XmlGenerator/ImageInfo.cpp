@@ -40,16 +40,27 @@ void CNOXXmlGenerator::ReadImageSize(const char* xml, int32_t length, int32_t& w
     if (infos.empty()) {
         return;
     }
-    for (const xercesc::DOMNode* child : vordal::xmlgen::ChildNodes(infos.front())) {
+    std::optional<int32_t> widthRead;
+    std::optional<int32_t> heightRead;
+    ReadSizeChildren(infos.front(), kWidth, kHeight, widthRead, heightRead);
+    width = widthRead.value_or(0);
+    height = heightRead.value_or(0);
+}
+
+void CNOXXmlGenerator::ReadSizeChildren(const xercesc::DOMNode* parent, const char* widthName,
+                                        const char* heightName, std::optional<int32_t>& width,
+                                        std::optional<int32_t>& height) const
+{
+    for (const xercesc::DOMNode* child : vordal::xmlgen::ChildNodes(parent)) {
         const std::string name = vordal::xmlgen::NodeName(child);
-        if (name == kWidth) {
+        if (name == widthName) {
             width = ToNum(vordal::xmlgen::TextContent(child));
-        } else if (name == kHeight) {
+        } else if (name == heightName) {
             height = ToNum(vordal::xmlgen::TextContent(child));
         } else {
             continue;
         }
-        if (width != 0 && height != 0) {
+        if (width.value_or(0) != 0 && height.value_or(0) != 0) {
             return;
         }
     }

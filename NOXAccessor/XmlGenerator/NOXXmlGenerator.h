@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -119,6 +120,8 @@ public:
     double ToDouble(const std::string& text) const;
 
     // ---- Section templates -------------------------------------------------
+    // The reference part that chooses the reference channel text.
+    static constexpr char kReferenceChannelPart[] = "Channel";
     std::string GetTemplate(tagNOXL_SectionType type, const std::string& referencePart) const;
     std::string CreateFILE_INFORMATION() const;
     std::string CreateIMAGE_PROPERTIES() const;
@@ -534,6 +537,35 @@ public:
     CQDExperimentInfo& GetQDExperimentInfo() { return experimentInfo; }
     const CKeyPresenceList& GetExperimentKeyPresenceList() const { return experimentKeyPresenceList; }
     // ---- (builders and readers of these subtrees: add below this line)
+    // Reference image: per reference channel a channel document and an
+    // image-definition document, each built into its template. The record of
+    // id is taken through the map's index operation (an unknown id gains a
+    // default record) and copied; image 1 addresses referenceChannelMap.
+    void AddNodeChannelRef(xercesc::DOMDocument* document, tagNOX_XML_IMAGE image, const std::string& id);
+    void AddNodeImageDefinition(xercesc::DOMDocument* document, const std::string& id);
+    // Readers over a reference list document (the accessor writes it): its
+    // first "list" names device documents by path, their first "list" the
+    // channel and image-definition documents, each parsed from its file as
+    // hardened as a section text. A listed name that is not a readable
+    // regular file throws as a parse failure would. Width and height start
+    // at 0; a later image definition overwrites an earlier one.
+    void ReadReferenceImageSize(const char* xml, int32_t length, int32_t& width, int32_t& height) const;
+    // An image definition applies to the channel read last before it in its
+    // device document (the empty id before any).
+    void ReadReferenceChannelInfo(const char* xml, int32_t length);
+    // One channel element into referenceChannelMap; id becomes its id. One
+    // without "id" is passed over, as is an element channel without one.
+    void ReadReferenceChannelCore(const xercesc::DOMNode* channel, std::string& id);
+
+    // Experiment information, only read. Empties the experiment channels and
+    // experimentKeyPresenceList, then reads the product data of type
+    // "qdCommonphase:QDChannel" or "qdMetainfo:QDExperimentInfo" of the first
+    // "commonphase:channel" with that id that holds one; product data of
+    // another type ends the walk of its channel. Channels without "id" are
+    // passed over. Sample name, remark, tag and rating keep their values
+    // unless the text gives new ones.
+    void ReadQdExperimentInfo(const char* xml, const std::string& channelId, int32_t length);
+
     // Element-path values: one value deep inside an image-properties text,
     // found by a fixed path of qualified names (optionally with one level
     // whose "id" must equal a channel id). Searches go depth first through
@@ -598,6 +630,38 @@ public:
     bool EditCameraAeInfo_manualExposureTime(std::string& xml, int32_t length, const std::string& channelId,
                                              double value);
 
+    // Image-properties skeleton: processing, image information and
+    // acquisition, each appended to the root in this order by generation.
+    // The camera form of the processing subtree carries the processing
+    // history in ascending id order. A device type other than laser
+    // scanning or camera is an assertion before anything of the acquisition
+    // is attached.
+    void AddNodeProcessing(xercesc::DOMDocument* document);
+    void AddNodeImageInfo(xercesc::DOMDocument* document);
+    void AddNodeAcquistion(xercesc::DOMDocument* document);
+    static void AddNodeConfiguration(xercesc::DOMDocument* document, xercesc::DOMElement* parent);
+
+    // Section generation: out becomes the text of the section type. frameId
+    // names the frame of FRAME_PROPERTIES; channelId the LUT's channel, the
+    // reference channel or the frame's image key; referencePart "Channel"
+    // chooses the reference channel text, anything else its image
+    // definition. EVENT_LIST is the template as it stands; a type without a
+    // template gives "".
+    void Generate(tagNOXL_SectionType type, const std::string& frameId, const std::string& channelId,
+                  const std::string& referencePart, std::string& out);
+    // Each driver takes the template in text and leaves the section there.
+    void GenerateFILE_INFORMATION(std::string& text);
+    void GenerateIMAGE_PROPERTIES(std::string& text);
+    void GenerateIMAGE_ANNOTATION(std::string& text);
+    void GenerateIMAGE_OVERLAY_ITEM(std::string& text);
+    void GenerateIMAGE_LUT(std::string& text, CLutData& lut);
+    // referencePart "Channel" (exactly) builds the channel text, anything
+    // else the image definition.
+    void GenerateREFERENCE_IMAGE_INFORMATION(std::string& text, const std::string& channelId,
+                                             const std::string& referencePart);
+    // A frame the model does not hold is written from a default record.
+    void GenerateFRAME_PROPERTIES(std::string& text, const std::string& frameId, const std::string& channelId);
+
 
 private:
     // ---- Helpers of the core (parse, walk, record) --------------------------
@@ -652,6 +716,25 @@ private:
 
 
     // ---- Private helpers: reference image, skeleton, generation, paths ------
+    // Width and height from the children of parent named so, in order, until
+    // both were read non-zero; each converted with ToNum. One not met stays
+    // empty.
+    void ReadSizeChildren(const xercesc::DOMNode* parent, const char* widthName, const char* heightName,
+                          std::optional<int32_t>& width, std::optional<int32_t>& height) const;
+    // One experiment product data element and one experiment channel entry.
+    void ReadExperimentProductData(const xercesc::DOMNode* productData);
+    CQDExperimentChannelInfo ReadExperimentChannel(const xercesc::DOMNode* channel);
+    void ReadExperimentDyeingParam(const xercesc::DOMNode* dyeingParam, CQDExperimentDyeingParam& param);
+    void RecordExperimentValueKeys();
+    // The Z drive named by the acquisition axes and the brightness adjustment.
+    static constexpr char kZDriveUnitType[] = "Motor";
+    // The imaging regions with the given type, the acquisition axes and the
+    // Z drive type, appended to the imaging parameters.
+    void AddNodeImagingRegionAndAxes(xercesc::DOMDocument* document, xercesc::DOMElement* imagingParam,
+                                     const char* roiType) const;
+    // Parses text, lets build(parser, document) fill it and writes it back.
+    template <typename Build>
+    static void FillTemplate(std::string& text, Build&& build);
 
 
     // ---- The model store, in declaration order ------------------------------

@@ -5,11 +5,15 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "NOXAccessor/XmlGenerator/Core/DomWalk.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
+#include "tests/fuzz/FuzzEntry.h"
 
 namespace vordal::xmlgen {
 
@@ -27,6 +31,34 @@ bool Refused(const std::function<void()>& call)
     } catch (const char*) {
     }
     return true;
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string ReferenceList(const std::vector<std::string>& names)
+{
+    std::string list = "<list>";
+    for (const std::string& name : names) list += "<entry name=\"" + name + "\"/>";
+    return list + "</list>";
+}
+
+// Writes text as the one listed document, ended by a zero byte as the
+// accessor writes it, into a folder of the process, and returns the main
+// list over a device list that names it twice (as a channel, then as the
+// definition after it).
+std::string ReferenceListOver(const std::string& text)
+{
+    static const vordal::fuzz::ScratchFolder folder;
+    const std::string document = (folder.path() / "document.xml").string();
+    const std::string device = (folder.path() / "device.xml").string();
+    WriteBytes(document, text + std::string(1, '\0'));
+    WriteBytes(device, ReferenceList({document, document}));
+    return ReferenceList({device});
 }
 
 }  // namespace
@@ -185,6 +217,42 @@ XmlGeneratorExerciseSummary ExerciseXmlGenerator(const std::string& text)
                 generator.EditCameraAeInfo_spotSize(xml, size(), id, 0.5);
                 generator.EditCameraAeInfo_manualExposureTime(xml, size(), id, 7.0);
             }
+        },
+        [&] {
+            // The text as a reference list; it names files only by what it holds.
+            generator.ReadReferenceImageSize(data, length, width, height);
+            generator.ReadReferenceChannelInfo(data, length);
+        },
+        [&] {
+            // The text as a listed channel or image-definition document, and
+            // the channels read written back as reference documents.
+            const std::string list = ReferenceListOver(text);
+            const auto listLength = static_cast<int32_t>(list.size());
+            generator.ReadReferenceImageSize(list.data(), listLength, width, height);
+            generator.ReadReferenceChannelInfo(list.data(), listLength);
+            std::vector<std::string> ids;
+            for (const auto& entry : *generator.GetChannel(NOX_XML_IMAGE_REFERENCE)) ids.push_back(entry.first);
+            for (const tagNOXW_DeviceType device : {NOXW_DEVICE_LSM, NOXW_DEVICE_CAMERA}) {
+                generator.SetDeviceType(device);
+                for (const std::string& id : ids) {
+                    const XmlGeneratorParser channel = CNOXXmlGenerator::GenerateXmlParser(
+                        generator.GetTemplate(NOXL_SECTION_REFERENCE_IMAGE_INFORMATION, "Channel"));
+                    generator.AddNodeChannelRef(channel->getDocument(), NOX_XML_IMAGE_REFERENCE, id);
+                    const XmlGeneratorParser definition = CNOXXmlGenerator::GenerateXmlParser(
+                        generator.GetTemplate(NOXL_SECTION_REFERENCE_IMAGE_INFORMATION, "ImageDefinition"));
+                    generator.AddNodeImageDefinition(definition->getDocument(), id);
+                    std::string out;
+                    CNOXXmlGenerator::GetXML(*channel, out);
+                    CNOXXmlGenerator::GetXML(*definition, out);
+                }
+            }
+            generator.SetDeviceType(NOXW_DEVICE_LSM);
+        },
+        [&] {
+            // Experiment information of a fixed id and of the ids read.
+            std::vector<std::string> ids = {"CH1"};
+            for (const auto& entry : *generator.GetChannel()) ids.push_back(entry.first);
+            for (const std::string& id : ids) generator.ReadQdExperimentInfo(data, id, length);
         },
     };
     XmlGeneratorExerciseSummary summary;

@@ -1,12 +1,14 @@
 // Element-path reads and edits over a hand-written image-properties text.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
 #include <string>
 #include <thread>
 #include <xercesc/sax/SAXParseException.hpp>
 
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
+#include "tests/support/CommaDecimalLocale.h"
 
 namespace {
 
@@ -348,6 +350,34 @@ TEST(XmlGeneratorElementPath, FailuresLeaveTextAndModelAlone)
     EXPECT_EQ(xml, broken);
     // A length beyond the text is refused before anything is read.
     EXPECT_THROW(generator.EditCameraExposureMode(xml, static_cast<int32_t>(xml.size()) + 1, "Auto"), const char*);
+}
+
+// Written numbers ignore the host's locales: a comma-decimal global C++
+// locale and, where installed, a German C locale on the thread.
+TEST(XmlGeneratorElementPath, EditsWriteNumbersInTheClassicLocale)
+{
+    const vordal::test::ScopedCommaDecimalLocale commaDecimals;
+    const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
+    const locale_t previous = german != static_cast<locale_t>(nullptr) ? uselocale(german) : nullptr;
+
+    CNOXXmlGenerator generator;
+    std::string xml = kImageProperties;
+    const auto size = [&xml] { return static_cast<int32_t>(xml.size()); };
+    EXPECT_TRUE(generator.EditCameraAeInfo_targetValue(xml, size(), "CH1", 1234567));
+    EXPECT_TRUE(generator.EditCameraAeInfo_maxExposureTime(xml, size(), "CH1", 1234.5));
+    EXPECT_TRUE(generator.EditINDUSTRY_ZoomMagnification(xml, size(), 0.25));
+    double zoom = 0.0;
+    EXPECT_TRUE(generator.ReadINDUSTRY_ZoomMagnification(xml.data(), size(), &zoom));
+
+    if (previous != nullptr) {
+        uselocale(previous);
+        freelocale(german);
+    }
+    EXPECT_NE(xml.find("<cameraparam:targetValue>1234567</cameraparam:targetValue>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<cameraparam:maxExposureTime>1234.5</cameraparam:maxExposureTime>"), std::string::npos);
+    EXPECT_NE(xml.find("<trmCameraparam:zoomMagnification>0.2</trmCameraparam:zoomMagnification>"),
+              std::string::npos);
+    EXPECT_DOUBLE_EQ(zoom, 0.2);
 }
 
 TEST(XmlGeneratorElementPath, TwoAreasEditOnTwoThreads)

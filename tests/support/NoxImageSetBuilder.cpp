@@ -4,6 +4,8 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
+
 namespace vordal::test {
 namespace {
 
@@ -17,6 +19,7 @@ constexpr int32_t kFragmentsPerChannelCode = 8;
 constexpr int32_t kFramesInUnitCode = 9;
 constexpr int32_t kReferenceFrameLocationCode = 12;
 constexpr int32_t kReferenceFragmentsPerChannelCode = 13;
+constexpr char kImageSetCreationDateTime[] = "2021-03-02T00:00:05+00:00";
 
 void Fail(const std::string& what) { throw std::runtime_error("Nox image-set builder: " + what); }
 
@@ -101,10 +104,33 @@ std::vector<std::vector<PlannedFrame>> PlanUnits(const NoxImageSetSpec& spec, co
     return units;
 }
 
-std::string LutXml(const ImageSetChannel& channel)
+// The area model of a spec, as the accessor fills it in write mode. The
+// creation date is fixed so that the texts do not depend on the clock.
+void FillModel(const NoxImageSetSpec& spec, CNOXXmlGenerator& generator)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><lut:LutInfo><lut:data>" + channel.lut +
-           "</lut:data></lut:LutInfo>";
+    generator.SetDeviceType(NOXW_DEVICE_LSM);
+    generator.GetGeneral().creationDateTime = kImageSetCreationDateTime;
+    CImageInfoData info;
+    info.width = static_cast<int32_t>(spec.width);
+    info.height = static_cast<int32_t>(spec.height);
+    generator.SetImageInfo(NOX_XML_IMAGE_MAIN, info);
+    CChannelMap& channels = *generator.GetChannel(NOX_XML_IMAGE_MAIN);
+    for (const ImageSetChannel& channel : spec.channels) {
+        channels[channel.id].bitCount = static_cast<int32_t>(channel.bitCount);
+        generator.GetLut(channel.id).data = channel.lut;
+    }
+    for (const ImageSetAxis& axis : spec.axes) {
+        CAxisData& record = generator.GetAxis(axis.name);
+        record.axisName = axis.name;
+        record.maxSize = axis.size;
+    }
+}
+
+std::string Generated(CNOXXmlGenerator& generator, tagNOXL_SectionType type, const std::string& channelId = "")
+{
+    std::string text;
+    generator.Generate(type, "", channelId, "", text);
+    return text;
 }
 
 }  // namespace
@@ -136,17 +162,9 @@ std::string ImageSetFrameKey(const NoxImageSetSpec& spec, int frame)
 
 std::string ImageSetXml(const NoxImageSetSpec& spec)
 {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><imageProperties><imageInfo><width>" +
-                      std::to_string(spec.width) + "</width><height>" + std::to_string(spec.height) +
-                      "</height></imageInfo><channels>";
-    for (const ImageSetChannel& channel : spec.channels) {
-        xml += "<channel id=\"" + channel.id + "\" bitCounts=\"" + std::to_string(channel.bitCount) + "\"/>";
-    }
-    xml += "</channels><axes>";
-    for (const ImageSetAxis& axis : spec.axes) {
-        xml += "<axis name=\"" + axis.name + "\" maxSize=\"" + std::to_string(axis.size) + "\"/>";
-    }
-    return xml + "</axes></imageProperties>";
+    CNOXXmlGenerator generator;
+    FillModel(spec, generator);
+    return Generated(generator, NOXL_SECTION_IMAGE_PROPERTIES);
 }
 
 std::string FrameLocationBody(const std::vector<std::pair<std::string, int32_t>>& frames)
@@ -167,13 +185,15 @@ WrittenImageSet WriteImageSet(const std::filesystem::path& mainUnit, const NoxIm
     }
     const auto units = PlanUnits(spec, written.frameKeys);
 
+    CNOXXmlGenerator generator;
+    FillModel(spec, generator);
     std::vector<std::pair<std::string, std::string>> luts;
     for (const ImageSetChannel& channel : spec.channels) {
-        luts.emplace_back(channel.id, LutXml(channel));
+        luts.emplace_back(channel.id, Generated(generator, NOXL_SECTION_LUT, channel.id));
     }
     const std::vector<NoxSection> metadata = {
-        Section(kFileInformationCode, nox::XmlBody("<?xml version=\"1.0\" encoding=\"UTF-8\"?><fileInformation/>")),
-        Section(kImagePropertiesCode, nox::XmlBody(ImageSetXml(spec))),
+        Section(kFileInformationCode, nox::XmlBody(Generated(generator, NOXL_SECTION_FILE_INFORMATION))),
+        Section(kImagePropertiesCode, nox::XmlBody(Generated(generator, NOXL_SECTION_IMAGE_PROPERTIES))),
         Section(kLutCode, nox::LutListBody(luts)),
     };
 

@@ -4,7 +4,8 @@
 // block whose key sections (frame location, fragment location, fragments per
 // channel, frames contained in file unit, reference frame location and
 // reference fragments per channel) are laid out as the accessor reads them.
-// The metadata sections are plain XML texts (ImageSetXml).
+// The file information, image properties and LUT sections are the texts
+// the metadata generator makes of the spec (ImageSetXml).
 //
 // Functions throw std::runtime_error when they cannot do what was asked.
 #include <cstdint>
@@ -54,7 +55,8 @@ struct NoxImageSetSpec {
     std::vector<int32_t> lastUnitSectionsOmitted;
 };
 
-// The image-properties XML (section 1) of a spec: channels, axes, size.
+// The image-properties XML (section 1) of a spec, generated from a
+// laser-scanning area model: channels, axes, size.
 std::string ImageSetXml(const NoxImageSetSpec& spec);
 
 // Frame key of frame number f (in frame order: lambda fastest, then Z, then

@@ -1,8 +1,11 @@
 // Channel and element-channel elements of an image-properties document.
+#include "NOXAccessor/XmlGenerator/Channel/ChannelFields.h"
 #include "NOXAccessor/XmlGenerator/Core/GeneratorText.h"
 #include "NOXAccessor/XmlGenerator/DomAccess.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 
+using vordal::xmlgen::AppendChannelDeviceFields;
+using vordal::xmlgen::AppendChannelLengthAndUnit;
 using vordal::xmlgen::CreateElement;
 using vordal::xmlgen::SetElementAttribute;
 using xercesc::DOMDocument;
@@ -13,21 +16,6 @@ namespace {
 
 constexpr char kLambdaAxis[] = "LAMBDA";
 constexpr char kElementChannelType[] = "commonphase:ElementChannelInfo";
-
-// Appends <name> holding the three children with the three values.
-template <typename T>
-void AppendTriple(DOMDocument* document, DOMElement* parent, const char* name, const char* const (&children)[3],
-                  const T& x, const T& y, const T& z)
-{
-    DOMElement* element = CreateElement(document, name);
-    CNOXXmlGenerator::AppendElement(document, element, children[0], x);
-    CNOXXmlGenerator::AppendElement(document, element, children[1], y);
-    CNOXXmlGenerator::AppendElement(document, element, children[2], z);
-    parent->appendChild(element);
-}
-
-constexpr const char* kLengthChildren[3] = {"commonparam:x", "commonparam:y", "commonparam:z"};
-constexpr const char* kPixelUnitChildren[3] = {"commonphase:x", "commonphase:y", "commonphase:z"};
 
 }  // namespace
 
@@ -59,10 +47,7 @@ void CNOXXmlGenerator::AddNodeChannel(DOMDocument* document, DOMNode* parent, bo
 
     AppendElement(document, channel, "commonphase:name", record.name);
     AddNodeElementChannel(document, channel, *record.elementChannels, nullptr);
-    AppendTriple(document, channel, "commonphase:length", kLengthChildren, record.lengthX, record.lengthY,
-                 record.lengthZ);
-    AppendTriple(document, channel, "commonphase:pixelUnit", kPixelUnitChildren, record.pixelUnitX,
-                 record.pixelUnitY, record.pixelUnitZ);
+    AppendChannelLengthAndUnit(document, channel, record);
 
     if (isImageInfo) {
         AppendElement(document, channel, "commonphase:compression", record.compression);
@@ -77,15 +62,7 @@ void CNOXXmlGenerator::AddNodeChannel(DOMDocument* document, DOMNode* parent, bo
         SetElementAttribute(channel, "enable", ToBoolStr(true));
         SetElementAttribute(channel, "xsi:type", GetChannelType());
         if (IsLsmDevice()) SetElementAttribute(channel, "detectorId", std::string());
-        DOMElement* offset = CreateElement(document, "commonphase:offset");
-        SetElementAttribute(offset, "x", record.offsetX);
-        SetElementAttribute(offset, "y", record.offsetY);
-        channel->appendChild(offset);
-        AppendElement(document, channel, "commonphase:deviceName", record.deviceName);
-        AppendElement(document, channel, "commonphase:imageType", record.imageType);
-        AppendElement(document, channel, "commonphase:depth", record.depth);
-        AppendElement(document, channel, "commonphase:bitCount", record.bitCount);
-        AppendElement(document, channel, "commonphase:colorType", record.colorType);
+        AppendChannelDeviceFields(document, channel, record);
         if (HasLambdaAxis()) {
             const CAxisData& lambda = axisMap.at(kLambdaAxis);
             DOMElement* series = CreateElement(document, "qdLsmimage:lambdaSeriesParam");

@@ -1,9 +1,11 @@
 #pragma once
 // Child elements of channel and element-channel elements and the record
-// fields they fill, shared by the channel readers and the channel moves.
+// fields they fill, shared by the channel builders, readers and moves of
+// the main and the reference image.
 #include <xercesc/dom/DOM.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "NOXAccessor/XmlGenerator/Core/DomWalk.h"
@@ -34,5 +36,24 @@ void ReadChannelFields(const CNOXXmlGenerator& generator, const xercesc::DOMNode
         }
     });
 }
+
+// The "order" attribute as a number (0 when it does not begin with one);
+// nothing when it is absent.
+std::optional<int32_t> OrderAttribute(const xercesc::DOMNode* element);
+
+// "commonparam:x", "commonparam:y", "commonparam:z" of a "commonphase:length"
+// element into the lengths of record.
+void ReadChannelLength(const CNOXXmlGenerator& generator, const xercesc::DOMNode* length, CChannelData& record);
+
+// Appends "commonphase:length" (three numbers) and "commonphase:pixelUnit"
+// (three texts, each left out when empty) to channel; both always appear.
+void AppendChannelLengthAndUnit(xercesc::DOMDocument* document, xercesc::DOMElement* channel,
+                                const CChannelData& record);
+
+// Appends what an acquiring device says of a channel: "commonphase:offset"
+// with its "x" and "y", device name, image type, depth, bit count and
+// colour type.
+void AppendChannelDeviceFields(xercesc::DOMDocument* document, xercesc::DOMElement* channel,
+                               const CChannelData& record);
 
 }  // namespace vordal::xmlgen

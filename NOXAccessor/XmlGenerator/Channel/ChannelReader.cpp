@@ -9,6 +9,8 @@
 
 using vordal::xmlgen::AttributeText;
 using vordal::xmlgen::ChannelFieldRow;
+using vordal::xmlgen::OrderAttribute;
+using vordal::xmlgen::ReadChannelLength;
 using vordal::xmlgen::ReadChannelFields;
 using vordal::xmlgen::FirstElementNamed;
 using vordal::xmlgen::ForEachChild;
@@ -55,14 +57,6 @@ constexpr ChannelFieldRow kElementChannelRows[] = {
 };
 
 constexpr const char* kPixelLengthKeys[] = {"PixelLength_xLength", "PixelLength_yLength", "PixelLength_zLength"};
-
-// The "order" attribute as a number; nothing when it is absent.
-std::optional<int32_t> OrderAttribute(const DOMNode* element)
-{
-    const std::optional<std::string> order = AttributeText(element->getAttributes(), "order");
-    if (!order) return std::nullopt;
-    return ParseLeadingInt32(*order);
-}
 
 // The record of id in channels, with its order: the attribute's value when
 // the element has one; else a record entered now is numbered after those
@@ -141,15 +135,7 @@ void CNOXXmlGenerator::ReadImageChannelInfoCore(const DOMNode* channel)
             record.compression = Utf8ToUtf16(TextContent(child));
         } else if (IsNamed(child, "commonphase:length")) {
             for (const char* key : kPixelLengthKeys) RecordPropertyKey(key);
-            ForEachChild(child, [&](const DOMNode* value) {
-                if (IsNamed(value, "commonparam:x")) {
-                    record.lengthX = ToDouble(TextContent(value));
-                } else if (IsNamed(value, "commonparam:y")) {
-                    record.lengthY = ToDouble(TextContent(value));
-                } else if (IsNamed(value, "commonparam:z")) {
-                    record.lengthZ = ToDouble(TextContent(value));
-                }
-            });
+            ReadChannelLength(*this, child, record);
         }
     });
 }

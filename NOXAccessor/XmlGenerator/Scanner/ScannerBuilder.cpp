@@ -10,13 +10,6 @@ using vordal::xmlgen::SetElementAttribute;
 using xercesc::DOMDocument;
 using xercesc::DOMElement;
 
-namespace {
-
-// The brightness adjustment is recorded against the motorised Z drive.
-const char kZDriveUnitType[] = "Motor";
-
-}  // namespace
-
 void CNOXXmlGenerator::AddNodeScannerSettings(DOMDocument* document, DOMElement* acquisition) const
 {
     DOMElement* settings = CreateElement(document, "lsmimage:scannerSettings");
@@ -40,6 +33,7 @@ void CNOXXmlGenerator::AddNodeBrightnessAdjustment(DOMDocument* document, DOMEle
     AppendElement(document, adjustment, "lsmparam:enable", true);
     DOMElement* phase = AppendNewElement(document, adjustment, "lsmparam:phaseBrightnessAdjustment");
     SetElementAttribute(phase, "phaseId", phaseId);
+    // Recorded against the motorised Z drive.
     SetElementAttribute(phase, "zDriveUnitType", kZDriveUnitType);
     for (const auto& [z, info] : brightnessAdjustmentMap) {
         DOMElement* step = AppendNewElement(document, phase, "lsmparam:zBrightnessAdjustment");

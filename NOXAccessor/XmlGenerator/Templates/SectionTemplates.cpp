@@ -16,7 +16,6 @@ constexpr char kDeclaration[] = R"(<?xml version="1.0" encoding="UTF-8" standalo
 constexpr char kImagePropertiesVersion[] = R"(version="1.1.0.0")";
 constexpr char kNormalChannelType[] = R"(xsi:type="lsmimage:NormalChannel")";
 constexpr char kFileInfoVersion[] = "2.1.2.1";
-constexpr char kChannelPart[] = "Channel";
 
 // <name decl1 decl2 ... extra>
 std::string StartTag(const std::string& name, std::initializer_list<const char*> prefixes,
@@ -116,7 +115,7 @@ std::string CNOXXmlGenerator::CreateIMAGE_LUT() const { return kDeclaration + XM
 
 std::string CNOXXmlGenerator::CreateREFERENCE_IMAGE_INFORMATION(const std::string& referencePart) const
 {
-    if (referencePart != kChannelPart) {
+    if (referencePart != kReferenceChannelPart) {
         return kDeclaration + EmptyRoot("base:imageDefinition", {"base"});
     }
     AssertKnownDevice(deviceType);

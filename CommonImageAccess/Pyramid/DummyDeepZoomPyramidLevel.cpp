@@ -1,0 +1,3 @@
+#include "CommonImageAccess/Pyramid/DummyDeepZoomPyramidLevel.h"
+
+CDummyDeepZoomPyramidLevel::CDummyDeepZoomPyramidLevel(CMultiDimImage& image) : CDeepZoomPyramidLevel(0, image) {}

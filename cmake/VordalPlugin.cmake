@@ -7,7 +7,8 @@
 #   VORDAL_BUILDING_PLUGIN, so the shared headers export nothing.
 # vordal_add_plugin_test(NAME SOURCES ... [LIBS ...])
 #   A GoogleTest executable linked against the plug-in twin and the shared
-#   core library (never vordal_core), registered with ctest.
+#   core library (never vordal_core), registered with ctest like a core
+#   test: its thread tests are named with vordal_thread_tests.
 # vordal_glob_plugin_module(NAME [DIR subfolder])
 #   Like vordal_glob_module, for the folder or its sub-folder DIR.
 # vordal_add_plugin_probe(SOURCES ... MAP file)
@@ -61,10 +62,9 @@ set_property(GLOBAL PROPERTY VORDAL_PLUGIN_OBJECTS "")
 
 function(vordal_add_plugin_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
-  add_library(${name} OBJECT ${ARG_SOURCES})
-  target_link_libraries(${name} PUBLIC vordal_options vordal_plugin_deps)
+  _vordal_add_objects(${name} VORDAL_PLUGIN_OBJECTS ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC vordal_plugin_deps)
   target_compile_definitions(${name} PUBLIC VORDAL_BUILDING_PLUGIN=1)
-  set_property(GLOBAL APPEND PROPERTY VORDAL_PLUGIN_OBJECTS ${name})
 endfunction()
 
 function(vordal_add_plugin_test name)
@@ -72,12 +72,9 @@ function(vordal_add_plugin_test name)
   if(NOT VORDAL_BUILD_TESTS)
     return()
   endif()
-  add_executable(${name} ${ARG_SOURCES})
+  _vordal_add_test_program(${name} SOURCES ${ARG_SOURCES}
+    LIBS vordal_plugin_test_support vordal_plugin_twin Vordaldll ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE VORDAL_BUILDING_PLUGIN=1)
-  target_link_libraries(${name} PRIVATE vordal_plugin_test_support vordal_plugin_twin Vordaldll ${ARG_LIBS}
-    GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VORDAL_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
 function(vordal_glob_plugin_module name)
@@ -86,15 +83,7 @@ function(vordal_glob_plugin_module name)
   if(ARG_DIR)
     set(dir ${dir}/${ARG_DIR})
   endif()
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/(tests|fuzz)/")
-  if(sources)
-    vordal_add_plugin_module(${name} SOURCES ${sources})
-  endif()
-  file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
-  if(test_sources)
-    vordal_add_plugin_test(${name}_tests SOURCES ${test_sources})
-  endif()
+  _vordal_glob_folder(${name} ${dir} "tests|fuzz" vordal_add_plugin_module vordal_add_plugin_test)
 endfunction()
 
 function(vordal_add_plugin_probe)
@@ -115,20 +104,11 @@ function(vordal_finish_plugin)
   list(TRANSFORM VORDAL_PLUGIN_SHARED_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE shared)
   vordal_add_plugin_module(vordal_plugin_shared_code SOURCES ${shared})
 
-  get_property(modules GLOBAL PROPERTY VORDAL_PLUGIN_OBJECTS)
-  set(objects "")
-  foreach(m IN LISTS modules)
-    list(APPEND objects $<TARGET_OBJECTS:${m}>)
-  endforeach()
-
-  add_library(ZygPluginForVordal SHARED ${objects})
+  # The twin vordal_plugin_twin is the same objects as a static library, for
+  # the unit tests. The program linking it supplies what the plug-in takes
+  # from the core library (the tests link the shared core library).
+  _vordal_add_library_pair(VORDAL_PLUGIN_OBJECTS ZygPluginForVordal vordal_plugin_twin vordal_plugin_deps objects)
   vordal_link_plugin_library(ZygPluginForVordal ${PROJECT_SOURCE_DIR}/cmake/ZygPluginExports.map)
-
-  # The twin: the same objects as a static library, for the unit tests. The
-  # program linking it supplies what the plug-in takes from the core library
-  # (the tests link the shared core library).
-  add_library(vordal_plugin_twin STATIC ${objects})
-  target_link_libraries(vordal_plugin_twin PUBLIC vordal_options vordal_plugin_deps)
   target_compile_definitions(vordal_plugin_twin PUBLIC VORDAL_BUILDING_PLUGIN=1)
 
   if(VORDAL_BUILD_TESTS)

@@ -65,10 +65,9 @@ uint32_t CPixelDimension::CoordInPixels(double coordInRealWorldUnits, double zoo
 
 uint32_t CPixelDimension::CoordInPixelsGivenIdx(uint32_t idx, double zoomoutFactor)
 {
-    const uint32_t firstPixel = CoordInPixels(FirstPoint(), zoomoutFactor);
-    // A sum past 32 bits would wrap to a wrong position.
-    VORDAL_ASSERT(idx < kUnknownUint32 - firstPixel);
-    return idx + firstPixel;
+    // Added modulo 2^32 on purpose: a tile left of (or above) its frame has an
+    // index that wrapped below 0, and the sum brings it back to its place.
+    return idx + CoordInPixels(FirstPoint(), zoomoutFactor);
 }
 
 uint32_t CPixelDimension::PixelDistance(double realWorldDistance, double zoomoutFactor)

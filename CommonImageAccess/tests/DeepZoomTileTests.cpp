@@ -184,6 +184,8 @@ TEST(DeepZoomTile, CoordinatesAndSize)
     const uint32_t frameX = frame.Coords().at(X)->Index();
     // Modulo 2^32: one tile width before the frame's X.
     EXPECT_EQ(left.Coords().at(X)->Index(), frameX - 256u);
+    EXPECT_EQ(left.PixelX(), frame.PixelX() - 256u);
+    EXPECT_EQ(left.PixelX(), 1000u - 256u);
     EXPECT_EQ(inner.Coords().at(X)->Index(), frameX + 2 * 256u);
     EXPECT_EQ(inner.PixelX(), frame.PixelX() + 2 * 256u);
     EXPECT_EQ(inner.PixelX(), 1000u + 2 * 256u);

@@ -92,8 +92,8 @@ TEST(PixelDimension, DisplayWindowIsTheSmallestFirstPointOfAllImages)
     // The first image lies 300 / 0.5 pixels right of the origin.
     EXPECT_EQ(PixelAxisOf(doc, 0, X).CoordInPixelsGivenIdx(100, 1), 700u);
     EXPECT_EQ(PixelAxisOf(doc, 1, X).CoordInPixelsGivenIdx(100, 1), 100u);
-    EXPECT_EQ(PixelAxisOf(doc, 0, X).CoordInPixelsGivenIdx(0xFFFFFFFE - 600, 1), 0xFFFFFFFEu);
-    EXPECT_THROW(PixelAxisOf(doc, 0, X).CoordInPixelsGivenIdx(0xFFFFFFFF - 600, 1), const char*);
+    // An index that wrapped below 0 lands left of the image's first pixel.
+    EXPECT_EQ(PixelAxisOf(doc, 0, X).CoordInPixelsGivenIdx(0u - 256u, 1), 600u - 256u);
 }
 
 TEST(PixelDimension, ImagesShareOnePixelGrid)

@@ -65,8 +65,10 @@ endif()
 # position-independent sanitized program spends most of its start-up on
 # relocations, so they are plain executables; the thread sanitizer keeps its
 # usual memory layout. gold links them in half the time of the default linker.
+# Under clang, plain executables make the leak checker report the XSLT
+# library's start-up tables as leaks, so clang keeps position-independent programs.
 set(VORDAL_TEST_LINK_OPTIONS "")
-if(NOT VORDAL_SANITIZE_THREADS)
+if(NOT VORDAL_SANITIZE_THREADS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND VORDAL_TEST_LINK_OPTIONS -no-pie)
 endif()
 include(CheckLinkerFlag)

@@ -27,7 +27,7 @@ using vordal::test::WriteIni;
 constexpr char kFileInformation[] =
     R"(<?xml version="1.0" encoding="UTF-8"?><fileinfo:fileInfomation xmlns:fileinfo="urn:test:fileinfo">)"
     R"(<fileinfo:version>1.1.0.0</fileinfo:version><fileinfo:id>ID-1</fileinfo:id></fileinfo:fileInfomation>)";
-constexpr char kNotFoundMessage[] = "XMLDataConverter.ini not found";
+constexpr wchar_t kNotFoundMessage[] = L"XMLDataConverter.ini not found";
 
 // The converter registry and the embedded stylesheets for one test.
 class XmlConversion : public ::testing::Test {
@@ -99,7 +99,7 @@ TEST_F(XmlConversion, EmbeddedSheetIsUsedWithoutConfiguration)
     EXPECT_NE(outcome.output.find("<fileinfo:id>ID-1</fileinfo:id>"), std::string::npos) << outcome.output;
     EXPECT_EQ(outcome.output.back(), '>');
     // Both calls ran the stylesheet; the message is logged once per process.
-    EXPECT_EQ(log.Count(L"XMLDataConverter.ini not found"), 1u);
+    EXPECT_EQ(log.Count(kNotFoundMessage), 1u);
 }
 
 TEST_F(XmlConversion, SheetOfTheConfiguredFolderWins)
@@ -112,7 +112,7 @@ TEST_F(XmlConversion, SheetOfTheConfiguredFolderWins)
     const Outcome outcome = Convert(L"XML", L"FILE_INFORMATION", kFileInformation, V(1, 1), V(2, 1));
     ASSERT_EQ(outcome.result, CVT_RESULT_SUCCESS);
     EXPECT_NE(outcome.output.find("<step>from the folder</step>"), std::string::npos) << outcome.output;
-    EXPECT_FALSE(log.Contains(L"XMLDataConverter.ini not found"));
+    EXPECT_FALSE(log.Contains(kNotFoundMessage));
 }
 
 TEST_F(XmlConversion, ConfiguredFolderWithoutTheSheetFallsBackToTheEmbeddedOne)

@@ -18,9 +18,10 @@
 #   Called once after vordal_finish_core(): the plug-in's copy of the shared
 #   code, the plug-in library, its twin, the probe and the test support.
 
-# Subsystem-1 sources the plug-in compiles into itself (hidden). Not the
-# archives, data codecs, INI files, library loading or the resource table;
-# ErrMsg and its lock (CommonUtil/ErrMsg.cpp) it takes from the core library.
+# The platform-layer and common-helper sources the plug-in compiles into
+# itself (hidden). Not the archives, data codecs, INI files, library loading
+# or the resource table; ErrMsg and its lock (CommonUtil/ErrMsg.cpp) it takes
+# from the core library.
 set(VORDAL_PLUGIN_SHARED_SOURCES
   CommonDefinitions/common.cpp
   CommonUtil/FileHelpers.cpp

@@ -18,7 +18,7 @@
 # Shared libraries resolve every symbol at link time. clang leaves the
 # sanitizer runtime to the program that loads the library, so a sanitized
 # clang build has those symbols undefined by design.
-if(VORDAL_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+if((VORDAL_SANITIZE OR VORDAL_SANITIZE_THREADS) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(VORDAL_NO_UNDEFINED "")
 else()
   set(VORDAL_NO_UNDEFINED -Wl,--no-undefined)

@@ -134,6 +134,8 @@ std::string Generated(CNOXXmlGenerator& generator, tagNOXL_SectionType type, con
 
 }  // namespace
 
+void FillImageSetModel(const NoxImageSetSpec& spec, CNOXXmlGenerator& model) { FillModel(spec, model); }
+
 int ImageSetFrameCount(const NoxImageSetSpec& spec)
 {
     int count = 1;

@@ -75,6 +75,10 @@ inline constexpr int32_t kLutFileCode = 5;
 inline constexpr int32_t kReferenceInformationFileCode = 10;
 inline constexpr int32_t kReferenceLutFileCode = 11;
 
+// The laser-scanning area model of a spec's channels, axes and size, for a
+// caller that starts from it and fills in more (spec.model).
+void FillImageSetModel(const NoxImageSetSpec& spec, CNOXXmlGenerator& model);
+
 // The image-properties XML (section 1) of a spec, generated from a
 // laser-scanning area model (channels, axes, size) or from spec.model.
 std::string ImageSetXml(const NoxImageSetSpec& spec);

@@ -20,12 +20,6 @@ AC_Result _AC_GetImage(AC_HAREA /*hArea*/, const wchar_t* /*channelId*/, AC_AXIS
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetAreaProperty(AC_HAREA /*hArea*/, const wchar_t* /*propertySetKey*/, const AC_PARAM* /*pParam*/,
-                              AC_HPROPERTY* /*phProperty*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
 AC_Result _AC_GetFrameProperty(AC_HIMAGE /*hImage*/, const wchar_t* /*propertySetKey*/, const AC_PARAM* /*pParam*/,
                                AC_HPROPERTY* /*phProperty*/)
 {

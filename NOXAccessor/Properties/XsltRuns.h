@@ -6,6 +6,13 @@
 #include "Accessor/AccessorInterface.h"
 #include "NOXAccessor/Properties/AreaPropertyHandle.h"
 #include "UtilityProjects/XmlUtil/PropertyAdditionalInfo.h"
+#include "UtilityProjects/XmlUtil/TransformerPool.h"
+
+// Parses the zero-terminated xml with the hardened settings and runs
+// compiled over it on the borrowed transformer; false when the input does not
+// parse or the run fails.
+bool RunXsltOver(vordal::xml::PooledTransformer& transformer, const char* xml, const XalanCompiledStylesheet& compiled,
+             std::string& output);
 
 // Applies the named rule to the zero-terminated xml. output null: *size
 // becomes the output's length in bytes. Otherwise *size is the buffer's

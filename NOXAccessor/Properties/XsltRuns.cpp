@@ -68,16 +68,12 @@ AC_Result TransformXML(char* xml, const wchar_t* ruleName, char* output, int* si
     if (xml == nullptr || size == nullptr) {
         return AC_RESULT_INVALID_PARAM;
     }
-    vordal::xml::PooledTransformer transformer;
-    const std::unique_ptr<char[]> rule(AC_GetResource(ruleName));
-    if (!rule) {
-        PAL_LOG_INFO(PAL_LOGINFO_STEP, L"RESOURCE NOT FOUND");
-        return AC_RESULT_PROPERTY_NOT_FOUND;
-    }
-    const LocalStylesheet sheet(transformer.transformer(), rule.get());
     std::string result;
-    if (sheet.get() == nullptr || !RunXsltOver(transformer, xml, *sheet.get(), result) ||
-        result.size() > static_cast<size_t>(INT32_MAX)) {
+    const AC_Result ran = TransformXML(xml, ruleName, result);
+    if (ran != AC_RESULT_SUCCESS) {
+        return ran;
+    }
+    if (result.size() > static_cast<size_t>(INT32_MAX)) {
         return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
     }
     const int length = static_cast<int>(result.size());
@@ -89,6 +85,21 @@ AC_Result TransformXML(char* xml, const wchar_t* ruleName, char* output, int* si
         std::memcpy(output, result.data(), result.size());
     }
     *size = length;
+    return AC_RESULT_SUCCESS;
+}
+
+AC_Result TransformXML(const char* xml, const wchar_t* ruleName, std::string& output)
+{
+    vordal::xml::PooledTransformer transformer;
+    const std::unique_ptr<char[]> rule(AC_GetResource(ruleName));
+    if (!rule) {
+        PAL_LOG_INFO(PAL_LOGINFO_STEP, L"RESOURCE NOT FOUND");
+        return AC_RESULT_PROPERTY_NOT_FOUND;
+    }
+    const LocalStylesheet sheet(transformer.transformer(), rule.get());
+    if (sheet.get() == nullptr || !RunXsltOver(transformer, xml, *sheet.get(), output)) {
+        return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
+    }
     return AC_RESULT_SUCCESS;
 }
 

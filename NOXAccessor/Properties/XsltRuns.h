@@ -20,6 +20,9 @@ bool RunXsltOver(vordal::xml::PooledTransformer& transformer, const char* xml, c
 // its length, or 10 is returned with nothing copied when it does not fit.
 // 1 for a null xml or size, 3 for an unknown rule, 16 when the run fails.
 AC_Result TransformXML(char* xml, const wchar_t* ruleName, char* output, int* size);
+// The same run with the whole output (UTF-8) in output: 0, 3 for an
+// unknown rule ("RESOURCE NOT FOUND" logged), 16 when the run fails.
+AC_Result TransformXML(const char* xml, const wchar_t* ruleName, std::string& output);
 
 // Runs an edit rule (cached under action + the handle's key) over the
 // zero-terminated xml with "GetAdditionalInformation_writer" over request.

@@ -3,8 +3,29 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "NOXAccessor/Areas/LutTables.h"
 #include "NOXAccessor/Properties/LutExtraction.h"
+
+namespace {
+
+// The tables of the extracted LUT XML, decoded as _AC_GetLut does.
+void DecodeTables(const unsigned char* xml, int xmlSize)
+{
+    std::string text;
+    if (!ReadLutText(xml, xmlSize, text)) {
+        return;
+    }
+    const int count = LutEntryCount(text);
+    std::vector<int> red(static_cast<size_t>(count));
+    std::vector<int> green(red.size());
+    std::vector<int> blue(red.size());
+    DecodeLutTables(text, count, red.data(), green.data(), blue.data());
+}
+
+}  // namespace
 
 void ExerciseLutBody(const uint8_t* data, size_t size)
 {
@@ -18,6 +39,9 @@ void ExerciseLutBody(const uint8_t* data, size_t size)
         std::unique_ptr<unsigned char[]> xml(AC_GetLutXMLforChannelId(body.get(), size, id, xmlSize));
         if (xml && (xmlSize < 4 || xml[xmlSize] != 0)) {
             __builtin_trap();
+        }
+        if (xml) {
+            DecodeTables(xml.get(), xmlSize);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "NOXAccessor/Groups/LevelLinkers.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/AreaPropertyRoads.h"
@@ -34,10 +35,8 @@ tagAREA_HANDLE_LINKER* GetAreaHandleLinker(const tagAREA_HANDLE* area)
         return nullptr;
     }
     CLock lock(g_AreaMutex);
-    if (!g_HGroupAreaHandleLinkerMap.Search(area->pgroup_handle)) {
-        return nullptr;
-    }
-    const std::vector<tagAREA_HANDLE_LINKER*>* levels = g_HGroupAreaHandleLinkerMap.GetAt(area->pgroup_handle);
+    // A group that never had levels has no vector; none is made for it here.
+    const LinkerVector* levels = FindAreaHandleLinkerVector(area->pgroup_handle);
     if (levels == nullptr) {
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "NOXAccessor/FrameIndex/FrameKeys.h"
+#include "NOXAccessor/Groups/LevelLinkers.h"
 #include "NOXAccessor/Properties/AreaPropertyRoads.h"
 #include "NOXAccessor/Properties/LutChannelEntries.h"
 #include "NOXAccessor/Properties/PropertySources.h"
@@ -149,13 +150,21 @@ TEST(AreaPropertyRoads, PyramidImageSize)
     EXPECT_EQ(_AC_GetPropertyValue(&handle, L"size", nullptr, 0, &count), AC_RESULT_SUCCESS);
     EXPECT_EQ(count, 1);
 
+    // With its level: the level's size, as the level-size entry point gives it.
     EXPECT_EQ(GetAreaHandleLinker(&pyramid.area()), nullptr);
-    tagAREA_HANDLE_LINKER other{&pyramid.group(), nullptr, 0, {}};
-    tagAREA_HANDLE_LINKER own{&pyramid.group(), &pyramid.area(), 1, {}};
-    std::vector<tagAREA_HANDLE_LINKER*> levels = {nullptr, &other, &own};
-    g_HGroupAreaHandleLinkerMap.Insert(&pyramid.group(), &levels);
+    pyramid.file().nfile_kind = NOX_FILE_KIND_NOX;
+    g_HgroupHandleRegGCVect.Insert(&pyramid.group());
+    tagAREA_HANDLE_LINKER other{&pyramid.group(), nullptr, 0, {0, 0, 64, 32}};
+    tagAREA_HANDLE_LINKER own{&pyramid.group(), &pyramid.area(), 1, {0, 0, 32, 16}};
+    *GetAreaHandleLinkerVector(&pyramid.group()) = {nullptr, &other, &own};
     EXPECT_EQ(GetAreaHandleLinker(&pyramid.area()), &own);
-    g_HGroupAreaHandleLinkerMap.Erase(&pyramid.group());
+    EXPECT_EQ(GetAreaImageSizeAtHdf5(&handle, &value, 1, &count), AC_RESULT_SUCCESS);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(value.nType, AC_VT_POINT);
+    EXPECT_EQ(value.value.point.x, 32);
+    EXPECT_EQ(value.value.point.y, 16);
+    EraseAreaHandleLinkerVector(&pyramid.group());
+    g_HgroupHandleRegGCVect.Delete(&pyramid.group());
 }
 
 TEST(AreaPropertyRoads, ParametersReachTheRule)

@@ -356,6 +356,36 @@ TEST(AreaPropertyEdits, ReferenceLutWithoutEntryAddsNothing)
               L"9,9,9;8,8,8");
 }
 
+// The same through the accessor's own read-write open: the area's editable
+// sections are the file's, and the default entry is added once.
+TEST(AreaPropertyEdits, ReadWriteOpenAddsADefaultLutOnce)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    const RuleFolderInstall rules;
+    AddRoadRules(rules);
+    const vordal::test::AccessorConnection connection;
+    const vordal::test::TempDir dir;
+    vordal::test::WriteImageSet(dir / "edit.nox", NoxImageSetSpec{});
+    AC_HFILE file = nullptr;
+    ASSERT_EQ(_AC_Open(vordal::test::Wide(dir / "edit.nox").c_str(), AC_OM_READ_WRITE, &file), AC_RESULT_SUCCESS);
+    AC_HGROUP group = nullptr;
+    AC_HAREA area = nullptr;
+    ASSERT_EQ(_AC_GetGroup(file, 0, &group), AC_RESULT_SUCCESS);
+    ASSERT_EQ(_AC_GetArea(group, 0, 0, &area), AC_RESULT_SUCCESS);
+    for (int read = 0; read < 2; ++read) {
+        const AreaProperty lut(area, L"LUTInfo", {{L"channelId", L"CH5"}});
+        ASSERT_EQ(lut.result(), AC_RESULT_SUCCESS) << read;
+        EXPECT_EQ(lut.Text(L"data"), L" ") << read;
+    }
+    const CImageSetMetaInfo* sections = NOX_AC_GetAreaInfoFromHandle(area)->pimage_set_meta_info;
+    ASSERT_NE(sections, nullptr);
+    EXPECT_TRUE(sections->IsSectionUpdated(NOXL_SECTION_LUT));
+    EXPECT_EQ(sections->GetSectionBody(NOXL_SECTION_LUT)[0], 3);
+    EXPECT_EQ(_AC_ReleaseArea(area), AC_RESULT_SUCCESS);
+    EXPECT_EQ(_AC_ReleaseGroup(group), AC_RESULT_SUCCESS);
+    EXPECT_EQ(_AC_Close(file), AC_RESULT_SUCCESS);
+}
+
 NoxImageSetSpec WithAxes()
 {
     NoxImageSetSpec spec;

@@ -179,14 +179,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
 
+    // CPU time per query, which other load on the machine does not stretch;
+    // with repetitions the mean.
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0) {
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (run.error_occurred || (aggregate && run.aggregate_name != "mean")) {
                 continue;
             }
-            const double perQuery = run.GetAdjustedRealTime();
-            (run.benchmark_name().rfind("AreaPropertyQuery", 0) == 0 ? accessor : bare) = perQuery;
+            const double perQuery = run.GetAdjustedCPUTime();
+            (run.run_name.function_name == "AreaPropertyQuery" ? accessor : bare) = perQuery;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -205,7 +208,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.accessor > 0 && reporter.bare > 0) {
-        std::printf("area property query / bare transform: %.3f (%.1f us vs %.1f us)\n",
+        std::printf("area property query / bare transform (CPU time): %.3f (%.1f us vs %.1f us)\n",
                     reporter.accessor / reporter.bare, reporter.accessor, reporter.bare);
     }
     benchmark::Shutdown();

@@ -103,6 +103,21 @@ std::vector<std::wstring> Texts(const std::vector<AC_VALUE>& values)
     return texts;
 }
 
+// The text values of one parameter of a property without parameters.
+AC_Result ReadTexts(tagAREA_HANDLE* area, const wchar_t* key, const wchar_t* name, std::vector<std::wstring>& texts)
+{
+    const AreaProperty property(area, key);
+    if (property.Result() != AC_RESULT_SUCCESS) {
+        return property.Result();
+    }
+    std::vector<AC_VALUE> values;
+    const AC_Result read = property.Read(name, values);
+    if (read == AC_RESULT_SUCCESS) {
+        texts = Texts(values);
+    }
+    return read;
+}
+
 AC_Result ReadAxis(tagAREA_HANDLE* area, const std::wstring& name)
 {
     const SingleParameter parameter(L"axisName", name);
@@ -205,17 +220,9 @@ AC_Result SetupDeviceTypeForXmlGenerator(tagAREA_HANDLE* area)
 AC_Result SetupAxisInfoForXmlGenerator(tagAREA_HANDLE* area)
 {
     std::vector<std::wstring> names;
-    {
-        const AreaProperty axes(area, L"Axes");
-        if (axes.Result() != AC_RESULT_SUCCESS) {
-            return axes.Result();
-        }
-        std::vector<AC_VALUE> values;
-        const AC_Result read = axes.Read(L"axisName", values);
-        if (read != AC_RESULT_SUCCESS) {
-            return read;
-        }
-        names = Texts(values);
+    const AC_Result listed = ReadTexts(area, L"Axes", L"axisName", names);
+    if (listed != AC_RESULT_SUCCESS) {
+        return listed;
     }
     for (const std::wstring& name : names) {
         const AC_Result read = ReadAxis(area, name);
@@ -229,17 +236,9 @@ AC_Result SetupAxisInfoForXmlGenerator(tagAREA_HANDLE* area)
 AC_Result SetupImagingRoiTypeForAreaHandle(tagAREA_HANDLE* area)
 {
     std::vector<std::wstring> ids;
-    {
-        const AreaProperty list(area, L"ImagingROIList");
-        if (list.Result() != AC_RESULT_SUCCESS) {
-            return list.Result();
-        }
-        std::vector<AC_VALUE> values;
-        const AC_Result read = list.Read(L"id", values);
-        if (read != AC_RESULT_SUCCESS) {
-            return read;
-        }
-        ids = Texts(values);
+    const AC_Result listed = ReadTexts(area, L"ImagingROIList", L"id", ids);
+    if (listed != AC_RESULT_SUCCESS) {
+        return listed;
     }
     for (const std::wstring& id : ids) {
         const SingleParameter parameter(L"roiId", id);

@@ -2,10 +2,11 @@
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/Files/FileRecord.h"
 #include "NOXAccessor/Files/SaveInPlace.h"
-#include "NOXAccessor/Handles/SharedSource.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
+#include "NOXAccessor/Handles/Detach.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/Handles/ResultMapping.h"
+#include "NOXAccessor/Handles/SharedSource.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 
 namespace {
@@ -13,19 +14,6 @@ namespace {
 constexpr wchar_t kBadHandle[] = L"FAILED TO CLOSE FILE : file handle is NULL!";
 
 constexpr int32_t kKeepChanges = 1;
-
-// Groups keep a pointer to their file; once it is gone they find none.
-void DetachGroups(const tagFILE_HANDLE* file)
-{
-    CLock lock(g_GroupMutex);
-    CLock registry(g_HgroupHandleRegGCVect.mutex);
-    for (void* handle : g_HgroupHandleRegGCVect.m_vector) {
-        auto* group = static_cast<tagGROUP_HANDLE*>(handle);
-        if (group->pfile_handle == file) {
-            group->pfile_handle = nullptr;
-        }
-    }
-}
 
 // Saves the edited metainfo, which closes the reader whatever the outcome
 // once the rewrite began.
@@ -58,7 +46,7 @@ AC_Result CloseNox(tagFILE_HANDLE* file)
     }
     ReleaseFileHandleResources(file);
     if (UnregisterFileHandle(file)) {
-        DetachGroups(file);
+        ForgetOwner(g_GroupMutex, g_HgroupHandleRegGCVect, &tagGROUP_HANDLE::pfile_handle, file);
         delete file;
     }
     return AC_RESULT_SUCCESS;

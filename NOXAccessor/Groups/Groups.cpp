@@ -8,6 +8,7 @@
 #include "NOXAccessor/Groups/ImageSizeRule.h"
 #include "NOXAccessor/Groups/LevelLinkers.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
+#include "NOXAccessor/Handles/Detach.h"
 #include "NOXAccessor/Handles/ModePredicates.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
@@ -21,19 +22,6 @@ void RegisterGroup(tagGROUP_HANDLE* group)
 {
     CLock lock(g_GroupMutex);
     g_HgroupHandleRegGCVect.Insert(group);
-}
-
-// Areas keep a pointer to their group; once it is gone they find none.
-void DetachAreas(const tagGROUP_HANDLE* group)
-{
-    CLock lock(g_AreaMutex);
-    CLock registry(g_HAreaHandleRegGCVect.mutex);
-    for (void* handle : g_HAreaHandleRegGCVect.m_vector) {
-        auto* area = static_cast<tagAREA_HANDLE*>(handle);
-        if (area->pgroup_handle == group) {
-            area->pgroup_handle = nullptr;
-        }
-    }
 }
 
 // The linker at index, read under g_AreaMutex; null past the end.
@@ -160,7 +148,7 @@ AC_Result _AC_ReleaseGroup(AC_HGROUP hGroup)
         g_HgroupHandleRegGCVect.Delete(group);
         g_HgroupHandleRegGCVect.Swap();
     }
-    DetachAreas(group);
+    ForgetOwner(g_AreaMutex, g_HAreaHandleRegGCVect, &tagAREA_HANDLE::pgroup_handle, group);
     delete group;
     return AC_RESULT_SUCCESS;
 }

@@ -23,12 +23,17 @@ AC_Result Failed(const wchar_t* message, AC_Result result)
 
 AC_Result GetImageSize(const char* imagePropertiesXml, CMN_RECT* rect)
 {
+    return GetImageSizeByRule(imagePropertiesXml, kImageSizeRule, rect);
+}
+
+AC_Result GetImageSizeByRule(const char* imagePropertiesXml, const wchar_t* ruleName, CMN_RECT* rect)
+{
     if (imagePropertiesXml == nullptr || rect == nullptr) {
         return AC_RESULT_INVALID_PARAM;
     }
     XMLPlatformUtilsInitializeWithMutex();
     std::string output;
-    const AC_Result ran = TransformXML(imagePropertiesXml, kImageSizeRule, output);
+    const AC_Result ran = TransformXML(imagePropertiesXml, ruleName, output);
     if (ran == AC_RESULT_XALAN_TRANSFORMATION_FAILED) {
         PAL_LOG_INFO(PAL_LOGINFO_STEP, L"XALAN TRANSFORMATION FAILED");
     }

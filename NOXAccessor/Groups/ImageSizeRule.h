@@ -7,3 +7,6 @@
 // is missing, 16 when it fails, 17 to 21 when its result does not hold a
 // first value of a first element.
 AC_Result GetImageSize(const char* imagePropertiesXml, CMN_RECT* rect);
+// The same with the rule of that name; every rule with the size rule's
+// output contract answers here.
+AC_Result GetImageSizeByRule(const char* imagePropertiesXml, const wchar_t* ruleName, CMN_RECT* rect);

@@ -7,22 +7,15 @@
 
 namespace {
 
-void ClearViews(tagFILE_HANDLE* file)
+// The file and area records name their views alike.
+template <typename Record>
+void ClearViews(Record* record)
 {
-    file->pfile_info = nullptr;
-    file->pfirst_block = nullptr;
-    file->pimage_properties_xml = nullptr;
-    file->pimage_set_meta_info = nullptr;
-    file->pmeta_info_block = nullptr;
-}
-
-void ClearViews(tagAREA_HANDLE* area)
-{
-    area->pfile_info = nullptr;
-    area->pfirst_block = nullptr;
-    area->pimage_properties_xml = nullptr;
-    area->pimage_set_meta_info = nullptr;
-    area->pmeta_info_block = nullptr;
+    record->pfile_info = nullptr;
+    record->pfirst_block = nullptr;
+    record->pimage_properties_xml = nullptr;
+    record->pimage_set_meta_info = nullptr;
+    record->pmeta_info_block = nullptr;
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "NOXAccessor/Areas/AreaSetup.h"
+#include "NOXAccessor/Groups/ImagePropertyXml.h"
 #include "NOXAccessor/Groups/LevelLinkers.h"
+#include "NOXAccessor/Properties/SectionBody.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/tests/AccessorTestSupport.h"
 #include "Vordaldll/Vordal.h"
@@ -282,6 +284,30 @@ TEST(NoxLevels, LinkerReleasesItsAreaOnce)
     EXPECT_EQ(_AC_ReleaseGroup(group), AC_RESULT_SUCCESS);
     EXPECT_EQ(g_HGroupAreaHandleLinkerMap.Size(), 0u);
     EXPECT_TRUE(UnregisterFileHandle(&file));
+}
+
+TEST(NoxMemberFiles, FirstBlockAndImagePropertiesOfAReader)
+{
+    ASSERT_EQ(_AC_Connect(), AC_RESULT_SUCCESS);
+    TempDir dir;
+    NoxImageSetSpec spec;
+    spec.framesPerUnit = {1, 2};
+    vordal::test::WriteImageSet(dir / "m.nox", spec);
+    {
+        vordal::test::OpenedReader reader(dir / "m.nox");
+        char* xml = nullptr;
+        tagNOXL_BLOCK* first = nullptr;
+        ASSERT_EQ(GetImagePropertyXmlData(reader.get(), xml, first), AC_RESULT_SUCCESS);
+        EXPECT_NE(first, nullptr);
+        EXPECT_EQ(std::string(xml), vordal::test::ImageSetXml(spec));
+        DeleteSectionText(xml);
+        NOXL_ReleaseBlock(first);
+    }
+    char* xml = reinterpret_cast<char*>(1);
+    tagNOXL_BLOCK* first = nullptr;
+    EXPECT_EQ(GetImagePropertyXmlData(nullptr, xml, first), AC_RESULT_INVALID_PARAM);
+    EXPECT_EQ(xml, nullptr);
+    EXPECT_EQ(_AC_Disconnect(), AC_RESULT_SUCCESS);
 }
 
 }  // namespace

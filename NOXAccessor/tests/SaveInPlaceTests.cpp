@@ -374,6 +374,33 @@ TEST_F(NoxReadWrite, OtherCloseModesAndReadOnlyHandlesLeaveTheFile)
     EXPECT_EQ(ReadFile(path_), before);
 }
 
+// A save that fails leaves the handle registered with its reader gone; the
+// next close finishes.
+TEST_F(NoxReadWrite, FailedSaveThenRetriedClose)
+{
+    AC_HFILE file = nullptr;
+    ASSERT_EQ(Open(accessor_, Wide(path_).c_str(), AC_OM_READ_WRITE, &file), VORDA_RESULT_SUCCESS);
+    tagFILE_HANDLE* record = NOX_AC_GetFileInfoFromHandle(file);
+    ASSERT_NE(record, nullptr);
+    const std::string body = nox::XmlBody("<fileInformation>" + std::string(500, 'w') + "</fileInformation>");
+    auto* bytes = new unsigned char[body.size()];
+    std::memcpy(bytes, body.data(), body.size());
+    record->pimage_set_meta_info->UpdateSectionData(NOXL_SECTION_FILE_INFORMATION, bytes,
+                                                    static_cast<int>(body.size()));
+    EXPECT_EQ(SetCloseMode(accessor_, file, 1), VORDA_RESULT_SUCCESS);
+    int closed = VORDA_RESULT_SUCCESS;
+    {
+        const FileSizeLimit limit(fs::file_size(path_));
+        closed = Close(accessor_, file);
+    }
+    EXPECT_EQ(closed, VORDA_RESULT_WRITE_FAILED);
+    EXPECT_EQ(NOX_AC_GetFileInfoFromHandle(file), record);
+    EXPECT_EQ(record->pfile_info, nullptr);
+    EXPECT_EQ(record->pmeta_info_block, nullptr);
+    EXPECT_EQ(Close(accessor_, file), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(NOX_AC_GetFileInfoFromHandle(file), nullptr);
+}
+
 // An area still open when the file is saved and closed keeps its texts and
 // forgets the closed reader.
 TEST_F(NoxReadWrite, AreaOutlivesTheSavedFile)

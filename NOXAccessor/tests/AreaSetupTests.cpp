@@ -8,14 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "DataConverter/tests/PrivateInstall.h"
 #include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Groups/ImageSizeRule.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
-#include "NOXAccessor/Properties/Rules/RuleFolder.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 #include "NOXAccessor/tests/AccessorTestSupport.h"
-#include "tests/support/IniFile.h"
+#include "NOXAccessor/tests/RuleTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NoxImageSetBuilder.h"
 #include "tests/support/TempDir.h"
@@ -51,30 +49,11 @@ std::string Text(const std::string& value)
 // of the) program; the accessor is connected meanwhile.
 class RuleFolder {
 public:
-    RuleFolder()
-    {
-        fs::create_directories(folder_);
-        vordal::test::WriteIniFile(IniPath(), L"[Rules]\r\nfolder=" + Wide(folder_) + L"\r\n");
-        EXPECT_EQ(_AC_Connect(), AC_RESULT_SUCCESS);
-    }
-    ~RuleFolder()
-    {
-        _AC_Disconnect();
-        fs::remove(IniPath());
-    }
-    RuleFolder(const RuleFolder&) = delete;
-    RuleFolder& operator=(const RuleFolder&) = delete;
-
-    void Add(const std::string& rule, const std::string& text) const
-    {
-        vordal::test::WriteFile(folder_ / (rule + ".xsl"), text);
-    }
+    void Add(const std::string& rule, const std::string& text) const { install_.Add(rule + ".xsl", text); }
 
 private:
-    static fs::path IniPath() { return vordal::test::InstallFolder() / "NOXAccessor.ini"; }
-
-    TempDir root_;
-    fs::path folder_ = root_ / "rules";
+    vordal::test::RuleFolderInstall install_;
+    vordal::test::AccessorConnection connection_;
 };
 
 // The area of a written image set, opened through the accessor.

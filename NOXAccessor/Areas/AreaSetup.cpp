@@ -149,6 +149,45 @@ AC_Result ReadAxis(tagAREA_HANDLE* area, const std::wstring& name)
     return AC_RESULT_SUCCESS;
 }
 
+// The type text of one imaging region.
+AC_Result ReadRegionType(tagAREA_HANDLE* area, const std::wstring& id)
+{
+    const SingleParameter parameter(L"roiId", id);
+    const AreaProperty info(area, L"ImagingROIInfo", parameter.get());
+    if (info.Result() != AC_RESULT_SUCCESS) {
+        return info.Result();
+    }
+    AC_VALUE type{};
+    const AC_Result read = info.ReadOne(L"type", type);
+    if (read != AC_RESULT_SUCCESS) {
+        return read;
+    }
+    if (!IsText(type)) {
+        return AC_RESULT_DATA_NOT_SUPPORTED;
+    }
+    area->map_imaging_roi_type[id] = type.value.pszString;
+    return AC_RESULT_SUCCESS;
+}
+
+// Reads the list, then calls perItem for each text of it in order; the
+// first failure ends the walk.
+template <typename PerItem>
+AC_Result ForEachListed(tagAREA_HANDLE* area, const wchar_t* key, const wchar_t* name, PerItem perItem)
+{
+    std::vector<std::wstring> items;
+    const AC_Result listed = ReadTexts(area, key, name, items);
+    if (listed != AC_RESULT_SUCCESS) {
+        return listed;
+    }
+    for (const std::wstring& item : items) {
+        const AC_Result done = perItem(item);
+        if (done != AC_RESULT_SUCCESS) {
+            return done;
+        }
+    }
+    return AC_RESULT_SUCCESS;
+}
+
 int32_t TextLength(const char* text)
 {
     return static_cast<int32_t>(std::strlen(text));
@@ -219,42 +258,11 @@ AC_Result SetupDeviceTypeForXmlGenerator(tagAREA_HANDLE* area)
 
 AC_Result SetupAxisInfoForXmlGenerator(tagAREA_HANDLE* area)
 {
-    std::vector<std::wstring> names;
-    const AC_Result listed = ReadTexts(area, L"Axes", L"axisName", names);
-    if (listed != AC_RESULT_SUCCESS) {
-        return listed;
-    }
-    for (const std::wstring& name : names) {
-        const AC_Result read = ReadAxis(area, name);
-        if (read != AC_RESULT_SUCCESS) {
-            return read;
-        }
-    }
-    return AC_RESULT_SUCCESS;
+    return ForEachListed(area, L"Axes", L"axisName", [area](const std::wstring& name) { return ReadAxis(area, name); });
 }
 
 AC_Result SetupImagingRoiTypeForAreaHandle(tagAREA_HANDLE* area)
 {
-    std::vector<std::wstring> ids;
-    const AC_Result listed = ReadTexts(area, L"ImagingROIList", L"id", ids);
-    if (listed != AC_RESULT_SUCCESS) {
-        return listed;
-    }
-    for (const std::wstring& id : ids) {
-        const SingleParameter parameter(L"roiId", id);
-        const AreaProperty info(area, L"ImagingROIInfo", parameter.get());
-        if (info.Result() != AC_RESULT_SUCCESS) {
-            return info.Result();
-        }
-        AC_VALUE type{};
-        const AC_Result read = info.ReadOne(L"type", type);
-        if (read != AC_RESULT_SUCCESS) {
-            return read;
-        }
-        if (!IsText(type)) {
-            return AC_RESULT_DATA_NOT_SUPPORTED;
-        }
-        area->map_imaging_roi_type[id] = type.value.pszString;
-    }
-    return AC_RESULT_SUCCESS;
+    return ForEachListed(area, L"ImagingROIList", L"id",
+                         [area](const std::wstring& id) { return ReadRegionType(area, id); });
 }

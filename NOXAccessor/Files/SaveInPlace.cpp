@@ -13,7 +13,7 @@
 
 namespace {
 
-// Size of the old index area's entries when it grows by the new block.
+// The index grows by one entry when the new block is added.
 constexpr uint64_t kAddedIndexEntry = vordal::nox::kIndexEntrySize;
 
 // Where the unit stands before the rewrite.

@@ -151,6 +151,12 @@ void CImageSetMetaInfo::UpdateSectionData(int type, unsigned char* body, int siz
     it->second.SetUpdateStatus(true);
 }
 
+bool CImageSetMetaInfo::IsSectionUpdated(int type) const
+{
+    const auto it = m_sections.find(type);
+    return it != m_sections.end() && it->second.IsDataUpdated();
+}
+
 std::unique_ptr<unsigned char[]> CImageSetMetaInfo::GetHeaderData(int fileType, const CMN_VERSION_INFO& first,
                                                                   const CMN_VERSION_INFO& second)
 {

@@ -56,6 +56,9 @@ public:
     // and marks the section updated. An absent type is an internal assertion;
     // body is freed then too.
     void UpdateSectionData(int type, unsigned char* body, int size);
+    // Whether the section of a type was replaced since it was added (false
+    // when absent): an edit that reads must see it.
+    bool IsSectionUpdated(int type) const;
 
     // A 36-byte section header: int32 fileType, the four parts of first, the
     // four parts of second.

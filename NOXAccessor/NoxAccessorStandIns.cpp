@@ -20,47 +20,6 @@ AC_Result _AC_GetImage(AC_HAREA /*hArea*/, const wchar_t* /*channelId*/, AC_AXIS
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetNumberOfGroup(AC_HFILE /*hFile*/, int32_t* /*pnNumOfGroups*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetGroup(AC_HFILE /*hFile*/, int /*groupNumber*/, AC_HGROUP* /*phGroup*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_ReleaseGroup(AC_HGROUP /*hGroup*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetNumberOfLevels(AC_HGROUP /*hGroup*/, int* /*pnNumOfLevels*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetLevelImageSize(AC_HGROUP /*hGroup*/, int /*levelNumber*/, CMN_RECT* /*pRect*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetNumberOfArea(AC_HGROUP /*hGroup*/, int /*levelNumber*/, int32_t* /*pnNumOfAreas*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetArea(AC_HGROUP /*hGroup*/, int /*levelNumber*/, uint64_t /*areaId*/, AC_HAREA* /*phArea*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetAreaProperty(AC_HAREA /*hArea*/, const wchar_t* /*propertySetKey*/, const AC_PARAM* /*pParam*/,
-                              AC_HPROPERTY* /*phProperty*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
 AC_Result _AC_GetFrameProperty(AC_HIMAGE /*hImage*/, const wchar_t* /*propertySetKey*/, const AC_PARAM* /*pParam*/,
                                AC_HPROPERTY* /*phProperty*/)
 {
@@ -110,17 +69,6 @@ AC_Result _AC_GetAxisName(AC_AxisType /*axis*/, wchar_t* /*pszName*/, int /*capa
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetFileVersion(AC_HFILE /*hFile*/, CMN_VERSION_INFO* /*pVersion*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetLut(AC_HAREA /*hArea*/, const wchar_t* /*channelId*/, int* /*pRed*/, int* /*pGreen*/, int* /*pBlue*/,
-                     int /*capacity*/, int* /*pnNumOfEntries*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
 AC_Result _AC_GetCustomData(AC_HFILE /*hFile*/, const wchar_t* /*key*/, const AC_PARAM* /*pParam*/,
                             uint8_t* /*pBuffer*/, uint64_t /*bufferSize*/, uint64_t* /*pnSize*/)
 {
@@ -145,17 +93,7 @@ AC_Result _AC_GetGroupSupportedCustomData(AC_HGROUP /*hGroup*/, AC_CUSTOM_DATA_I
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_ReleaseArea(AC_HAREA /*hArea*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
 AC_Result _AC_GetImagePosition(AC_HIMAGE /*hImage*/, CMN_RECT* /*pRect*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetThumbnailData(AC_HFILE /*hFile*/, uint8_t* /*pBuffer*/, uint32_t /*bufferSize*/, uint32_t* /*pnSize*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
@@ -186,11 +124,6 @@ AC_Result _AC_AddAreaProperty(AC_HAREA /*hArea*/, const wchar_t* /*propertySetKe
 
 AC_Result _AC_DeleteProperty(AC_HPROPERTY /*hProperty*/, const wchar_t* /*propertyKey*/, AC_VALUE* /*pValues*/,
                              int /*numOfValues*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_SetCloseMode(AC_HFILE /*hFile*/, int /*closeMode*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }

@@ -1,5 +1,6 @@
 #include "NOXAccessor/Files/FileRecord.h"
 
+#include "NOXAccessor/Handles/SharedSource.h"
 #include "NOXAccessor/ImageSetMetaInfo.h"
 #include "NOXAccessor/MultiArea/WexoProperties.h"
 #include "NOXAccessor/Properties/SectionBody.h"
@@ -18,11 +19,15 @@ void ReleaseBlock(tagNOXL_BLOCK*& block)
 
 void ReleaseFileHandleResources(tagFILE_HANDLE* file)
 {
-    DeleteSectionText(file->pimage_properties_xml);
-    file->pimage_properties_xml = nullptr;
     delete file->pwexo_properties;
     file->pwexo_properties = nullptr;
     file->pwexo_stage = nullptr;
+    if (file->shared_source) {
+        DropSource(file);
+        return;
+    }
+    DeleteSectionText(file->pimage_properties_xml);
+    file->pimage_properties_xml = nullptr;
     ReleaseBlock(file->pfirst_block);
     ReleaseBlock(file->pmeta_info_block);
     delete file->pimage_set_meta_info;
@@ -31,7 +36,9 @@ void ReleaseFileHandleResources(tagFILE_HANDLE* file)
 
 void DiscardFileHandle(tagFILE_HANDLE* file)
 {
-    if (file->pfile_info != nullptr && file->nfile_kind == NOX_FILE_KIND_NOX) {
+    if (file->pfile_info != nullptr && file->nfile_kind == NOX_FILE_KIND_NOX && !file->shared_source) {
+        // The metainfo block is freed with its reader.
+        ReleaseBlock(file->pmeta_info_block);
         NOXL_Close(file->Reader());
         file->pfile_info = nullptr;
     }

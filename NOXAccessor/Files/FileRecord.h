@@ -4,7 +4,8 @@
 
 // Frees what the record still holds besides its reader: the image-properties
 // text, the model, the first and metainfo blocks and the metainfo; clears
-// the pointers.
+// the pointers. A published record only gives up its share of them
+// (SharedSource.h).
 void ReleaseFileHandleResources(tagFILE_HANDLE* file);
 // ReleaseFileHandleResources after closing the reader, for a record that
 // was never published (its own failures are of no interest then).

@@ -2,6 +2,7 @@
 // append modes to their openers.
 #include "NOXAccessor/Files/OpenRead.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -11,12 +12,15 @@
 #include "NOXAccessor/Files/CompanionNames.h"
 #include "NOXAccessor/Files/FileRecord.h"
 #include "NOXAccessor/Files/LastUnitMetainfo.h"
+#include "NOXAccessor/Files/MetaInfoLoad.h"
 #include "NOXAccessor/Files/ResourceSetup.h"
 #include "NOXAccessor/FrameIndex/KeySections.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
 #include "NOXAccessor/Handles/Registries.h"
+#include "NOXAccessor/Handles/SharedSource.h"
 #include "NOXAccessor/Handles/ResultMapping.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/ImageSetMetaInfo.h"
 #include "NOXAccessor/Properties/SectionBody.h"
 
 namespace {
@@ -25,6 +29,8 @@ constexpr wchar_t kNoxExtension[] = L"nox";
 constexpr wchar_t kPnoxExtension[] = L"pnox";
 constexpr wchar_t kTav2infoExtension[] = L"tav2info";
 constexpr size_t kLengthWordSize = 4;
+// Files of this base major version and older cannot be edited in place.
+constexpr int32_t kLastUneditableMajor = 1;
 
 // A record not yet published: discarded with everything it holds unless
 // handed out.
@@ -57,6 +63,46 @@ AC_Result CheckUnitRanges(tagNOX_FILE_INFO* reader)
     return AC_RESULT_SUCCESS;
 }
 
+// A NUL-terminated copy of a section body of the model; null when the
+// section is absent or shorter than its length word.
+char* CopySectionText(const CImageSetMetaInfo& model, NOXL_SectionType type)
+{
+    const unsigned char* body = model.GetSectionBody(type);
+    const int size = model.GetSectionSize(type);
+    if (body == nullptr || size < static_cast<int>(kLengthWordSize)) {
+        return nullptr;
+    }
+    auto* copy = new (std::nothrow) unsigned char[static_cast<size_t>(size) + 1];
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    std::memcpy(copy, body, static_cast<size_t>(size));
+    copy[size] = '\0';
+    return reinterpret_cast<char*>(copy + kLengthWordSize);
+}
+
+// Read-write: the version must allow editing, and the metainfo is loaded
+// so that edits can be saved at close.
+AC_Result PrepareEditing(tagFILE_HANDLE* file, tagNOX_FILE_INFO* reader)
+{
+    NOXL_HEADER_INFO header{};
+    const NOXL_Result read = NOXL_GetHeaderInfo(reader, &header);
+    if (read != NOXL_RESULT_SUCCESS) {
+        return NOXL_ResultToAC_Result(read);
+    }
+    if (header.fileVersion.base.unMajor <= kLastUneditableMajor) {
+        NOXA_LOG_ERROR(L"NOXL_Open RESULT_UNSUPPORTED_OPERATION");
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    const AC_Result loaded = InitialzeImageSetMetaInfoInstance(file);
+    if (loaded != AC_RESULT_SUCCESS || file->pimage_set_meta_info == nullptr) {
+        VLOG("InitialzeImageSetMetaInfoInstance=%ld", static_cast<long>(loaded));
+        return AC_RESULT_ILLEGAL_STATE;
+    }
+    file->pimage_properties_xml = CopySectionText(*file->pimage_set_meta_info, NOXL_SECTION_IMAGE_PROPERTIES);
+    return file->pimage_properties_xml != nullptr ? AC_RESULT_SUCCESS : AC_RESULT_FILE_CORRUPT;
+}
+
 AC_Result OpenNoxForReading(tagFILE_HANDLE* file, const std::wstring& path, int mode)
 {
     file->ngroup_count = 1;
@@ -87,8 +133,7 @@ AC_Result OpenNoxForReading(tagFILE_HANDLE* file, const std::wstring& path, int 
     file->strfile_path = path;
 
     if (file->bread_write) {
-        // Editing the metadata of an opened file is not available yet.
-        return AC_RESULT_UNSUPPORTED_OPERATION;
+        return PrepareEditing(file, reader);
     }
     uint64_t size = 0;
     unsigned char* body = AC_GetSectionBody(reader, NOXL_SECTION_IMAGE_PROPERTIES, &size);
@@ -150,6 +195,7 @@ AC_Result _AC_Open(const wchar_t* fileName, int openMode, AC_HFILE* phFile)
     if (result != AC_RESULT_SUCCESS) {
         return result;
     }
+    PublishSharedSource(file.get());
     *phFile = file.get();
     RegisterFileHandle(file.release());
     return AC_RESULT_SUCCESS;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class CWexoAreaInfo;
 class CWexoAreaId;
 class CompressionParam;
 struct tagNOXFileHandle;
+struct NoxSharedSource;
 
 // What a file record is.
 enum NoxFileKind : uint32_t {
@@ -108,6 +110,10 @@ struct tagFILE_HANDLE {
     uint32_t ndata_mode = 0;
     unsigned char* pmacro_image = nullptr;  // owned array
     uint32_t nmacro_image_size = 0;
+    // Owner of the reader, first block, image-properties text, metainfo and
+    // metainfo block once the file is published; the fields above are its
+    // views (SharedSource.h).
+    std::shared_ptr<NoxSharedSource> shared_source;
 
     tagNOX_FILE_INFO* Reader() const { return static_cast<tagNOX_FILE_INFO*>(pfile_info); }
 };
@@ -188,8 +194,8 @@ struct tagAREA_HANDLE {
     std::vector<std::wstring> vnext_channels;
     int32_t nnext_channel = 0;
     std::map<std::wstring, int32_t> map_frame_unit;
-    AC_VALUE* pimage_size = nullptr;      // owned
-    AC_VALUE* pref_image_size = nullptr;  // owned
+    AC_VALUE* pimage_size = nullptr;      // owned array (new[])
+    AC_VALUE* pref_image_size = nullptr;  // owned array (new[])
     std::map<std::wstring, int32_t> map_channel_depth;
     std::map<std::wstring, int32_t> map_ref_channel_depth;
     CImageSetMetaInfo* pimage_set_meta_info = nullptr;  // owned
@@ -205,8 +211,10 @@ struct tagAREA_HANDLE {
     bool baxis_update = false;
     bool brestructure_channels = false;
     AC_HPROPERTY pproperty_handle = nullptr;
-    std::map<std::wstring, int32_t> map_imaging_roi_type;
-    std::map<std::wstring, std::vector<unsigned char>> map_lut_cache;
+    std::map<std::wstring, std::wstring> map_imaging_roi_type;
+    std::map<std::wstring, std::string> map_lut_cache;  // channel id as asked to its LUT text
+    // Shared with the file: see tagFILE_HANDLE::shared_source.
+    std::shared_ptr<NoxSharedSource> shared_source;
 };
 
 struct tagIMAGE_HANDLE {

@@ -41,7 +41,8 @@ Record* Lookup(CMyMutex& kindMutex, CMN_CGlobalContainerVector<void*>& registry,
     return registry.Search(Key(handle)) ? static_cast<Record*>(Key(handle)) : nullptr;
 }
 
-// The linker among the groups' level vectors that is handle, or null.
+}  // namespace
+
 tagAREA_HANDLE_LINKER* FindLinker(const void* handle)
 {
     CLock lock(g_HGroupAreaHandleLinkerMap.mutex);
@@ -56,8 +57,6 @@ tagAREA_HANDLE_LINKER* FindLinker(const void* handle)
     }
     return nullptr;
 }
-
-}  // namespace
 
 tagFILE_HANDLE* NOX_AC_GetFileInfoFromHandle(const void* handle)
 {

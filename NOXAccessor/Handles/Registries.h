@@ -49,6 +49,8 @@ tagGROUP_HANDLE* NOX_AC_GetGroupInfoFromHandle(const void* handle);
 // An area handle, or a level linker whose area is registered.
 tagAREA_HANDLE* NOX_AC_GetAreaInfoFromHandle(const void* handle);
 tagIMAGE_HANDLE* NOX_AC_GetImageInfoFromHandle(const void* handle);
+// The linker among the groups' level vectors that is handle, or null.
+tagAREA_HANDLE_LINKER* FindLinker(const void* handle);
 
 // Publishes a file record: registered under g_FileMutex.
 void RegisterFileHandle(tagFILE_HANDLE* file);

@@ -1,12 +1,9 @@
-// Stand-ins for the metadata-model and HDF5 sources (both answer
-// "unsupported operation" and write nothing) and a rule lookup that knows
-// only the embedded rules. Replaced when the area-property side lands.
-#include <memory>
-#include <new>
-
+// Stand-ins for the sources whose issues have not landed: the metadata-model
+// value reader answers "unsupported operation" and writes nothing, the model
+// gate leaves every key to its rule, and no reference-image XML is merged.
+// Each goes when its real implementation lands.
+#include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/Properties/PropertySources.h"
-#include "PlatformAbstractionLayer/PAL_Library.h"
-#include "PlatformAbstractionLayer/PAL_Resource.h"
 
 AC_Result GetPropertyValueUsingDOM(tagAREA_PROPERTY_HANDLE* /*handle*/, const wchar_t* /*name*/,
                                    AC_VALUE* /*values*/, int /*capacity*/, int* /*needed*/)
@@ -14,26 +11,25 @@ AC_Result GetPropertyValueUsingDOM(tagAREA_PROPERTY_HANDLE* /*handle*/, const wc
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result GetAreaImageSizeAtHdf5(tagAREA_PROPERTY_HANDLE* /*handle*/, AC_VALUE* /*values*/, int /*capacity*/,
-                                 int* /*needed*/)
+AC_Result GetAreaPropertyHandleUsingDOM(const wchar_t* /*key*/, const std::wstring& /*paramName*/,
+                                        const tagImagePropertyAdditionalInfo& /*request*/, CTnsResult* /*result*/,
+                                        tagAREA_HANDLE* /*area*/, AC_HPROPERTY* /*handle*/)
 {
-    return AC_RESULT_UNSUPPORTED_OPERATION;
+    return AC_RESULT_PROPERTY_NOT_FOUND;
 }
 
-char* AC_GetResource(const wchar_t* ruleName)
+int AC_GetRefrenceXML(const unsigned char* /*body*/, int /*bodySize*/, char** text, int* /*length*/,
+                      void* /*handle*/)
 {
-    PAL_HMODULE module = PAL_GetCurrentModule();
-    unsigned int size = 0;
-    if (ruleName == nullptr || PAL_GetResource(module, ruleName, nullptr, 0, &size) != PAL_RESULT_SUCCESS) {
-        return nullptr;
+    if (text != nullptr) {
+        *text = nullptr;
     }
-    std::unique_ptr<char[]> text(new (std::nothrow) char[size + 1]);
-    if (!text) {
-        return nullptr;
-    }
-    if (PAL_GetResource(module, ruleName, reinterpret_cast<BYTE*>(text.get()), size, &size) != PAL_RESULT_SUCCESS) {
-        return nullptr;
-    }
-    text[size] = '\0';
-    return text.release();
+    return 0;
+}
+
+// No intermediate files are made yet; the handle's entry is dropped.
+int AC_DeleteIntermediateReferenceXmls(void* handle)
+{
+    g_vIntermediateRefXmlFileMap.Erase(handle);
+    return 0;
 }

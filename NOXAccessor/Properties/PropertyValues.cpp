@@ -1,12 +1,12 @@
 #include "NOXAccessor/Properties/PropertyValues.h"
 
 #include <cwchar>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/OwningFile.h"
+#include "NOXAccessor/Properties/PropertyRequest.h"
 #include "NOXAccessor/Properties/PropertySources.h"
 #include "NOXAccessor/Properties/ResultValueConversion.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
@@ -241,17 +241,9 @@ tagAREA_PROPERTY_HANDLE* CreateAREA_PROPERTY_HANDLE(tagIMAGE_HANDLE* image, cons
     handle->parea_handle = image->parea_handle;
     handle->pimage_handle = image;
     handle->strframe_key = image->strframe_key;
-    std::map<std::wstring, std::wstring>& requests = handle->request_info.mPropertyAdditionalInfoMap;
-    if (params != nullptr && params->pElements != nullptr) {
-        for (int i = 0; i < params->nSize; ++i) {
-            const AC_PARAM_ELEMENT& element = params->pElements[i];
-            if (element.pszKey == nullptr || element.pValue == nullptr) {
-                return nullptr;
-            }
-            requests[element.pszKey] = static_cast<const wchar_t*>(element.pValue);
-            handle->strparam_name = element.pszKey;
-        }
-        handle->strparam_value = handle->strparam_name.empty() ? std::wstring() : requests[handle->strparam_name];
+    if (!BuildPropertyRequest(params, handle->request_info, handle->strparam_name)) {
+        return nullptr;
     }
+    handle->strparam_value = RequestValue(handle->request_info, handle->strparam_name);
     return handle.release();
 }

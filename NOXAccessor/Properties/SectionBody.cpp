@@ -1,5 +1,6 @@
 #include "NOXAccessor/Properties/SectionBody.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -50,4 +51,21 @@ void DeleteSectionText(char* text)
     if (text != nullptr) {
         delete[] reinterpret_cast<unsigned char*>(text - kLengthWordSize);
     }
+}
+
+char* NewSectionText(std::string_view bytes)
+{
+    if (bytes.size() > UINT32_MAX - kLengthWordSize - 1) {
+        return nullptr;
+    }
+    auto* buffer = new (std::nothrow) unsigned char[kLengthWordSize + bytes.size() + 1];
+    if (buffer == nullptr) {
+        return nullptr;
+    }
+    for (size_t i = 0; i < kLengthWordSize; ++i) {
+        buffer[i] = static_cast<unsigned char>(bytes.size() >> (8 * i));
+    }
+    std::memcpy(buffer + kLengthWordSize, bytes.data(), bytes.size());
+    buffer[kLengthWordSize + bytes.size()] = 0;
+    return reinterpret_cast<char*>(buffer + kLengthWordSize);
 }

@@ -42,6 +42,18 @@ void GetValue(const AC_VALUE* value, CMN_RECT& out) { out = Checked(value, AC_VT
 
 int ToNum(const std::string& text) { return ParseLeadingInt32(text); }
 
+int ToNum(const std::wstring& text)
+{
+    // Digits, signs and white space are ASCII; anything else only has to
+    // stop the scan, which any non-digit byte does.
+    constexpr wchar_t kLastAscii = 0x7F;
+    std::string narrow(text.size(), '?');
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] >= 0 && text[i] <= kLastAscii) narrow[i] = static_cast<char>(text[i]);
+    }
+    return ToNum(narrow);
+}
+
 bool ValuesToNumbers(const AC_VALUE* values, int count, double* numbers)
 {
     for (int i = 0; i < count; ++i) {

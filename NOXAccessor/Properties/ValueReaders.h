@@ -19,6 +19,8 @@ void GetValue(const AC_VALUE* value, CMN_RECT& out);
 // The leading decimal integer of the text (leading white space and a sign
 // allowed), clamped to 32 bits; 0 when the text does not start with one.
 int ToNum(const std::string& text);
+// The same for a wide text; a character outside ASCII ends the number.
+int ToNum(const std::wstring& text);
 
 // Appends count point values to the ROI record's points; returns count.
 template <typename RoiRecord>

@@ -22,21 +22,6 @@ constexpr const wchar_t* kDoublePrecisionKeys[] = {L"AcquisitionPixelLength", L"
                                                    L"UserPixelCalibration", L"ReferencePixelLength"};
 constexpr int32_t kFullPrecisionDecimals = 20;
 
-// Parses xml with the hardened settings and runs compiled over it; false
-// when the input does not parse or the run fails.
-bool RunOver(vordal::xml::PooledTransformer& transformer, const char* xml, const XalanCompiledStylesheet& compiled,
-             std::string& output)
-{
-    try {
-        const vordal::xml::XalanInputDocument input(transformer.transformer(), transformer.reader(), xml);
-        return vordal::xml::TransformToUtf8(transformer.transformer(), input.source(), compiled, output);
-    } catch (const xercesc::SAXException&) {
-        return false;
-    } catch (const xercesc::XMLException&) {
-        return false;
-    }
-}
-
 // A compiled stylesheet owned by the transformer that compiled it.
 class LocalStylesheet {
 public:
@@ -65,21 +50,30 @@ private:
 
 }  // namespace
 
+bool RunXsltOver(vordal::xml::PooledTransformer& transformer, const char* xml, const XalanCompiledStylesheet& compiled,
+             std::string& output)
+{
+    try {
+        const vordal::xml::XalanInputDocument input(transformer.transformer(), transformer.reader(), xml);
+        return vordal::xml::TransformToUtf8(transformer.transformer(), input.source(), compiled, output);
+    } catch (const xercesc::SAXException&) {
+        return false;
+    } catch (const xercesc::XMLException&) {
+        return false;
+    }
+}
+
 AC_Result TransformXML(char* xml, const wchar_t* ruleName, char* output, int* size)
 {
     if (xml == nullptr || size == nullptr) {
         return AC_RESULT_INVALID_PARAM;
     }
-    vordal::xml::PooledTransformer transformer;
-    const std::unique_ptr<char[]> rule(AC_GetResource(ruleName));
-    if (!rule) {
-        PAL_LOG_INFO(PAL_LOGINFO_STEP, L"RESOURCE NOT FOUND");
-        return AC_RESULT_PROPERTY_NOT_FOUND;
-    }
-    const LocalStylesheet sheet(transformer.transformer(), rule.get());
     std::string result;
-    if (sheet.get() == nullptr || !RunOver(transformer, xml, *sheet.get(), result) ||
-        result.size() > static_cast<size_t>(INT32_MAX)) {
+    const AC_Result ran = TransformXML(xml, ruleName, result);
+    if (ran != AC_RESULT_SUCCESS) {
+        return ran;
+    }
+    if (result.size() > static_cast<size_t>(INT32_MAX)) {
         return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
     }
     const int length = static_cast<int>(result.size());
@@ -91,6 +85,21 @@ AC_Result TransformXML(char* xml, const wchar_t* ruleName, char* output, int* si
         std::memcpy(output, result.data(), result.size());
     }
     *size = length;
+    return AC_RESULT_SUCCESS;
+}
+
+AC_Result TransformXML(const char* xml, const wchar_t* ruleName, std::string& output)
+{
+    vordal::xml::PooledTransformer transformer;
+    const std::unique_ptr<char[]> rule(AC_GetResource(ruleName));
+    if (!rule) {
+        PAL_LOG_INFO(PAL_LOGINFO_STEP, L"RESOURCE NOT FOUND");
+        return AC_RESULT_PROPERTY_NOT_FOUND;
+    }
+    const LocalStylesheet sheet(transformer.transformer(), rule.get());
+    if (sheet.get() == nullptr || !RunXsltOver(transformer, xml, *sheet.get(), output)) {
+        return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
+    }
     return AC_RESULT_SUCCESS;
 }
 
@@ -108,7 +117,7 @@ AC_Result TransformXml(const wchar_t* action, const char* xml, tagAREA_PROPERTY_
         return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
     }
     std::string result;
-    if (!RunOver(transformer, xml, *compiled, result)) {
+    if (!RunXsltOver(transformer, xml, *compiled, result)) {
         PAL_LOG_INFO(PAL_LOGINFO_STEP, L"XALAN TRANSFORMATION FAILED");
         return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
     }

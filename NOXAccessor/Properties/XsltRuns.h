@@ -6,6 +6,13 @@
 #include "Accessor/AccessorInterface.h"
 #include "NOXAccessor/Properties/AreaPropertyHandle.h"
 #include "UtilityProjects/XmlUtil/PropertyAdditionalInfo.h"
+#include "UtilityProjects/XmlUtil/TransformerPool.h"
+
+// Parses the zero-terminated xml with the hardened settings and runs
+// compiled over it on the borrowed transformer; false when the input does not
+// parse or the run fails.
+bool RunXsltOver(vordal::xml::PooledTransformer& transformer, const char* xml, const XalanCompiledStylesheet& compiled,
+             std::string& output);
 
 // Applies the named rule to the zero-terminated xml. output null: *size
 // becomes the output's length in bytes. Otherwise *size is the buffer's
@@ -13,6 +20,9 @@
 // its length, or 10 is returned with nothing copied when it does not fit.
 // 1 for a null xml or size, 3 for an unknown rule, 16 when the run fails.
 AC_Result TransformXML(char* xml, const wchar_t* ruleName, char* output, int* size);
+// The same run with the whole output (UTF-8) in output: 0, 3 for an
+// unknown rule ("RESOURCE NOT FOUND" logged), 16 when the run fails.
+AC_Result TransformXML(const char* xml, const wchar_t* ruleName, std::string& output);
 
 // Runs an edit rule (cached under action + the handle's key) over the
 // zero-terminated xml with "GetAdditionalInformation_writer" over request.

@@ -296,8 +296,9 @@ TEST_F(NoxPublic, FailedOpensRegisterNothing)
                 }),
         Failing("no image properties", AC_OM_READ, VORDA_RESULT_INVALID_FORMAT, nullptr,
                 [](NoxImageSetSpec& s) { s.lastUnitSectionsOmitted = {2}; }),
-        Failing("read-write", AC_OM_READ_WRITE, VORDA_RESULT_UNSUPPORTED_OPERATION, nullptr,
-                [](NoxImageSetSpec&) {}),
+        Failing("read-write of a 1.x file", AC_OM_READ_WRITE, VORDA_RESULT_UNSUPPORTED_OPERATION,
+                L"NOXL_Open RESULT_UNSUPPORTED_OPERATION",
+                [](NoxImageSetSpec& s) { s.version = {{1, 3}, {1, 3}}; }),
     };
     for (const FailingOpen& c : cases) {
         SCOPED_TRACE(c.what);

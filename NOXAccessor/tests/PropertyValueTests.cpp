@@ -195,7 +195,7 @@ TEST_F(PropertyValues, HandlesWithoutResultDependOnTheOpenMode)
         int openMode;
         uint32_t dataMode;
         const wchar_t* key;
-        AC_Result expected;  // the model and pyramid stand-ins answer 6
+        AC_Result expected;  // the model stand-in answers 6
     };
     const Case cases[] = {
         {AC_OM_READ, 0, L"ChannelInfo", AC_RESULT_UNSUPPORTED_OPERATION},
@@ -203,7 +203,7 @@ TEST_F(PropertyValues, HandlesWithoutResultDependOnTheOpenMode)
         {AC_OM_WRITE, 0, L"ChannelInfo", AC_RESULT_ILLEGAL_STATE},
         {AC_OM_APPEND, 0, L"ChannelInfo", AC_RESULT_ILLEGAL_STATE},
         {AC_OM_WRITE, 1, L"ImageSize", AC_RESULT_ILLEGAL_STATE},
-        {AC_OM_APPEND, 1, L"ImageSize", AC_RESULT_UNSUPPORTED_OPERATION},
+        {AC_OM_APPEND, 1, L"ImageSize", AC_RESULT_SUCCESS},  // the pyramid's size: a count of 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.openMode);

@@ -12,7 +12,6 @@ namespace {
 // File codes (section type + 1) of the metainfo sections written here.
 constexpr int32_t kFileInformationCode = 1;
 constexpr int32_t kImagePropertiesCode = 2;
-constexpr int32_t kLutCode = 5;
 constexpr int32_t kFrameLocationCode = 6;
 constexpr int32_t kFragmentLocationCode = 7;
 constexpr int32_t kFragmentsPerChannelCode = 8;
@@ -135,6 +134,8 @@ std::string Generated(CNOXXmlGenerator& generator, tagNOXL_SectionType type, con
 
 }  // namespace
 
+void FillImageSetModel(const NoxImageSetSpec& spec, CNOXXmlGenerator& model) { FillModel(spec, model); }
+
 int ImageSetFrameCount(const NoxImageSetSpec& spec)
 {
     int count = 1;
@@ -162,6 +163,9 @@ std::string ImageSetFrameKey(const NoxImageSetSpec& spec, int frame)
 
 std::string ImageSetXml(const NoxImageSetSpec& spec)
 {
+    if (spec.model) {
+        return Generated(*spec.model, NOXL_SECTION_IMAGE_PROPERTIES);
+    }
     CNOXXmlGenerator generator;
     FillModel(spec, generator);
     return Generated(generator, NOXL_SECTION_IMAGE_PROPERTIES);
@@ -185,17 +189,37 @@ WrittenImageSet WriteImageSet(const std::filesystem::path& mainUnit, const NoxIm
     }
     const auto units = PlanUnits(spec, written.frameKeys);
 
-    CNOXXmlGenerator generator;
-    FillModel(spec, generator);
-    std::vector<std::pair<std::string, std::string>> luts;
-    for (const ImageSetChannel& channel : spec.channels) {
-        luts.emplace_back(channel.id, Generated(generator, NOXL_SECTION_LUT, channel.id));
+    CNOXXmlGenerator own;
+    if (!spec.model) {
+        FillModel(spec, own);
     }
-    const std::vector<NoxSection> metadata = {
+    CNOXXmlGenerator& generator = spec.model ? *spec.model : own;
+    std::vector<std::string> lutIds;
+    if (spec.model) {
+        for (const auto& entry : generator.GetLut()) lutIds.push_back(entry.first);
+    } else {
+        for (const ImageSetChannel& channel : spec.channels) lutIds.push_back(channel.id);
+    }
+    std::vector<std::pair<std::string, std::string>> luts;
+    for (const std::string& id : lutIds) {
+        luts.emplace_back(id, Generated(generator, NOXL_SECTION_LUT, id));
+    }
+    std::vector<NoxSection> metadata = {
         Section(kFileInformationCode, nox::XmlBody(Generated(generator, NOXL_SECTION_FILE_INFORMATION))),
         Section(kImagePropertiesCode, nox::XmlBody(Generated(generator, NOXL_SECTION_IMAGE_PROPERTIES))),
-        Section(kLutCode, nox::LutListBody(luts)),
+        Section(kLutFileCode, nox::LutListBody(luts)),
     };
+    for (const auto& [code, body] : spec.extraSections) {
+        const auto same = std::find_if(metadata.begin(), metadata.end(),
+                                       [code = code](const NoxSection& s) { return s.fileCode == code; });
+        if (same != metadata.end()) {
+            same->body = body;
+        } else {
+            metadata.push_back(Section(code, body));
+        }
+    }
+    std::stable_sort(metadata.begin(), metadata.end(),
+                     [](const NoxSection& a, const NoxSection& b) { return a.fileCode < b.fileCode; });
 
     // Older units keep the section headers of their version; a version
     // without a known form gets full headers (the reader refuses it).

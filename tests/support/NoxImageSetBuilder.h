@@ -5,17 +5,22 @@
 // channel, frames contained in file unit, reference frame location and
 // reference fragments per channel) are laid out as the accessor reads them.
 // The file information, image properties and LUT sections are the texts
-// the metadata generator makes of the spec (ImageSetXml).
+// the metadata generator makes of the spec (ImageSetXml), or of a model the
+// caller filled; further sections (annotation, overlay items, reference
+// information, reference LUT, ...) are bodies the caller gives by file code.
 //
 // Functions throw std::runtime_error when they cannot do what was asked.
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "NOXLoader/NoxSectionBodies.h"
 #include "tests/support/NoxGenerator.h"
+
+class CNOXXmlGenerator;
 
 namespace vordal::test {
 
@@ -53,10 +58,29 @@ struct NoxImageSetSpec {
     std::map<int32_t, std::string> lastUnitSectionOverrides;
     // File codes left out of the last unit's final metainfo block.
     std::vector<int32_t> lastUnitSectionsOmitted;
+    // A model the caller filled: the file information, image properties and
+    // LUT sections are generated from it instead of from channels, axes,
+    // width and height (which still lay out the frames; keep them in step).
+    // The LUT section gets one entry per id of the model's main LUT map.
+    std::shared_ptr<CNOXXmlGenerator> model;
+    // Further sections of every metainfo block: whole bodies (framing
+    // included) by file code; a code the builder writes itself is replaced.
+    std::map<int32_t, std::string> extraSections;
 };
 
+// File codes (section type + 1) of the sections callers add most often.
+inline constexpr int32_t kAnnotationFileCode = 3;
+inline constexpr int32_t kOverlayItemFileCode = 4;
+inline constexpr int32_t kLutFileCode = 5;
+inline constexpr int32_t kReferenceInformationFileCode = 10;
+inline constexpr int32_t kReferenceLutFileCode = 11;
+
+// The laser-scanning area model of a spec's channels, axes and size, for a
+// caller that starts from it and fills in more (spec.model).
+void FillImageSetModel(const NoxImageSetSpec& spec, CNOXXmlGenerator& model);
+
 // The image-properties XML (section 1) of a spec, generated from a
-// laser-scanning area model: channels, axes, size.
+// laser-scanning area model (channels, axes, size) or from spec.model.
 std::string ImageSetXml(const NoxImageSetSpec& spec);
 
 // Frame key of frame number f (in frame order: lambda fastest, then Z, then

@@ -1,0 +1,268 @@
+#include "NOXAccessor/Areas/AreaSetup.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "NOXAccessor/Handles/Registries.h"
+#include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/Properties/OwningFile.h"
+#include "PlatformAbstractionLayer/PAL_nonwin.h"
+
+namespace {
+
+constexpr wchar_t kCameraDevice[] = L"Camera";
+
+// A property handle of the area, released at the end of the scope.
+class AreaProperty {
+public:
+    AreaProperty(tagAREA_HANDLE* area, const wchar_t* key, const AC_PARAM* parameters = nullptr)
+    {
+        m_result = _AC_GetAreaProperty(area, key, parameters, &m_handle);
+    }
+    ~AreaProperty()
+    {
+        if (m_handle != nullptr) {
+            _AC_ReleaseProperty(m_handle);
+        }
+    }
+    AreaProperty(const AreaProperty&) = delete;
+    AreaProperty& operator=(const AreaProperty&) = delete;
+
+    AC_Result Result() const { return m_result; }
+
+    // All values of one parameter: a count, then that many values.
+    AC_Result Read(const wchar_t* name, std::vector<AC_VALUE>& values) const
+    {
+        int count = 0;
+        AC_Result result = _AC_GetPropertyValue(m_handle, name, nullptr, 0, &count);
+        if (result != AC_RESULT_SUCCESS) {
+            return result;
+        }
+        values.assign(static_cast<size_t>(count > 0 ? count : 0), AC_VALUE{});
+        if (values.empty()) {
+            return AC_RESULT_SUCCESS;
+        }
+        result = _AC_GetPropertyValue(m_handle, name, values.data(), count, &count);
+        // Values left out (negative ids) shorten the list.
+        if (count >= 0 && static_cast<size_t>(count) < values.size()) {
+            values.resize(static_cast<size_t>(count));
+        }
+        return result;
+    }
+    // A single value of one parameter.
+    AC_Result ReadOne(const wchar_t* name, AC_VALUE& value) const
+    {
+        int count = 0;
+        return _AC_GetPropertyValue(m_handle, name, &value, 1, &count);
+    }
+
+private:
+    AC_HPROPERTY m_handle = nullptr;
+    AC_Result m_result = AC_RESULT_SUCCESS;
+};
+
+// One request parameter {name = value}.
+class SingleParameter {
+public:
+    SingleParameter(const wchar_t* name, const std::wstring& value) : m_value(value)
+    {
+        m_element.pszKey = name;
+        m_element.pValue = const_cast<wchar_t*>(m_value.c_str());
+        m_parameter.nSize = 1;
+        m_parameter.pElements = &m_element;
+    }
+    const AC_PARAM* get() const { return &m_parameter; }
+
+private:
+    std::wstring m_value;
+    AC_PARAM_ELEMENT m_element;
+    AC_PARAM m_parameter;
+};
+
+bool IsText(const AC_VALUE& value)
+{
+    return value.nType == AC_VT_STRING && value.value.pszString != nullptr;
+}
+
+double NumberOf(const AC_VALUE& value)
+{
+    return value.nType == AC_VT_INTEGER ? value.value.nInteger : value.value.dDouble;
+}
+
+// The texts of the values, copied before their handle goes.
+std::vector<std::wstring> Texts(const std::vector<AC_VALUE>& values)
+{
+    std::vector<std::wstring> texts;
+    for (const AC_VALUE& value : values) {
+        if (IsText(value)) {
+            texts.emplace_back(value.value.pszString);
+        }
+    }
+    return texts;
+}
+
+// The text values of one parameter of a property without parameters.
+AC_Result ReadTexts(tagAREA_HANDLE* area, const wchar_t* key, const wchar_t* name, std::vector<std::wstring>& texts)
+{
+    const AreaProperty property(area, key);
+    if (property.Result() != AC_RESULT_SUCCESS) {
+        return property.Result();
+    }
+    std::vector<AC_VALUE> values;
+    const AC_Result read = property.Read(name, values);
+    if (read == AC_RESULT_SUCCESS) {
+        texts = Texts(values);
+    }
+    return read;
+}
+
+AC_Result ReadAxis(tagAREA_HANDLE* area, const std::wstring& name)
+{
+    const SingleParameter parameter(L"axisName", name);
+    const AreaProperty info(area, L"AxisInfo", parameter.get());
+    if (info.Result() != AC_RESULT_SUCCESS) {
+        return info.Result();
+    }
+    CAxisData& axis = area->xml_generator.GetAxis(Utf16ToUtf8(name));
+    axis.axisName = Utf16ToUtf8(name);
+    struct Field {
+        const wchar_t* name;
+        double* target;
+    };
+    for (const Field& field : {Field{L"start", &axis.startPosition}, Field{L"end", &axis.endPosition},
+                               Field{L"step", &axis.step}}) {
+        AC_VALUE value{};
+        const AC_Result read = info.ReadOne(field.name, value);
+        if (read != AC_RESULT_SUCCESS) {
+            return read;
+        }
+        *field.target = NumberOf(value);
+    }
+    AC_VALUE maxSize{};
+    const AC_Result read = info.ReadOne(L"maxSize", maxSize);
+    if (read != AC_RESULT_SUCCESS) {
+        return read;
+    }
+    axis.maxSize = static_cast<int32_t>(NumberOf(maxSize));
+    return AC_RESULT_SUCCESS;
+}
+
+// The type text of one imaging region.
+AC_Result ReadRegionType(tagAREA_HANDLE* area, const std::wstring& id)
+{
+    const SingleParameter parameter(L"roiId", id);
+    const AreaProperty info(area, L"ImagingROIInfo", parameter.get());
+    if (info.Result() != AC_RESULT_SUCCESS) {
+        return info.Result();
+    }
+    AC_VALUE type{};
+    const AC_Result read = info.ReadOne(L"type", type);
+    if (read != AC_RESULT_SUCCESS) {
+        return read;
+    }
+    if (!IsText(type)) {
+        return AC_RESULT_DATA_NOT_SUPPORTED;
+    }
+    area->map_imaging_roi_type[id] = type.value.pszString;
+    return AC_RESULT_SUCCESS;
+}
+
+// Reads the list, then calls perItem for each text of it in order; the
+// first failure ends the walk.
+template <typename PerItem>
+AC_Result ForEachListed(tagAREA_HANDLE* area, const wchar_t* key, const wchar_t* name, PerItem perItem)
+{
+    std::vector<std::wstring> items;
+    const AC_Result listed = ReadTexts(area, key, name, items);
+    if (listed != AC_RESULT_SUCCESS) {
+        return listed;
+    }
+    for (const std::wstring& item : items) {
+        const AC_Result done = perItem(item);
+        if (done != AC_RESULT_SUCCESS) {
+            return done;
+        }
+    }
+    return AC_RESULT_SUCCESS;
+}
+
+int32_t TextLength(const char* text)
+{
+    return static_cast<int32_t>(std::strlen(text));
+}
+
+// A channel's id and values into both maps, then its element channels.
+void AddChannel(tagAREA_HANDLE* area, const std::string& id, const CChannelData& channel, const AC_POINT& size)
+{
+    const std::wstring wide = Utf8ToUtf16(id);
+    area->map_channel_depth[wide] = channel.depth;
+    area->map_image_definition[wide] = {size.x, size.y, channel.depth, channel.bitCount};
+    for (const auto& [childId, child] : *channel.elementChannels) {
+        AddChannel(area, childId, child, size);
+    }
+}
+
+}  // namespace
+
+bool IsInitializedChannelDepthMap(const tagAREA_HANDLE* area)
+{
+    return !area->map_channel_depth.empty();
+}
+
+AC_Result InitializeChannelDepthMap(AC_HAREA handle)
+{
+    tagAREA_HANDLE* area = NOX_AC_GetAreaInfoFromHandle(handle);
+    if (area == nullptr || area->pimage_properties_xml == nullptr) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    if (IsHdf5(area)) {
+        // Level sizes come with the pyramid companion support.
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    const char* xml = area->pimage_properties_xml;
+    int32_t width = 0;
+    int32_t height = 0;
+    area->xml_generator.ReadImageSize(xml, TextLength(xml), width, height);
+    delete[] area->pimage_size;
+    area->pimage_size = new AC_VALUE[1]{};
+    area->pimage_size->nType = AC_VT_POINT;
+    area->pimage_size->value.point = {width, height};
+
+    area->xml_generator.ReadImageChannelInfo(xml, TextLength(xml));
+    for (const auto& [id, channel] : *area->xml_generator.GetChannel()) {
+        AddChannel(area, id, channel, area->pimage_size->value.point);
+    }
+    return AC_RESULT_SUCCESS;
+}
+
+AC_Result SetupDeviceTypeForXmlGenerator(tagAREA_HANDLE* area)
+{
+    const AreaProperty acquire(area, L"AcquireInfo");
+    if (acquire.Result() != AC_RESULT_SUCCESS) {
+        return acquire.Result();
+    }
+    std::vector<AC_VALUE> values;
+    const AC_Result read = acquire.Read(L"acquireDevice", values);
+    if (read != AC_RESULT_SUCCESS) {
+        return read;
+    }
+    if (values.empty() || !IsText(values.front())) {
+        return AC_RESULT_DATA_NOT_SUPPORTED;
+    }
+    const bool camera = std::wcscmp(values.front().value.pszString, kCameraDevice) == 0;
+    area->xml_generator.SetDeviceType(camera ? NOXW_DEVICE_CAMERA : NOXW_DEVICE_LSM);
+    return AC_RESULT_SUCCESS;
+}
+
+AC_Result SetupAxisInfoForXmlGenerator(tagAREA_HANDLE* area)
+{
+    return ForEachListed(area, L"Axes", L"axisName", [area](const std::wstring& name) { return ReadAxis(area, name); });
+}
+
+AC_Result SetupImagingRoiTypeForAreaHandle(tagAREA_HANDLE* area)
+{
+    return ForEachListed(area, L"ImagingROIList", L"id",
+                         [area](const std::wstring& id) { return ReadRegionType(area, id); });
+}

@@ -1,0 +1,16 @@
+#pragma once
+// What an opened area prepares once from its metadata: the image size, the
+// per-channel depths and image definitions, and, for files opened
+// read-write, the device kind, axes and imaging-region types of its
+// metadata model. Everything is read through the accessor's own property
+// interface or parsed by the model.
+#include "Accessor/AccessorInterface.h"
+#include "NOXAccessor/Handles/AccessorRecords.h"
+
+// handle: an area or a level linker.
+AC_Result InitializeChannelDepthMap(AC_HAREA handle);
+bool IsInitializedChannelDepthMap(const tagAREA_HANDLE* area);
+// 29 when "acquireDevice" is not a text.
+AC_Result SetupDeviceTypeForXmlGenerator(tagAREA_HANDLE* area);
+AC_Result SetupAxisInfoForXmlGenerator(tagAREA_HANDLE* area);
+AC_Result SetupImagingRoiTypeForAreaHandle(tagAREA_HANDLE* area);

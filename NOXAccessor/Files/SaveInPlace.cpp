@@ -1,0 +1,158 @@
+#include "NOXAccessor/Files/SaveInPlace.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "NOXAccessor/Files/UnitBlockWriter.h"
+#include "NOXAccessor/Handles/AccessorLog.h"
+#include "NOXAccessor/Handles/Registries.h"
+#include "NOXAccessor/Handles/ResultMapping.h"
+#include "NOXAccessor/ImageSetMetaInfo.h"
+#include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXLoader/NoxFormat.h"
+
+namespace {
+
+// The index grows by one entry when the new block is added.
+constexpr uint64_t kAddedIndexEntry = vordal::nox::kIndexEntrySize;
+
+// Where the unit stands before the rewrite.
+struct OldUnit {
+    NOXL_BLOCK_INFO block{};
+    NOXL_UNIT_HEADER_INFO header{};
+    std::vector<uint64_t> index;  // read only when the block size changes
+    bool blockIsLast = false;
+};
+
+AC_Result ReadOldUnit(tagNOX_FILE_INFO* reader, tagNOXL_BLOCK* block, int64_t newSize, OldUnit& old)
+{
+    NOXL_Result result = NOXL_GetBlockInfo(block, &old.block);
+    if (result == NOXL_RESULT_SUCCESS) {
+        result = NOXL_GetUnitHeaderInfo(reader, old.block.unit, &old.header);
+    }
+    if (result != NOXL_RESULT_SUCCESS) {
+        return NOXL_ResultToAC_Result(result);
+    }
+    old.blockIsLast = old.header.indexCount == old.block.blockNumber + 1;
+    if (newSize == old.block.bodySize) {
+        return AC_RESULT_SUCCESS;
+    }
+    uint64_t count = old.header.indexCount;
+    old.index.resize(count + 1);
+    result = NOXL_GetIndexArea(reader, old.block.unit, old.index.data(), &count);
+    if (result != NOXL_RESULT_SUCCESS) {
+        return NOXL_ResultToAC_Result(result);
+    }
+    if (count != old.header.indexCount) {
+        return AC_RESULT_FILE_CORRUPT;
+    }
+    old.index.resize(count);
+    return AC_RESULT_SUCCESS;
+}
+
+// Keeps the first failure of a series of writes.
+class FirstFailure {
+public:
+    void Note(int writerResult)
+    {
+        if (m_result == NOXW_RESULT_SUCCESS) {
+            m_result = writerResult;
+        }
+    }
+    bool Ok() const { return m_result == NOXW_RESULT_SUCCESS; }
+    AC_Result Result() const { return NOXW_ResultToAC_Result(m_result); }
+
+private:
+    int m_result = NOXW_RESULT_SUCCESS;
+};
+
+// Steps 6 to 10 of the rewrite on an open writer.
+AC_Result Rewrite(tagNOXFileHandle* writer, OldUnit& old, CImageSetMetaInfo& metaInfo, uint64_t newSize)
+{
+    const int unit = old.block.unit;
+    const NOXL_UNIT_HEADER_INFO& header = old.header;
+    const auto oldSize = static_cast<uint64_t>(old.block.bodySize);
+    FirstFailure writes;
+
+    UnitHeaderValues values{header.unitSize, vordal::nox::kIncomplete, header.indexCount,
+                            vordal::nox::kIncomplete};
+    writes.Note(WriteUnitHeader(writer, unit, header, values));
+    if (!writes.Ok()) {
+        return writes.Result();
+    }
+    const unsigned char* body = metaInfo.GetBlockBody();
+    if (body == nullptr) {
+        return AC_RESULT_ILLEGAL_STATE;
+    }
+    const uint64_t at = (newSize == oldSize || old.blockIsLast) ? old.block.offset : header.indexOffset;
+    writes.Note(WriteBlock(writer, unit, at, old.block.blockType, body, static_cast<uint32_t>(newSize)));
+
+    values.indexOffset = header.indexOffset;
+    values.thumbnailOffset = header.thumbnailOffset;
+    if (newSize != oldSize) {
+        if (old.blockIsLast) {
+            values.unitSize = header.unitSize + newSize - oldSize;
+        } else {
+            old.index.push_back(at);
+            values.unitSize = header.unitSize + newSize + kAddedIndexEntry + vordal::nox::kBlockHeaderSize;
+        }
+        old.index.back() = at;
+        values.indexCount = old.index.size();
+        values.indexOffset = at + vordal::nox::kBlockHeaderSize + newSize;
+        if (writes.Ok()) {
+            writes.Note(WriteIndexArea(writer, unit, values.indexOffset, old.index));
+        }
+    }
+    if (writes.Ok()) {
+        writes.Note(WriteUnitHeader(writer, unit, header, values));
+    }
+    if (writes.Ok() && values.unitSize < header.unitSize) {
+        writes.Note(NOXW_AdjustFileSize(writer, values.unitSize));
+    }
+    return writes.Result();
+}
+
+}  // namespace
+
+AC_Result AC_SaveModifiedData(tagNOX_FILE_INFO*& reader, tagNOXL_BLOCK*& block, const std::wstring& path,
+                              CImageSetMetaInfo* metaInfo)
+{
+    if (reader == nullptr || block == nullptr || metaInfo == nullptr) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    const int64_t newSize = metaInfo->GetBlockSize();
+    if (newSize < 0 || newSize > vordal::nox::kMaxBlockBodySize) {
+        return AC_RESULT_ILLEGAL_STATE;
+    }
+    OldUnit old;
+    const AC_Result read = ReadOldUnit(reader, block, newSize, old);
+    if (read != AC_RESULT_SUCCESS) {
+        return read;
+    }
+
+    // The metainfo block belongs to the reader and goes with it.
+    NOXL_Close(reader);
+    reader = nullptr;
+    block = nullptr;
+
+    tagNOXFileHandle* writer = nullptr;
+    const CMN_VERSION version = old.header.headerInfo.fileVersion.base;
+    const int opened = NOXW_Open(path.c_str(), NOXW_OPEN_IN_PLACE, &version, &writer);
+    if (opened != NOXW_RESULT_SUCCESS) {
+        return NOXW_ResultToAC_Result(opened);
+    }
+    const AC_Result result = Rewrite(writer, old, *metaInfo, static_cast<uint64_t>(newSize));
+    NOXW_Close(writer);
+    return result;
+}
+
+AC_Result _AC_SetCloseMode(AC_HFILE hFile, int closeMode)
+{
+    tagFILE_HANDLE* file = NOX_AC_GetFileInfoFromHandle(hFile);
+    if (file == nullptr) {
+        NOXA_LOG_FATAL(L"INVALID INPUT PARAMETER");
+        return AC_RESULT_INVALID_PARAM;
+    }
+    file->nclose_mode = closeMode;
+    return AC_RESULT_SUCCESS;
+}

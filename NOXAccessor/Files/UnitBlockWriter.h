@@ -1,0 +1,25 @@
+#pragma once
+// Writing the framing of a Nox unit through an open writer: the unit
+// header, one block, the index area. Results are the writer's.
+#include <cstdint>
+#include <vector>
+
+#include "NOXLoader/NOXLoader.h"
+#include "NOXWriter/NOXWriter.h"
+
+// Header values of a unit besides those kept from its old header (version
+// and creator tag).
+struct UnitHeaderValues {
+    uint64_t unitSize = 0;
+    uint64_t indexOffset = 0;
+    uint64_t indexCount = 0;
+    uint64_t thumbnailOffset = 0;
+};
+
+int WriteUnitHeader(tagNOXFileHandle* writer, int unit, const NOXL_UNIT_HEADER_INFO& old,
+                    const UnitHeaderValues& values);
+// A block at offset: int32 body size, int32 type as stored, the body.
+int WriteBlock(tagNOXFileHandle* writer, int unit, uint64_t offset, NOXL_BlockType type, const unsigned char* body,
+               uint32_t size);
+// The index area at offset: int32 -1, then the block offsets as uint64.
+int WriteIndexArea(tagNOXFileHandle* writer, int unit, uint64_t offset, const std::vector<uint64_t>& offsets);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -123,6 +124,12 @@ private:
     friend class CVolumeNesting;
     friend class CTagPathEntry;
 
+    // Children of the volume being read, by tag.
+    using SameTagCounts = std::unordered_map<uint32_t, uint32_t>;
+
+    // ReadZygDataField with the volume's children already counted by tag;
+    // the count of the field's tag grows when its node is appended.
+    bool ReadZygDataField(uint64_t& zygDataFieldOffset, CZygDataFieldForVolume* vol, SameTagCounts& sameTagCounts);
     // Logs the three lines of a chain that ended before the child count.
     void LogChainEndedEarly(uint32_t numRead, uint32_t numOfChildren, uint64_t volumeOffset);
     CZygDataFieldForVolume* ReadVolumeChildren(std::unique_ptr<CZygDataFieldForVolume> vol, uint64_t offset,

@@ -72,6 +72,7 @@ CZygDataFieldForVolume* CZygImgDoc::ReadVolumeChildren(std::unique_ptr<CZygDataF
 {
     uint64_t next = volHdr.RelativeOffsetOfFirstChild;
     uint32_t numRead = 0;
+    SameTagCounts sameTagCounts;
     while (numRead != volHdr.NumOfChildren) {
         uint64_t fieldOffset = OffsetFromVolume(offset, next);
         if (!_FieldHeadersRead.insert(fieldOffset).second) {
@@ -79,7 +80,7 @@ CZygDataFieldForVolume* CZygImgDoc::ReadVolumeChildren(std::unique_ptr<CZygDataF
             LogChainEndedEarly(numRead, volHdr.NumOfChildren, offset);
             return vol.release();
         }
-        if (!ReadZygDataField(fieldOffset, vol.get())) {
+        if (!ReadZygDataField(fieldOffset, vol.get(), sameTagCounts)) {
             return nullptr;
         }
         next = fieldOffset;

@@ -42,10 +42,24 @@ private:
 bool CZygImgDoc::ReadZygDataField(uint64_t& zygDataFieldOffset, CZygDataFieldForVolume* vol)
 {
     VORDAL_ASSERT(vol != nullptr);
+    SameTagCounts sameTagCounts;
+    for (const CZygDataField* child : vol->Children()) {
+        ++sameTagCounts[child->Tag()];
+    }
+    return ReadZygDataField(zygDataFieldOffset, vol, sameTagCounts);
+}
+
+// The walk along a chain counts its children by tag as it appends them,
+// rather than counting the volume's children again for every field.
+bool CZygImgDoc::ReadZygDataField(uint64_t& zygDataFieldOffset, CZygDataFieldForVolume* vol,
+                                  SameTagCounts& sameTagCounts)
+{
+    VORDAL_ASSERT(vol != nullptr);
     Seek(zygDataFieldOffset, CommonUtil::BfrSeekDirection::BEGIN);
     const uint32_t typeAndFlags = ReadUInt32();
     const uint32_t tag = ReadUInt32();
-    const CTagPathEntry pathEntry(*this, tag, vol->NumOfChildren(tag));
+    uint32_t& sameTagSiblings = sameTagCounts[tag];
+    const CTagPathEntry pathEntry(*this, tag, sameTagSiblings);
     // The caller goes on with the next sibling whatever becomes of this one.
     zygDataFieldOffset = ReadUInt32();
 
@@ -65,6 +79,7 @@ bool CZygImgDoc::ReadZygDataField(uint64_t& zygDataFieldOffset, CZygDataFieldFor
         std::unique_ptr<CZygDataField> node(FinishReadingZygDataFieldForExtendedTypes(tag, fieldType, secondTag));
         if (node != nullptr) {
             vol->AppendChild(std::move(node));
+            ++sameTagSiblings;
         }
         return true;
     }
@@ -91,5 +106,6 @@ bool CZygImgDoc::ReadZygDataField(uint64_t& zygDataFieldOffset, CZygDataFieldFor
         return !StrictMode();
     }
     vol->AppendChild(std::move(node));
+    ++sameTagSiblings;
     return true;
 }

@@ -15,7 +15,6 @@ constexpr size_t kVolumeHeaderSize = 24;
 constexpr size_t kSlotSize = 4;
 // Where the next offset lies in a field header.
 constexpr size_t kNextOffsetInHeader = 8;
-constexpr size_t kFirstChildInVolumeHeader = 8;
 
 template <typename T>
 Bytes Raw(T v)

@@ -8,6 +8,7 @@
 #include "ZygLoader/ZYGFormat.h"
 #include "ZygLoader/ZygDataFieldForBlob.h"
 #include "ZygLoader/ZygImgDoc.h"
+#include "ZygLoader/fuzz/ZygSchemaTable.h"
 
 namespace vordal::zyg {
 namespace {
@@ -37,6 +38,7 @@ void OpenAndReadBlobs(const std::filesystem::path& file, bool strictMode, ZygCon
     }
     ++summary.opened;
     auto& zygDoc = static_cast<CZygImgDoc&>(*doc);
+    summary.schemaCalls += WalkSchema(zygDoc.MetaData()).calls;
     std::vector<CZygDataFieldForBlobWithZygTags*> blobs;
     CollectMeasurementBlobs(*zygDoc.MetaData().DbgNode(), blobs);
     summary.measurementBlobs += blobs.size();
@@ -47,6 +49,9 @@ void OpenAndReadBlobs(const std::filesystem::path& file, bool strictMode, ZygCon
             } catch (const char*) {
                 ++summary.internalErrors;
             }
+        }
+        for (CZygImgDocMetaData* object : blob->MeasObjMetaDatas()) {
+            summary.schemaCalls += WalkSchema(*object).calls;
         }
     }
 }

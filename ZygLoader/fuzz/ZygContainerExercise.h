@@ -1,7 +1,8 @@
 #pragma once
 // Drives the container reader over one input written as a container file:
 // the open in strict and in lenient mode, then every measurement blob of
-// the tree read twice. Used by the fuzz target and by the tests that replay
+// the tree read twice, and the whole metadata schema walked from the
+// document's root and from each measurement object's root. Used by the fuzz target and by the tests that replay
 // its corpus.
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@ struct ZygContainerExerciseSummary {
     int opened = 0;
     int internalErrors = 0;
     size_t measurementBlobs = 0;
+    size_t schemaCalls = 0;
 };
 
 ZygContainerExerciseSummary ExerciseZygContainer(const std::filesystem::path& folder, const uint8_t* data,

@@ -1,5 +1,6 @@
 // Writes the seed corpus of ZygContainerFuzzer: the writer's fixtures (one
-// of every field kind, measurement blobs, chains that loop or end early)
+// of every field kind, measurement blobs, chains that loop or end early,
+// the schema-complete container and measurement objects with shapes)
 // and a corruption series over the richest of them (cut short, and each
 // header word in turn set to all ones).
 //   ZygContainerSeeds <folder>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "ZygLoader/tests/ZygContainerWriter.h"
+#include "ZygLoader/tests/ZygSchemaFixture.h"
 #include "tests/support/TempDir.h"
 
 using namespace vordal::zygtest;
@@ -80,6 +82,10 @@ int main(int argc, char** argv)
     seeds["blob-past-end"] = ContainerBytes(RootOf({pastEnd}));
     seeds["xml-size-1"] = ContainerBytes(
         RootOf({Simple(2024, 0, BlobValue(5, 3, MeasurementPayload({MeasurementObject(MeasurementTree(1), "", 1)})))}));
+    seeds["schema"] = SchemaContainer();
+    const ZygVolume shapeTree = RootOf({Nested(0x40000001, SchemaVolume("CZygMetaDataForShapeVolume"))});
+    seeds["schema-measurement-shapes"] = ContainerBytes(RootOf({Simple(
+        2024, 0, BlobValue(4, 3, MeasurementPayload({MeasurementObject(shapeTree), MeasurementObject(shapeTree)})))}));
     seeds["objects-beyond-payload"] = ContainerBytes(RootOf(
         {Simple(2024, 0, BlobValue(3, 3, MeasurementPayload({MeasurementObject(MeasurementTree(1))}, 3, 0, 1000)))}));
 

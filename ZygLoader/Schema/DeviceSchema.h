@@ -26,8 +26,16 @@ class CZygMetaDataForStackLevelDevicePropSet : public CZygDataFieldNodeWrapper {
     ZYG_ACCESSOR(CZygMetaDataForStackLevelDevicePropSet, zygschema::kDevicePropSetTag);
     ZYG_SCALAR(double, ObjMagnification, 0x1D4FC);
     ZYG_SCALAR(double, ObjAperture, zygschema::kObjApertureTag);
-    ZYG_SCALAR(int64_t, Stack2005CamExposure, zygschema::kExposureTag);
-    ZYG_SCALAR(int32_t, Stack2005CamExposureDeprecated, zygschema::kExposureDeprecatedTag);
+
+public:
+    int64_t* Stack2005CamExposure() { return _obj2005Exposure100100.Get(Node); }
+    int32_t* Stack2005CamExposureDeprecated() { return _obj2005Exposure100002.Get(Node); }
+
+private:
+    // Named after their tags.
+    zygschema::CScalar<int64_t, zygschema::kExposureTag> _obj2005Exposure100100;
+    zygschema::CScalar<int32_t, zygschema::kExposureDeprecatedTag> _obj2005Exposure100002;
+
     ZYG_CHILD(CZygMetaDataForStackLevelObjWorkingDistance, StackLevelObjWorkingDistance, 0x1D4FE);
     ZYG_ARRAY(wchar_t, ObjName, 0x1D4FF);
     ZYG_SCALAR(int32_t, ObjType, 0x1D500);
@@ -48,9 +56,9 @@ class CZygMetaDataForStackLevelImgOpticalPath : public CZygDataFieldNodeWrapper 
 
 class CZygMetaDataForChannelLevelDevicePropSet : public CZygDataFieldNodeWrapper {
     ZYG_ACCESSOR(CZygMetaDataForChannelLevelDevicePropSet, zygschema::kDevicePropSetTag);
+    ZYG_SCALAR(double, ObjAperture, zygschema::kObjApertureTag);
     ZYG_SCALAR(int64_t, ObjExposureTime, zygschema::kExposureTag);
     ZYG_SCALAR(int32_t, ObjExposureTimeDeprecated, zygschema::kExposureDeprecatedTag);
-    ZYG_SCALAR(double, ObjAperture, zygschema::kObjApertureTag);
 };
 
 class CZygMetaDataForChannelLevelDeviceID : public CZygDataFieldNodeWrapper {

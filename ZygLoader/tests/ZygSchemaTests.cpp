@@ -169,12 +169,14 @@ TEST(ZygSchemaPattern, ScalarGetter)
     volumeChild.Volume(14);
     EXPECT_THROW(Over<CZygMetaDataForImgDocPropSet>(volumeChild).docTime(), std::bad_cast);
 
-    Tree hidden(2013);
-    hidden.Value(10056, char{2});
-    auto channel = Over<CZygMetaDataForDispChannel>(hidden);
-    bool* flag = channel.ImgDspLayerHidden();
-    ASSERT_NE(flag, nullptr);
-    EXPECT_TRUE(*flag);
+    for (const char stored : {char{2}, char{0}}) {
+        Tree hidden(2013);
+        hidden.Value(10056, stored);
+        auto channel = Over<CZygMetaDataForDispChannel>(hidden);
+        bool* flag = channel.ImgDspLayerHidden();
+        ASSERT_NE(flag, nullptr);
+        EXPECT_EQ(*flag, stored != 0);
+    }
 }
 
 TEST(ZygSchemaPattern, ArrayGetter)

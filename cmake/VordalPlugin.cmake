@@ -14,6 +14,12 @@
 # vordal_add_plugin_probe(SOURCES ... MAP file)
 #   Test-only: a second build of the plug-in library with probe sources and
 #   its own export map (target ZygPluginProbe).
+# vordal_add_plugin_fuzz_target(NAME SOURCES ... [CORPUS dir])
+#   A libFuzzer program over plug-in code (clang only; nothing otherwise).
+#   It carries the one unit the plug-in takes from the core library (ErrMsg
+#   and its lock) instead of the shared core library, which clang's
+#   sanitizers cannot link. CORPUS: its seed corpus, when it is not the
+#   folder fuzz/corpus beside the CMakeLists.
 # vordal_finish_plugin()
 #   Called once after vordal_finish_core(): the plug-in's copy of the shared
 #   code, the plug-in library, its twin, the probe and the test support.
@@ -85,6 +91,21 @@ function(vordal_glob_plugin_module name)
     set(dir ${dir}/${ARG_DIR})
   endif()
   _vordal_glob_folder(${name} ${dir} "tests|fuzz" vordal_add_plugin_module vordal_add_plugin_test)
+endfunction()
+
+function(vordal_add_plugin_fuzz_target name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES" ${ARGN})
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/CommonUtil/ErrMsg.cpp)
+  target_compile_definitions(${name} PRIVATE VORDAL_BUILDING_PLUGIN=1)
+  target_link_libraries(${name} PRIVATE vordal_plugin_twin)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(ARG_CORPUS)
+    set_target_properties(${name} PROPERTIES VORDAL_FUZZ_CORPUS "${ARG_CORPUS}")
+  endif()
 endfunction()
 
 function(vordal_add_plugin_probe)

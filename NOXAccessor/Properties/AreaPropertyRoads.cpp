@@ -142,6 +142,36 @@ char* XmlSectionText(const unsigned char* body, size_t size)
                                            size - kLengthWordSize));
 }
 
+// The LUT entry of the request's channel in a LUT section BODY. When
+// alsoEditable, a missing entry is looked for in the area's editable
+// section too; when mayAdd, a still missing image LUT entry is added with
+// its defaults first. A reference LUT is never added: the entry would go to
+// the image LUT section under the shortened id and still not be found.
+AC_Result LutSource(const RuleRead& read, const unsigned char* body, size_t size, bool alsoEditable, bool mayAdd,
+                    WorkingText& text)
+{
+    std::wstring id;
+    if (!LutChannelId(read, id)) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    char* lut = LutText(body, size, id);
+    if (lut == nullptr && alsoEditable) {
+        lut = EditableLutText(read.area, read.section, id);
+    }
+    if (lut == nullptr && mayAdd && !read.IsReference()) {
+        const AC_Result added = AddLutChannel(read.area, id.c_str(), nullptr, nullptr, nullptr, 0);
+        if (added != AC_RESULT_SUCCESS) {
+            return added;
+        }
+        lut = EditableLutText(read.area, read.section, id);
+    }
+    if (lut == nullptr) {
+        return AC_RESULT_PROPERTY_NOT_FOUND;
+    }
+    text.Own(lut);
+    return AC_RESULT_SUCCESS;
+}
+
 // The source from the area's editable sections: after an added property, or
 // whenever a read-write area's section was replaced by an edit. A LUT entry
 // the section lacks is added (as a default LUT) only when mayAddLut.
@@ -154,23 +184,7 @@ AC_Result EditedSource(const RuleRead& read, bool mayAddLut, WorkingText& text)
     }
     const auto size = static_cast<size_t>(sections->GetSectionSize(read.section));
     if (read.IsLut()) {
-        std::wstring id;
-        if (!LutChannelId(read, id)) {
-            return AC_RESULT_INVALID_PARAM;
-        }
-        char* lut = LutText(body, size, id);
-        if (lut == nullptr && mayAddLut && !read.IsReference()) {
-            const AC_Result added = AddLutChannel(read.area, id.c_str(), nullptr, nullptr, nullptr, 0);
-            if (added != AC_RESULT_SUCCESS) {
-                return added;
-            }
-            lut = EditableLutText(read.area, read.section, id);
-        }
-        if (lut == nullptr) {
-            return AC_RESULT_PROPERTY_NOT_FOUND;
-        }
-        text.Own(lut);
-        return AC_RESULT_SUCCESS;
+        return LutSource(read, body, size, false, mayAddLut, text);
     }
     char* copy = read.IsReference() ? ReferenceText(read, body, size) : XmlSectionText(body, size);
     if (copy == nullptr) {
@@ -189,29 +203,9 @@ AC_Result FileSource(const RuleRead& read, WorkingText& text)
         return AC_RESULT_ILLEGAL_STATE;
     }
     if (read.IsLut()) {
-        std::wstring id;
-        if (!LutChannelId(read, id)) {
-            return AC_RESULT_INVALID_PARAM;
-        }
-        char* lut = LutText(body.get(), size, id);
         const tagFILE_HANDLE* file = OwningFileOf(read.area);
-        if (lut == nullptr && file != nullptr && file->bread_write) {
-            lut = EditableLutText(read.area, read.section, id);
-            // A reference LUT is never added: the entry would go to the image
-            // LUT section under the shortened id and still not be found.
-            if (lut == nullptr && !read.IsReference()) {
-                const AC_Result added = AddLutChannel(read.area, id.c_str(), nullptr, nullptr, nullptr, 0);
-                if (added != AC_RESULT_SUCCESS) {
-                    return added;
-                }
-                lut = EditableLutText(read.area, read.section, id);
-            }
-        }
-        if (lut == nullptr) {
-            return AC_RESULT_PROPERTY_NOT_FOUND;
-        }
-        text.Own(lut);
-        return AC_RESULT_SUCCESS;
+        const bool readWrite = file != nullptr && file->bread_write;
+        return LutSource(read, body.get(), size, readWrite, readWrite, text);
     }
     if (read.IsReference()) {
         char* merged = ReferenceText(read, body.get(), size);

@@ -9,7 +9,7 @@
 #include "DataConverter/ConverterRegistry.h"
 #include "DataConverter/DataConverter.h"
 #include "DataConverter/tests/ConverterFixtures.h"
-#include "DataConverter/tests/PrivateInstall.h"
+#include "tests/support/PrivateInstall.h"
 #include "DataConverter/tests/VersionHelpers.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"

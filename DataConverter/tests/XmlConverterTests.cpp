@@ -9,7 +9,7 @@
 #include "DataConverter/BuiltInConverters.h"
 #include "DataConverter/DataConverter.h"
 #include "DataConverter/tests/ConverterFixtures.h"
-#include "DataConverter/tests/PrivateInstall.h"
+#include "tests/support/PrivateInstall.h"
 #include "DataConverter/tests/VersionHelpers.h"
 #include "PlatformAbstractionLayer/PAL_Resource.h"
 #include "UtilityProjects/XmlUtil/FrameProperty.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "CommonDefinitions/Namespaces.h"
-#include "DataConverter/tests/PrivateInstall.h"
+#include "tests/support/PrivateInstall.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/ImageSetMetaInfo.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"

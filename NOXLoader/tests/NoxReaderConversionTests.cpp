@@ -14,7 +14,7 @@
 
 #include "DataConverter/DataConverter.h"
 #include "DataConverter/tests/ConverterFixtures.h"
-#include "DataConverter/tests/PrivateInstall.h"
+#include "tests/support/PrivateInstall.h"
 #include "NOXLoader/NOXLoader.h"
 #include "NOXLoader/NoxTempFiles.h"
 #include "NOXLoader/tests/NoxReaderTestSupport.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "DataConverter/tests/PrivateInstall.h"
+#include "tests/support/PrivateInstall.h"
 #include "Pyramid/Hdf5/Hdf5File.h"
 #include "Pyramid/Hdf5/Hdf5PluginFolder.h"
 #include "Pyramid/PyramidConstants.h"

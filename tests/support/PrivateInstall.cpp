@@ -1,4 +1,4 @@
-#include "DataConverter/tests/PrivateInstall.h"
+#include "tests/support/PrivateInstall.h"
 
 #include <fcntl.h>
 #include <spawn.h>

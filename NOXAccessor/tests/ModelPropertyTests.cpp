@@ -81,6 +81,10 @@ struct ValueRow {
     std::vector<Expected> values;
 };
 
+// A reference-image-information body without groups; the tests' merge
+// answers the channels.
+std::string EmptyReferenceBody() { return std::string(4, '\0'); }
+
 void CheckRows(AC_HAREA area, const std::vector<ValueRow>& rows)
 {
     for (const ValueRow& row : rows) {
@@ -193,4 +197,207 @@ TEST(ModelGate, ReadWriteKeysSeeTheEditedSection)
     const AreaProperty photon(area.handle(), L"BIO_ChannelImageType", {{L"channelId", L"CH1"}});
     ASSERT_EQ(photon.result(), AC_RESULT_SUCCESS);
     EXPECT_EQ(photon.Text(L"imageType"), L"PHOTON");
+}
+
+TEST(ModelValues, Protocol)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    ImageSetArea area(ChannelAxisLutSpec(), AC_OM_READ);
+    const AreaProperty channel(area.handle(), L"ChannelInfo", {{L"channelId", L"B"}});
+    ASSERT_EQ(channel.result(), AC_RESULT_SUCCESS);
+    AC_HPROPERTY handle = &channel.record();
+
+    int count = -1;
+    EXPECT_EQ(_AC_GetPropertyValue(handle, L"name", nullptr, 0, &count), AC_RESULT_SUCCESS);
+    EXPECT_EQ(count, 1);
+
+    // Size 0: the count, nothing written.
+    AC_VALUE untouched{};
+    untouched.nType = AC_VT_RECT;
+    count = -1;
+    EXPECT_EQ(_AC_GetPropertyValue(handle, L"name", &untouched, 0, &count), AC_RESULT_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(untouched.nType, AC_VT_RECT);
+
+    count = -1;
+    EXPECT_EQ(_AC_GetPropertyValue(handle, L"Name", &untouched, 1, &count), AC_RESULT_INVALID_PARAM);
+    EXPECT_EQ(count, -1);
+
+    // Earlier strings stay valid after later requests.
+    const Answer first = Ask(handle, L"name");
+    const Answer second = Ask(handle, L"deviceName");
+    EXPECT_EQ(std::wstring(first.values[0].value.pszString), L"Beta");
+    EXPECT_EQ(std::wstring(second.values[0].value.pszString), L"PMTB");
+
+    // A key the dispatcher does not know.
+    channel.record().strkey = L"Unknown";
+    count = -1;
+    EXPECT_EQ(_AC_GetPropertyValue(handle, L"name", &untouched, 1, &count), AC_RESULT_ILLEGAL_STATE);
+    channel.record().strkey = L"ChannelInfo";
+
+    // The families still to come answer "unsupported", for every spelling.
+    for (const wchar_t* key : {L"WorkInfo", L"workinfo"}) {
+        const AreaProperty work(area.handle(), key);
+        ASSERT_EQ(work.result(), AC_RESULT_SUCCESS);
+        EXPECT_EQ(Ask(&work.record(), L"name").result, AC_RESULT_UNSUPPORTED_OPERATION) << key;
+    }
+}
+
+TEST(ModelValues, ChannelsAndImageSize)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    ImageSetArea area(ChannelAxisLutSpec(), AC_OM_READ);
+    const Params b = {{L"channelId", L"B"}};
+    const Params c = {{L"channelId", L"C"}};
+    CheckRows(area.handle(),
+              {
+                  {L"ImageSize", {}, L"size", AC_RESULT_SUCCESS, 1, {AC_POINT{4, 2}}},
+                  {L"ImageSize", {}, L"width", AC_RESULT_INVALID_PARAM, -1, {}},
+                  {L"EnabledChannelIdList", {}, L"id", AC_RESULT_SUCCESS, 3, {L"B", L"A", L"C"}},
+                  {L"EnabledChannelIdList", {}, L"ids", AC_RESULT_INVALID_PARAM, -1, {}},
+                  {L"ImageChannelIdList", b, L"id", AC_RESULT_SUCCESS, 1, {L"B"}},
+                  {L"ImageChannelIdList", c, L"id", AC_RESULT_SUCCESS, 2, {L"C1", L"C2"}},
+                  {L"ChannelInfo", b, L"name", AC_RESULT_SUCCESS, 1, {L"Beta"}},
+                  {L"ChannelInfo", b, L"depth", AC_RESULT_SUCCESS, 1, {2}},
+                  {L"ChannelInfo", b, L"bitCount", AC_RESULT_SUCCESS, 1, {12}},
+                  {L"ChannelInfo", b, L"format", AC_RESULT_SUCCESS, 1, {L"RAW"}},
+                  {L"ChannelInfo", b, L"colorSpace", AC_RESULT_SUCCESS, 1, {L"GRAYSCALE"}},
+                  {L"ChannelInfo", c, L"colorSpace", AC_RESULT_SUCCESS, 1, {L"RGB"}},
+                  {L"ChannelInfo", b, L"order", AC_RESULT_SUCCESS, 1, {1}},
+                  {L"ChannelInfo", b, L"compression", AC_RESULT_SUCCESS, 1, {L"NONE"}},
+                  {L"ChannelInfo", b, L"deviceName", AC_RESULT_SUCCESS, 1, {L"PMTB"}},
+                  {L"ChannelInfo", {{L"channelId", L"C1"}}, L"parent", AC_RESULT_SUCCESS, 1, {L"C"}},
+                  // A's x length is 0, B's 0.5: the first non-zero in map order.
+                  {L"PixelLength", {}, L"xLength", AC_RESULT_SUCCESS, 1, {0.5}},
+                  {L"PixelLength", {}, L"wLength", AC_RESULT_INVALID_PARAM, -1, {}},
+              });
+}
+
+TEST(ModelValues, ImageSizeIsTheHandlesOwnPoint)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    ImageSetArea area(ChannelAxisLutSpec(), AC_OM_READ);
+    const AreaProperty size(area.handle(), L"ImageSize");
+    ASSERT_EQ(size.result(), AC_RESULT_SUCCESS);
+    ASSERT_NE(size.record().request_info.pvalue_buffer, nullptr);
+    EXPECT_EQ(size.record().request_info.pvalue_buffer, size.record().psize_value.get());
+    for (int i = 0; i < 2; ++i) {
+        const Answer answer = Ask(&size.record(), L"size");
+        EXPECT_EQ(answer.result, AC_RESULT_SUCCESS);
+        EXPECT_TRUE(Matches(answer.values[0], AC_POINT{4, 2}));
+    }
+    // Released with the handle (the leak check of the sanitized build).
+}
+
+TEST(ModelValues, ChannelOrderFallsBackToDocumentOrder)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    NoxImageSetSpec spec = ChannelAxisLutSpec();
+    for (auto& entry : *spec.model->GetChannel(NOX_XML_IMAGE_MAIN)) entry.second.order = 0;
+    ImageSetArea area(spec, AC_OM_READ);
+    // Every order 0: the order in which the text lists them.
+    CheckRows(area.handle(), {{L"EnabledChannelIdList", {}, L"id", AC_RESULT_SUCCESS, 3, {L"A", L"B", L"C"}}});
+}
+
+TEST(ModelValues, PhotonSettings)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    ImageSetArea area(ChannelAxisLutSpec(), AC_OM_READ);
+    SetImageProperties(area.area(), kPhotonProperties);
+    const Params ch1 = {{L"channelId", L"CH1"}};
+    const Params ch2 = {{L"channelId", L"CH2"}};
+    CheckRows(area.handle(), {
+                                 {L"BIO_ChannelImageType", ch1, L"imageType", AC_RESULT_SUCCESS, 1, {L"PHOTON"}},
+                                 {L"BIO_ChannelImageType", ch2, L"imageType", AC_RESULT_SUCCESS, 1, {L"NON_PHOTON"}},
+                                 {L"BIO_ChannelImageType", ch1, L"value", AC_RESULT_PROPERTY_NOT_FOUND, -1, {}},
+                                 {L"BIO_PHOTON_Interval", ch1, L"value", AC_RESULT_SUCCESS, 1, {1.5}},
+                                 {L"BIO_PHOTON_Interval", ch1, L"level", AC_RESULT_PROPERTY_NOT_FOUND, -1, {}},
+                                 {L"BIO_PHOTON_BackgroundIntensity", ch1, L"level", AC_RESULT_SUCCESS, 1, {12}},
+                             });
+    // No photon value for CH3: the gate leaves the key to its rule.
+    EXPECT_EQ(GateCall(area.area(), L"BIO_ChannelImageType", {{L"channelId", L"CH3"}}).result(),
+              AC_RESULT_PROPERTY_NOT_FOUND);
+    EXPECT_EQ(GateCall(area.area(), L"BIO_AccumulateKalmanCount").result(), AC_RESULT_SUCCESS);
+
+    // The constant texts are not the handle's copies.
+    const AreaProperty photon(area.handle(), L"BIO_ChannelImageType", ch1);
+    ASSERT_EQ(photon.result(), AC_RESULT_SUCCESS);
+    EXPECT_EQ(Ask(&photon.record(), L"imageType").result, AC_RESULT_SUCCESS);
+    EXPECT_TRUE(photon.record().vvalues.empty());
+    // Photon type 0 of the channel: not there.
+    area.area().xml_generator.GetChannelData("CH1")->enableDisplayPhoton = CChannelData::PHOTON_NOT_SET;
+    const Answer none = Ask(&photon.record(), L"imageType");
+    EXPECT_EQ(none.result, AC_RESULT_PROPERTY_NOT_FOUND);
+    EXPECT_EQ(none.count, -1);
+    // Without "channelId" in the request.
+    photon.record().request_info.mPropertyAdditionalInfoMap.clear();
+    EXPECT_EQ(Ask(&photon.record(), L"imageType").result, AC_RESULT_INVALID_PARAM);
+}
+
+TEST(ModelValues, ReferenceChannels)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    NoxImageSetSpec spec = ChannelAxisLutSpec();
+    // A camera's reference channels carry offsets.
+    CNOXXmlGenerator writer;
+    writer.SetDeviceType(NOXW_DEVICE_CAMERA);
+    CChannelMap& reference = *writer.GetChannel(NOX_XML_IMAGE_REFERENCE);
+    for (const auto& [id, order] : {std::pair<const char*, int>{"A", 2}, {"B", 1}, {"C", 3}, {"Z", 0}}) {
+        reference[id].order = order;
+        reference[id].name = id;
+        reference[id].offsetX = order * 10;
+        reference[id].offsetY = -order;
+    }
+    CImageInfoData size;
+    size.width = 640;
+    size.height = 480;
+    writer.SetImageInfo(NOX_XML_IMAGE_REFERENCE, size);
+    spec.extraSections[kReferenceInformationFileCode] = EmptyReferenceBody();
+    const ReferenceListInstall merged(writer);
+    ImageSetArea area(spec, AC_OM_READ);
+    const Params a = {{L"channelId", L"A_ref"}};
+    const Params z = {{L"channelId", L"Z_ref"}};
+    CheckRows(area.handle(),
+              {
+                  {L"ReferenceImageSize", {}, L"size", AC_RESULT_SUCCESS, 1, {AC_POINT{640, 480}}},
+                  // Z (order 0) sorts by its reading sequence against the rest.
+                  {L"ReferenceEnabledChannelIdList", {}, L"id", AC_RESULT_SUCCESS, 4, {}},
+                  {L"ReferenceEnabledChannelIdList", {}, L"name", AC_RESULT_INVALID_PARAM, 0, {}},
+                  {L"ReferenceImageChannelIdList", a, L"id", AC_RESULT_SUCCESS, 1, {L"A_ref"}},
+                  {L"ReferenceChannelInfo", a, L"order", AC_RESULT_SUCCESS, 1, {2}},
+                  {L"ReferenceChannelInfo", z, L"order", AC_RESULT_SUCCESS, 1, {1}},
+                  {L"ReferenceChannelInfo", {{L"channelId", L"ab"}}, L"order", AC_RESULT_INVALID_PARAM, 0, {}},
+                  {L"ReferenceChannelAdditionalInfo", a, L"offsetX", AC_RESULT_SUCCESS, 1, {20}},
+                  {L"ReferenceChannelAdditionalInfo", a, L"offsetY", AC_RESULT_SUCCESS, 1, {-2}},
+                  {L"ReferenceChannelAdditionalInfo", {{L"channelId", L"Q_ref"}}, L"offsetX", AC_RESULT_INVALID_PARAM,
+                   0, {}},
+              });
+    // Read once per area: a later change of the merge is not seen.
+    const uint64_t reads = GateReadCount();
+    EXPECT_EQ(GateCall(area.area(), L"ReferenceChannelInfo", a).result(), AC_RESULT_SUCCESS);
+    EXPECT_EQ(GateReadCount(), reads);
+}
+
+TEST(ModelValues, ReferenceChannelOrder)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    NoxImageSetSpec spec = ChannelAxisLutSpec();
+    CNOXXmlGenerator writer;
+    CChannelMap& reference = *writer.GetChannel(NOX_XML_IMAGE_REFERENCE);
+    for (const auto& [id, order] : {std::pair<const char*, int>{"A", 2}, {"B", 1}, {"C", 3}}) reference[id].order = order;
+    spec.extraSections[kReferenceInformationFileCode] = EmptyReferenceBody();
+    const ReferenceListInstall merged(writer);
+    ImageSetArea area(spec, AC_OM_READ);
+    CheckRows(area.handle(), {{L"ReferenceEnabledChannelIdList", {}, L"id", AC_RESULT_SUCCESS, 3,
+                               {L"B_ref", L"A_ref", L"C_ref"}}});
+}
+
+TEST(ModelValues, NoReferenceImage)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    NoxImageSetSpec spec = ChannelAxisLutSpec();
+    spec.extraSections[kReferenceInformationFileCode] = EmptyReferenceBody();
+    const ReferenceListInstall merged(*std::make_shared<CNOXXmlGenerator>());
+    ImageSetArea area(spec, AC_OM_READ);
+    CheckRows(area.handle(), {{L"ReferenceEnabledChannelIdList", {}, L"id", AC_RESULT_SUCCESS, 0, {}}});
 }

@@ -401,3 +401,141 @@ TEST(ModelValues, NoReferenceImage)
     ImageSetArea area(spec, AC_OM_READ);
     CheckRows(area.handle(), {{L"ReferenceEnabledChannelIdList", {}, L"id", AC_RESULT_SUCCESS, 0, {}}});
 }
+
+TEST(ModelValues, Axes)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    ImageSetArea area(ChannelAxisLutSpec(), AC_OM_READ);
+    const Params z = {{L"axisName", L"ZSTACK"}};
+    // In the order the section lists them (the writer's axis map order).
+    CheckRows(area.handle(), {
+                                 {L"Axes", {}, L"axisName", AC_RESULT_SUCCESS, 3, {L"LAMBDA", L"TIMELAPSE", L"ZSTACK"}},
+                                 {L"Axes", {}, L"name", AC_RESULT_SUCCESS, 0, {}},
+                                 {L"AxisInfo", z, L"maxSize", AC_RESULT_SUCCESS, 1, {2}},
+                                 {L"AxisInfo", z, L"start", AC_RESULT_SUCCESS, 1, {0.0}},
+                                 {L"AxisInfo", z, L"MaxSize", AC_RESULT_INVALID_PARAM, -1, {}},
+                             });
+    // An axis the list lacks, asked on a handle of a known one.
+    const AreaProperty axis(area.handle(), L"AxisInfo", z);
+    ASSERT_EQ(axis.result(), AC_RESULT_SUCCESS);
+    axis.record().strparam_value = L"XY";
+    const Answer unknown = Ask(&axis.record(), L"maxSize");
+    EXPECT_EQ(unknown.result, AC_RESULT_INVALID_PARAM);
+    EXPECT_EQ(unknown.count, -1);
+}
+
+TEST(ModelValues, AcquisitionAxes)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    ImageSetArea area(ChannelAxisLutSpec(), AC_OM_READ);
+    const AreaProperty axes(area.handle(), L"AcquisitionAxes");
+    ASSERT_EQ(axes.result(), AC_RESULT_SUCCESS);
+    const std::vector<std::string> names = area.area().xml_generator.GetAcqAxisList();
+    ASSERT_FALSE(names.empty());
+    const Answer list = Ask(&axes.record(), L"axisName");
+    EXPECT_EQ(list.result, AC_RESULT_SUCCESS);
+    EXPECT_EQ(list.count, static_cast<int>(names.size()));
+
+    const std::wstring first = Utf8ToUtf16(names.front());
+    const AreaProperty axis(area.handle(), L"AcquisitionAxisInfo", {{L"axisName", first}});
+    ASSERT_EQ(axis.result(), AC_RESULT_SUCCESS);
+    EXPECT_EQ(Ask(&axis.record(), L"maxSize").result, AC_RESULT_SUCCESS);
+    EXPECT_EQ(Ask(&axis.record(), L"paramName").result, AC_RESULT_INVALID_PARAM);
+    axis.record().strparam_value = L"XY";
+    const Answer unknown = Ask(&axis.record(), L"maxSize");
+    EXPECT_EQ(unknown.result, AC_RESULT_INVALID_PARAM);
+    EXPECT_EQ(unknown.count, 0);
+    EXPECT_EQ(GateCall(area.area(), L"AcquisitionAxisInfo", {{L"axisName", L"XY"}}).result(),
+              AC_RESULT_PROPERTY_NOT_FOUND);
+}
+
+TEST(ModelValues, NoAxes)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    NoxImageSetSpec spec = ChannelAxisLutSpec();
+    spec.axes.clear();
+    spec.model = ChannelAxisLutModel(spec);
+    ImageSetArea area(spec, AC_OM_READ);
+    ASSERT_TRUE(area.area().xml_generator.GetAxisList().empty());
+    CheckRows(area.handle(), {{L"Axes", {}, L"axisName", AC_RESULT_SUCCESS, 0, {}}});
+    const AreaProperty acquisition(area.handle(), L"AcquisitionAxes");
+    ASSERT_EQ(acquisition.result(), AC_RESULT_SUCCESS);
+    ASSERT_TRUE(area.area().xml_generator.GetAcqAxisList().empty());
+    const Answer none = Ask(&acquisition.record(), L"axisName");
+    EXPECT_EQ(none.result, AC_RESULT_INVALID_PARAM);
+    EXPECT_EQ(none.count, -1);
+}
+
+TEST(ModelValues, AxisPositionReadsEitherDecimalSeparator)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    ImageSetArea area(ChannelAxisLutSpec(), AC_OM_READ);
+    const XmlGeneratorParser frame = CNOXXmlGenerator::GenerateXmlParser(
+        "<commonframe:frameProperties>"
+        "<commonframe:axisValue><commonframe:axisType>ZSTACK</commonframe:axisType>"
+        "<commonframe:position>1,5</commonframe:position></commonframe:axisValue>"
+        "<commonframe:axisValue><commonframe:axisType>TIMELAPSE</commonframe:axisType>"
+        "<commonframe:position>1.5</commonframe:position></commonframe:axisValue>"
+        "</commonframe:frameProperties>");
+    tagIMAGE_HANDLE image(&area.area());
+    image.pdom_parser = frame.get();
+    tagAREA_PROPERTY_HANDLE position;
+    position.parea_handle = &area.area();
+    position.pimage_handle = &image;
+    position.strkey = L"AxisPosition";
+
+    const auto ask = [&](const wchar_t* axis, const wchar_t* parameter, AC_VALUE& value) {
+        position.strparam_value = axis;
+        int count = -1;
+        const AC_Result result = GetPropertyValueUsingDOM(&position, parameter, &value, 1, &count);
+        EXPECT_EQ(count, result == AC_RESULT_SUCCESS ? 1 : -1);
+        return result;
+    };
+    const locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+    ASSERT_NE(german, static_cast<locale_t>(nullptr)) << "the de_DE.UTF-8 locale is missing";
+    for (const bool underGerman : {false, true}) {
+        SCOPED_TRACE(underGerman);
+        const locale_t before = uselocale(underGerman ? german : LC_GLOBAL_LOCALE);
+        for (const wchar_t* axis : {L"ZSTACK", L"TIMELAPSE"}) {
+            AC_VALUE value{};
+            EXPECT_EQ(ask(axis, L"position", value), AC_RESULT_SUCCESS);
+            EXPECT_TRUE(Matches(value, 1.5)) << axis;
+        }
+        AC_VALUE missing{};
+        EXPECT_EQ(ask(L"LAMBDA", L"position", missing), AC_RESULT_SUCCESS);
+        EXPECT_TRUE(Matches(missing, 0.0));
+        EXPECT_EQ(ask(L"ZSTACK", L"value", missing), AC_RESULT_INVALID_PARAM);
+        uselocale(before);
+    }
+    freelocale(german);
+}
+
+TEST(ModelValues, LookUpTables)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    ImageSetArea area(ChannelAxisLutSpec(), AC_OM_READ);
+    const Params all = {{L"channelId", L"CH1"}, {L"planeName", L"all"}};
+    const Params red = {{L"channelId", L"CH1"}, {L"planeName", L"purple"}};
+    const Params noPlane = {{L"channelId", L"CH1"}};
+    CheckRows(area.handle(),
+              {
+                  // CH10 comes first in the section; CH1 answers its own table.
+                  {L"LUTInfo", all, L"gamma", AC_RESULT_SUCCESS, 1, {1.5}},
+                  {L"LUTInfo", all, L"highlightPercent", AC_RESULT_SUCCESS, 1, {7}},
+                  {L"LUTInfo", all, L"highlightHighResolutionPercent", AC_RESULT_SUCCESS, 1, {0.0}},
+                  {L"LUTInfo", all, L"shadowPercent", AC_RESULT_SUCCESS, 1, {0}},
+                  {L"LUTInfo", all, L"opacity", AC_RESULT_INVALID_PARAM, -1, {}},
+                  {L"LUTInfo", noPlane, L"gamma", AC_RESULT_INVALID_PARAM, 0, {}},
+                  {L"LUTInfo", noPlane, L"name", AC_RESULT_INVALID_PARAM, 0, {}},
+                  {L"LUTInfo", red, L"gamma", AC_RESULT_INVALID_PARAM, 0, {}},
+                  {L"LUTInfo", red, L"resolution", AC_RESULT_INVALID_PARAM, 0, {}},
+              });
+    const AreaProperty lut(area.handle(), L"LUTInfo", all);
+    ASSERT_EQ(lut.result(), AC_RESULT_SUCCESS);
+    EXPECT_EQ(area.area().xml_generator.GetLut().count("CH10"), 0U);
+    // No table at all: 1 before the parameter is looked at.
+    area.area().xml_generator.GetLut().clear();
+    const Answer none = Ask(&lut.record(), L"opacity");
+    EXPECT_EQ(none.result, AC_RESULT_INVALID_PARAM);
+    EXPECT_EQ(none.count, -1);
+}

@@ -99,6 +99,18 @@ inline bool Matches(const AC_VALUE& value, const Expected& expected)
            std::get<std::wstring>(expected) == value.value.pszString;
 }
 
+inline bool Same(const Expected& a, const Expected& b)
+{
+    if (a.index() != b.index()) return false;
+    if (const AC_POINT* p = std::get_if<AC_POINT>(&a)) {
+        const AC_POINT& q = std::get<AC_POINT>(b);
+        return p->x == q.x && p->y == q.y;
+    }
+    if (const int* i = std::get_if<int>(&a)) return *i == std::get<int>(b);
+    if (const double* d = std::get_if<double>(&a)) return *d == std::get<double>(b);
+    return std::get<std::wstring>(a) == std::get<std::wstring>(b);
+}
+
 // Replaces the area's image-properties text (for what the generator never
 // writes).
 inline void SetImageProperties(tagAREA_HANDLE& area, const std::string& text)
@@ -160,6 +172,65 @@ private:
     int m_count = 0;
     ReferenceXmlMerger m_previous;
 };
+
+// What the model road answers for one row: the gate's result over the
+// section text, then the value request's result, count and typed values.
+struct ModelRoadAnswer {
+    AC_Result gate = AC_RESULT_FAILURE;
+    AC_Result result = AC_RESULT_FAILURE;
+    int count = -1;
+    std::vector<Expected> values;
+};
+
+inline Expected Typed(const AC_VALUE& value)
+{
+    switch (value.nType) {
+    case AC_VT_INTEGER:
+        return value.value.nInteger;
+    case AC_VT_DOUBLE:
+        return value.value.dDouble;
+    case AC_VT_POINT:
+        return value.value.point;
+    default:
+        return std::wstring(value.value.pszString != nullptr ? value.value.pszString : L"");
+    }
+}
+
+// A row (image-properties text, key, request, parameter name) answered on
+// the model road: a fresh area model, the gate's reads over the text, the
+// value request. The rule tests compare their rows with it.
+inline ModelRoadAnswer AnswerOnModelRoad(const std::string& imageProperties, const wchar_t* key,
+                                         const Params& params, const wchar_t* parameter)
+{
+    tagFILE_HANDLE file;
+    file.nopen_mode = AC_OM_READ;
+    tagGROUP_HANDLE group;
+    group.pfile_handle = &file;
+    tagAREA_HANDLE area;
+    area.pgroup_handle = &group;
+    area.pimage_properties_xml = NewSectionText(imageProperties);
+    tagImagePropertyAdditionalInfo request;
+    std::wstring last;
+    for (const auto& [name, value] : params) {
+        request.mPropertyAdditionalInfoMap[name] = value;
+        last = name;
+    }
+    ModelRoadAnswer answer;
+    AC_HPROPERTY handle = nullptr;
+    answer.gate = GetAreaPropertyHandleUsingDOM(key, last, request, nullptr, &area, &handle);
+    if (answer.gate == AC_RESULT_SUCCESS) {
+        constexpr int kRoom = 16;
+        std::vector<AC_VALUE> values(kRoom);
+        answer.result = _AC_GetPropertyValue(handle, parameter, values.data(), kRoom, &answer.count);
+        for (int i = 0; answer.result == AC_RESULT_SUCCESS && i < answer.count && i < kRoom; ++i) {
+            answer.values.push_back(Typed(values[static_cast<size_t>(i)]));
+        }
+        _AC_ReleaseProperty(handle);
+    }
+    DeleteSectionText(area.pimage_properties_xml);
+    area.pimage_properties_xml = nullptr;
+    return answer;
+}
 
 // An XML section body: its 32-bit little-endian length, then the text.
 inline std::string XmlBody(const std::string& text)

@@ -539,3 +539,40 @@ TEST(ModelValues, LookUpTables)
     EXPECT_EQ(none.result, AC_RESULT_INVALID_PARAM);
     EXPECT_EQ(none.count, -1);
 }
+
+TEST(ModelValues, AgreementRowsOnTheModelRoad)
+{
+    struct Row {
+        const wchar_t* key;
+        Params params;
+        const wchar_t* parameter;
+        AC_Result gate;
+        AC_Result result;
+        std::vector<Expected> values;
+    };
+    const Row rows[] = {
+        {L"BIO_ChannelImageType", {{L"channelId", L"CH1"}}, L"imageType", AC_RESULT_SUCCESS, AC_RESULT_SUCCESS,
+         {L"PHOTON"}},
+        {L"BIO_PHOTON_Interval", {{L"channelId", L"CH1"}}, L"value", AC_RESULT_SUCCESS, AC_RESULT_SUCCESS, {1.5}},
+        {L"BIO_PHOTON_BackgroundIntensity", {{L"channelId", L"CH2"}}, L"level", AC_RESULT_PROPERTY_NOT_FOUND,
+         AC_RESULT_FAILURE, {}},
+        {L"ImagingROIList", {}, L"id", AC_RESULT_PROPERTY_NOT_FOUND, AC_RESULT_FAILURE, {}},
+        {L"ImageSize", {}, L"size", AC_RESULT_SUCCESS, AC_RESULT_SUCCESS, {AC_POINT{0, 0}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        const ModelRoadAnswer answer = AnswerOnModelRoad(kPhotonProperties, row.key, row.params, row.parameter);
+        EXPECT_EQ(answer.gate, row.gate);
+        EXPECT_EQ(answer.result, row.result);
+        ASSERT_EQ(answer.values.size(), row.values.size());
+        for (size_t i = 0; i < row.values.size(); ++i) {
+            EXPECT_TRUE(Same(answer.values[i], row.values[i])) << "value " << i;
+        }
+    }
+    // Over a generated section: the channel list in channel order.
+    const NoxImageSetSpec spec = ChannelAxisLutSpec();
+    const ModelRoadAnswer channels = AnswerOnModelRoad(ImageSetXml(spec), L"EnabledChannelIdList", {}, L"id");
+    ASSERT_EQ(channels.values.size(), 3U);
+    EXPECT_EQ(std::get<std::wstring>(channels.values[0]), L"B");
+    EXPECT_EQ(std::get<std::wstring>(channels.values[2]), L"C");
+}

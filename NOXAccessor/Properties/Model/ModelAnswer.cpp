@@ -47,42 +47,22 @@ bool ModelAnswer::Room(int count, AC_Result& done) const
 
 AC_Result ModelAnswer::Integer(int value) const
 {
-    AC_Result done = AC_RESULT_SUCCESS;
-    if (Room(1, done)) {
-        m_values[0].nType = AC_VT_INTEGER;
-        m_values[0].value.nInteger = value;
-    }
-    return done;
+    return One(AC_VT_INTEGER, [value](AC_VALUE& out) { out.value.nInteger = value; });
 }
 
 AC_Result ModelAnswer::Double(double value) const
 {
-    AC_Result done = AC_RESULT_SUCCESS;
-    if (Room(1, done)) {
-        m_values[0].nType = AC_VT_DOUBLE;
-        m_values[0].value.dDouble = value;
-    }
-    return done;
+    return One(AC_VT_DOUBLE, [value](AC_VALUE& out) { out.value.dDouble = value; });
 }
 
 AC_Result ModelAnswer::Point(int x, int y) const
 {
-    AC_Result done = AC_RESULT_SUCCESS;
-    if (Room(1, done)) {
-        m_values[0].nType = AC_VT_POINT;
-        m_values[0].value.point = {x, y};
-    }
-    return done;
+    return One(AC_VT_POINT, [x, y](AC_VALUE& out) { out.value.point = {x, y}; });
 }
 
 AC_Result ModelAnswer::Constant(const wchar_t* text) const
 {
-    AC_Result done = AC_RESULT_SUCCESS;
-    if (Room(1, done)) {
-        m_values[0].nType = AC_VT_STRING;
-        m_values[0].value.pszString = text;
-    }
-    return done;
+    return One(AC_VT_STRING, [text](AC_VALUE& out) { out.value.pszString = text; });
 }
 
 AC_Result ModelAnswer::Strings(const std::vector<std::string>& texts) const

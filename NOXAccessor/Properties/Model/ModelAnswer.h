@@ -67,6 +67,17 @@ private:
     // each as *done; else true to go on writing.
     bool Room(int count, AC_Result& done) const;
     const wchar_t* Copy(const std::wstring& text) const;
+    // One value of the type, set by set(element 0) when there is room.
+    template <typename Set>
+    AC_Result One(AC_ValueType type, Set&& set) const
+    {
+        AC_Result done = AC_RESULT_SUCCESS;
+        if (Room(1, done)) {
+            m_values[0].nType = type;
+            set(m_values[0]);
+        }
+        return done;
+    }
 
     tagAREA_PROPERTY_HANDLE& m_handle;
     const wchar_t* m_parameter;

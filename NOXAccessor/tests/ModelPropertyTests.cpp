@@ -4,6 +4,7 @@
 #include <clocale>
 #include <locale.h>
 
+#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/tests/ModelPropertyTestSupport.h"
 #include "NOXAccessor/tests/XmlGeneratorFixedModels.h"
 
@@ -575,4 +576,24 @@ TEST(ModelValues, AgreementRowsOnTheModelRoad)
     ASSERT_EQ(channels.values.size(), 3U);
     EXPECT_EQ(std::get<std::wstring>(channels.values[0]), L"B");
     EXPECT_EQ(std::get<std::wstring>(channels.values[2]), L"C");
+}
+
+TEST(ModelValues, AcquireInfoGivesTheAreaItsDevice)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    NoxImageSetSpec spec = ChannelAxisLutSpec();
+    CImageInfoData info = spec.model->GetImageInfo(NOX_XML_IMAGE_MAIN);
+    info.acquireDevice = "Camera";
+    info.acquireMethod = "Scan";
+    spec.model->SetImageInfo(NOX_XML_IMAGE_MAIN, info);
+    ImageSetArea area(spec, AC_OM_READ);
+    const AreaProperty acquire(area.handle(), L"AcquireInfo");
+    ASSERT_EQ(acquire.result(), AC_RESULT_SUCCESS);
+    EXPECT_EQ(acquire.record().ptns_result, nullptr);
+    EXPECT_EQ(acquire.Text(L"acquireDevice"), L"Camera");
+    EXPECT_EQ(acquire.Text(L"acquireMethod"), L"Scan");
+    EXPECT_EQ(Ask(&acquire.record(), L"device").result, AC_RESULT_INVALID_PARAM);
+    area.area().xml_generator.SetDeviceType(NOXW_DEVICE_LSM);
+    EXPECT_EQ(SetupDeviceTypeForXmlGenerator(&area.area()), AC_RESULT_SUCCESS);
+    EXPECT_EQ(area.area().xml_generator.GetDeviceType(), NOXW_DEVICE_CAMERA);
 }

@@ -90,6 +90,7 @@ private:
 AC_Result ChannelValues(const ModelAnswer& answer);
 AC_Result AxisValues(const ModelAnswer& answer);
 AC_Result LutValues(const ModelAnswer& answer);
+AC_Result AcquireInfoValues(const ModelAnswer& answer);
 
 
 }  // namespace vordal::nox::model

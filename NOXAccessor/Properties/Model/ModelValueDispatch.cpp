@@ -34,7 +34,7 @@ constexpr KeyFamily kKeyFamilies[] = {
     {L"AxisInfo", vordal::nox::model::AxisValues},
     {L"AxisPosition", vordal::nox::model::AxisValues},
     {L"AcquisitionChannelIdList", vordal::nox::model::ChannelValues},
-    {L"AcquireInfo", NotYetAnswered},
+    {L"AcquireInfo", vordal::nox::model::AcquireInfoValues},
     {L"WorkTagList", NotYetAnswered},
     {L"WorkInfo", NotYetAnswered},
     {L"Workinfo", NotYetAnswered},

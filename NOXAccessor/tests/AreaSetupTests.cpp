@@ -186,7 +186,9 @@ TEST_P(NoxDeviceKind, OfTheAcquireDevice)
     VORDAL_RUN_IN_PRIVATE_INSTALL();
     const RuleFolder rules;
     rules.Add("GetAcquireInfo", FixedRule({{"acquireDevice", GetParam().value}}));
-    const OpenedArea area({}, AC_OM_READ);
+    // Read-write: "AcquireInfo" is answered by its rule (a plain read asks
+    // the metadata model, which reads the file's own device).
+    const OpenedArea area({}, AC_OM_READ_WRITE);
     ASSERT_EQ(area.result(), AC_RESULT_SUCCESS);
     area->xml_generator.SetDeviceType(GetParam().before);
     EXPECT_EQ(SetupDeviceTypeForXmlGenerator(area.operator->()), GetParam().expected);

@@ -356,3 +356,46 @@ TEST(ImagePropertyRules, KeyListsInTheirOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// Through the accessor's entry points over a written image set: a
+// read-write open answers these keys by their rules.
+TEST(ImagePropertyRules, EndToEndOnAWrittenImageSet)
+{
+    const RuleFolderInstall install;
+    NoxImageSetSpec spec;
+    spec.model = std::make_shared<CNOXXmlGenerator>();
+    FillImageSetModel(spec, *spec.model);
+    spec.model->GetGeneral().creationDateTime = "2019-06-01T12:00:00Z";
+    spec.model->GetSystem().systemName = "Vordal";
+    spec.model->GetObjectiveLens().name = "UPlan";
+    spec.model->GetObjectiveLens().naValue = 0.75;
+    const ImageSetArea area(spec, AC_OM_READ_WRITE);
+
+    const struct {
+        const wchar_t* key;
+        const wchar_t* parameter;
+        RuleAnswer expected;
+        std::vector<std::wstring> keys;
+    } cases[] = {
+        {L"ImageSize", L"size", Gives({P(4, 2)}), {L"size"}},
+        {L"Axes", L"axisName", Gives({S(L"TIMELAPSE")}), {L"axisName"}},
+        {L"CreationDateTime", L"dateTime", Gives({S(L"2019-06-01T12:00:00+00:00")}), {L"dateTime"}},
+        {L"SystemInfo", L"name", Gives({S(L"Vordal")}), {L"name", L"version", L"deviceName", L"userName"}},
+        {L"ObjectiveLensInfo", L"na", Gives({D(0.75)}),
+         {L"name", L"magnification", L"immersion", L"na", L"wd", L"refraction"}},
+        {L"AcquireInfo", L"acquireMethod", Fails(AC_RESULT_DESERIALIZED_ELEMENT_EMPTY), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.key));
+        AC_HPROPERTY handle = nullptr;
+        ASSERT_EQ(_AC_GetAreaProperty(area.handle(), c.key, nullptr, &handle), AC_RESULT_SUCCESS);
+        EXPECT_EQ(AnswerOf(handle, c.parameter), c.expected);
+        EXPECT_EQ(KeyListOf(handle), c.keys);
+        EXPECT_EQ(_AC_ReleaseProperty(handle), AC_RESULT_SUCCESS);
+        EXPECT_EQ(_AC_ReleaseProperty(handle), AC_RESULT_INVALID_PARAM);
+    }
+}
+
+}  // namespace

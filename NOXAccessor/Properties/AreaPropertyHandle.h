@@ -26,6 +26,9 @@ struct tagAREA_PROPERTY_HANDLE {
     std::wstring strparam_value;
     int32_t ngather_count = 0;
     tagImagePropertyAdditionalInfo request_info;
+    // The image-size point of an "ImageSize"/"ReferenceImageSize" model
+    // handle; request_info.pvalue_buffer points at it until release.
+    std::unique_ptr<AC_VALUE> psize_value;
     std::wstring strimage_channel_id;
     // Frame-property handles: the image and its frame key.
     tagIMAGE_HANDLE* pimage_handle = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // The other sources a property handle answers from, the rule lookup, and the
-// seams of the area-property road whose own issues have not landed (their
-// stand-ins are in PropertySourcesStandIn.cpp).
+// reference-XML seam of the area-property road whose own issue has not
+// landed (its stand-in is in ReferenceXmlSeam.cpp).
+#include <functional>
 #include <string>
 
 #include "Accessor/AccessorInterface.h"
@@ -27,6 +28,10 @@ AC_Result GetAreaPropertyHandleUsingDOM(const wchar_t* key, const std::wstring& 
 // was made, else 0 with *text null. handle is the area handle as the host
 // passed it; the intermediate files made are registered for it.
 int AC_GetRefrenceXML(const unsigned char* body, int bodySize, char** text, int* length, void* handle);
+// Until the merge lands, tests install what AC_GetRefrenceXML answers (with
+// the same arguments and contract); the previous merger is returned.
+using ReferenceXmlMerger = std::function<int(const unsigned char*, int, char**, int*, void*)>;
+ReferenceXmlMerger SetReferenceXmlMergerForTesting(ReferenceXmlMerger merger);
 // Deletes the intermediate reference XML files registered for the handle and
 // drops its entry; the result of the last deletion (0 when none). The caller
 // holds g_RefXmlMutex.

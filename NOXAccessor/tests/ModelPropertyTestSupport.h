@@ -1,0 +1,173 @@
+#pragma once
+// Model-road property tests: an area over an image set written from a model
+// with channels A (order 2), B (order 1), C (order 3, with element channels),
+// axes LAMBDA/ZSTACK/TIMELAPSE and LUTs CH10, CH1, CH2; values asked through
+// the accessor's own property entry points.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "NOXAccessor/Properties/Model/ModelGate.h"
+#include "NOXAccessor/Properties/PropertySources.h"
+#include "NOXAccessor/tests/RuleTestSupport.h"
+
+namespace vordal::test {
+
+using Params = std::vector<std::pair<std::wstring, std::wstring>>;
+// One typed value as a test expects it.
+using Expected = std::variant<int, double, std::wstring, AC_POINT>;
+
+inline std::shared_ptr<CNOXXmlGenerator> ChannelAxisLutModel(const NoxImageSetSpec& spec)
+{
+    auto model = std::make_shared<CNOXXmlGenerator>();
+    FillImageSetModel(spec, *model);
+    CChannelMap& channels = *model->GetChannel(NOX_XML_IMAGE_MAIN);
+    channels.clear();
+    const auto channel = [&](const char* id, int order, const char* name) -> CChannelData& {
+        CChannelData& record = channels[id];
+        record.order = order;
+        record.name = name;
+        record.depth = 2;
+        record.bitCount = 12;
+        record.colorType = "GlayScale";
+        record.imageType = "INTENSITY";
+        record.deviceName = std::string("PMT") + id;
+        return record;
+    };
+    channel("A", 2, "Alpha").lengthX = 0.0;
+    channel("B", 1, "Beta").lengthX = 0.5;
+    CChannelData& c = channel("C", 3, "Gamma");
+    c.compression = L"LZ4";
+    c.colorType = "RGB";
+    for (const auto& [id, order] : {std::pair<const char*, int>{"C2", 2}, {"C1", 1}}) {
+        CChannelData element;
+        element.order = order;
+        element.name = id;
+        element.colorType = "RED";
+        (*c.elementChannels)[id] = element;
+    }
+    model->GetLut().clear();
+    for (const char* id : {"CH10", "CH1", "CH2"}) {
+        CLutData& lut = model->GetLut(id);
+        lut.name = std::string("table ") + id;
+        lut.resolution = id == std::string("CH1") ? 4096 : 256;
+        lut.linear = id == std::string("CH1");
+        CLutParamData plane;
+        plane.gamma = id == std::string("CH1") ? 1.5 : 0.5;
+        plane.highlightPercent = 7;
+        lut.params["all"] = plane;
+    }
+    return model;
+}
+
+inline NoxImageSetSpec ChannelAxisLutSpec()
+{
+    NoxImageSetSpec spec;
+    spec.channels = {{"A"}, {"B"}, {"C"}};
+    spec.axes = {{"LAMBDA", 2}, {"ZSTACK", 2}, {"TIMELAPSE", 2}};
+    spec.model = ChannelAxisLutModel(spec);
+    return spec;
+}
+
+// The values of one request: result, count and the values written.
+struct Answer {
+    AC_Result result = AC_RESULT_FAILURE;
+    int count = -1;
+    std::vector<AC_VALUE> values;
+};
+
+inline Answer Ask(AC_HPROPERTY handle, const wchar_t* parameter, int capacity = 8)
+{
+    Answer answer;
+    answer.values.assign(static_cast<size_t>(capacity), AC_VALUE{});
+    answer.result = _AC_GetPropertyValue(handle, parameter, answer.values.data(), capacity, &answer.count);
+    return answer;
+}
+
+inline bool Matches(const AC_VALUE& value, const Expected& expected)
+{
+    if (const int* i = std::get_if<int>(&expected)) return value.nType == AC_VT_INTEGER && value.value.nInteger == *i;
+    if (const double* d = std::get_if<double>(&expected)) return value.nType == AC_VT_DOUBLE && value.value.dDouble == *d;
+    if (const AC_POINT* p = std::get_if<AC_POINT>(&expected)) {
+        return value.nType == AC_VT_POINT && value.value.point.x == p->x && value.value.point.y == p->y;
+    }
+    return value.nType == AC_VT_STRING && value.value.pszString != nullptr &&
+           std::get<std::wstring>(expected) == value.value.pszString;
+}
+
+// Replaces the area's image-properties text (for what the generator never
+// writes).
+inline void SetImageProperties(tagAREA_HANDLE& area, const std::string& text)
+{
+    DeleteSectionText(area.pimage_properties_xml);
+    area.pimage_properties_xml = NewSectionText(text);
+}
+
+}  // namespace vordal::test
+
+namespace vordal::test {
+
+// A merged reference list as the reference merge writes one: a main list
+// naming one device list, which names a channel and an image-definition
+// document per reference channel of the model. Installed as the merge's
+// answer for the scope.
+class ReferenceListInstall {
+public:
+    explicit ReferenceListInstall(CNOXXmlGenerator& model)
+    {
+        std::vector<std::string> paths;
+        for (const auto& entry : *model.GetChannel(NOX_XML_IMAGE_REFERENCE)) {
+            for (const char* part : {"Channel", "ImageDefinition"}) {
+                std::string text;
+                model.Generate(NOXL_SECTION_REFERENCE_IMAGE_INFORMATION, "", entry.first, part, text);
+                paths.push_back(File("doc", text + std::string(1, '\0')));
+            }
+        }
+        const std::string list = File("list", ListText(paths));
+        const std::string merged = ListText({list});
+        m_previous = SetReferenceXmlMergerForTesting(
+            [merged](const unsigned char*, int, char** text, int* length, void*) {
+                *text = new char[merged.size() + 1];
+                std::copy(merged.begin(), merged.end(), *text);
+                (*text)[merged.size()] = '\0';
+                *length = static_cast<int>(merged.size());
+                return 1;
+            });
+    }
+    ~ReferenceListInstall() { SetReferenceXmlMergerForTesting(std::move(m_previous)); }
+    ReferenceListInstall(const ReferenceListInstall&) = delete;
+    ReferenceListInstall& operator=(const ReferenceListInstall&) = delete;
+
+private:
+    static std::string ListText(const std::vector<std::string>& paths)
+    {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><list>";
+        for (const std::string& path : paths) text += "<entry name=\"" + path + "\"/>";
+        return text + "</list>";
+    }
+    std::string File(const char* stem, const std::string& text)
+    {
+        const std::string path = (m_dir.path() / (stem + std::to_string(++m_count) + ".xml")).string();
+        WriteFile(path, text);
+        return path;
+    }
+
+    TempDir m_dir;
+    int m_count = 0;
+    ReferenceXmlMerger m_previous;
+};
+
+// An XML section body: its 32-bit little-endian length, then the text.
+inline std::string XmlBody(const std::string& text)
+{
+    const auto size = static_cast<uint32_t>(text.size());
+    std::string body(4, '\0');
+    for (int i = 0; i < 4; ++i) body[static_cast<size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    return body + text;
+}
+
+}  // namespace vordal::test

@@ -165,7 +165,7 @@ const RuleRow kRows[] = {
     {"AcquisitionAxes", &LsmText, L"AcquisitionAxes", {}, L"axisName",
      Gives({S(L"LAMBDA"), S(L"TIMELAPSE"), S(L"ZSTACK")}), SameOnModel()},
     {"AcquisitionAxesNone", &CameraText, L"AcquisitionAxes", {}, L"axisName",
-     Fails(AC_RESULT_DESERIALIZED_ELEMENT_EMPTY), ModelGives(Fails(AC_RESULT_PROPERTY_NOT_FOUND))},
+     Fails(AC_RESULT_DESERIALIZED_ELEMENT_EMPTY), ModelGives(Fails(AC_RESULT_INVALID_PARAM))},
     {"AxisInfoStart", &LsmText, L"AxisInfo", {{L"axisName", L"LAMBDA"}}, L"start", Gives({D(400)}), SameOnModel()},
     {"AxisInfoEnd", &LsmText, L"AxisInfo", {{L"axisName", L"ZSTACK"}}, L"end", Gives({D(10)}), SameOnModel()},
     {"AxisInfoStep", &LsmText, L"AxisInfo", {{L"axisName", L"TIMELAPSE"}}, L"step", Gives({D(0.5)}), SameOnModel()},
@@ -178,10 +178,11 @@ const RuleRow kRows[] = {
      SameOnModel()},
     {"AxisInfoMissingNumberIsZero", &SparseText, L"AxisInfo", {{L"axisName", L"ZSTACK"}}, L"maxSize", Gives({I(0)}),
      SameOnModel()},
+    // The gate hands an axis the model does not hold to the key's rule.
     {"AxisInfoUnknownAxis", &LsmText, L"AxisInfo", {{L"axisName", L"NONE"}}, L"start",
-     Fails(AC_RESULT_DESERIALIZED_ELEMENT_EMPTY), ModelGives(Fails(AC_RESULT_INVALID_PARAM))},
+     Fails(AC_RESULT_DESERIALIZED_ELEMENT_EMPTY), SameOnModel()},
     {"AxisInfoOfAnotherImageInfo", &SparseText, L"AxisInfo", {{L"axisName", L"TIMELAPSE"}}, L"start",
-     Fails(AC_RESULT_DESERIALIZED_ELEMENT_EMPTY), ModelGives(Fails(AC_RESULT_INVALID_PARAM))},
+     Fails(AC_RESULT_DESERIALIZED_ELEMENT_EMPTY), SameOnModel()},
     {"AcquisitionAxisInfoStart", &LsmText, L"AcquisitionAxisInfo", {{L"axisName", L"LAMBDA"}}, L"start",
      Gives({D(400)}), SameOnModel()},
     {"AcquisitionAxisInfoEnd", &LsmText, L"AcquisitionAxisInfo", {{L"axisName", L"ZSTACK"}}, L"end", Gives({D(10)}),
@@ -193,7 +194,7 @@ const RuleRow kRows[] = {
     {"AcquisitionAxisInfoParamName", &LsmText, L"AcquisitionAxisInfo", {{L"axisName", L"ZSTACK"}}, L"paramName",
      Fails(AC_RESULT_PROPERTY_NOT_FOUND), ModelGives(Fails(AC_RESULT_INVALID_PARAM))},
     {"AcquisitionAxisInfoUnknownAxis", &LsmText, L"AcquisitionAxisInfo", {{L"axisName", L"NONE"}}, L"start",
-     Fails(AC_RESULT_DESERIALIZED_ELEMENT_EMPTY), ModelGives(Fails(AC_RESULT_INVALID_PARAM))},
+     Fails(AC_RESULT_DESERIALIZED_ELEMENT_EMPTY), SameOnModel()},
     {"AxesStreaming", &LsmText, L"Axes_Streaming", {}, L"axisName",
      Gives({S(L"LAMBDA"), S(L"TIMELAPSE"), S(L"ZSTACK")}), RuleOnly()},
     {"AxesStreamingNone", &CameraText, L"Axes_Streaming", {}, L"axisName",
@@ -301,6 +302,32 @@ const RuleRow kRows[] = {
      Fails(AC_RESULT_DESERIALIZED_ELEMENT_EMPTY), RuleOnly()},
 };
 
+// The keys whose model values have landed; the model answers the other
+// keys of this table once their families do.
+bool ModelAnswersKey(const std::wstring& key)
+{
+    for (const wchar_t* landed : {L"ImageSize", L"Axes", L"AxisInfo", L"AcquisitionAxes", L"AcquisitionAxisInfo",
+                                  L"PixelLength"}) {
+        if (key == landed) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<RuleRow> ModelRows()
+{
+    std::vector<RuleRow> rows;
+    for (const RuleRow& row : kRows) {
+        if (row.model.answers && ModelAnswersKey(row.key)) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+std::string RowName(const ::testing::TestParamInfo<RuleRow>& info) { return info.param.name; }
+
 class ImagePropertyRuleTable : public ::testing::TestWithParam<RuleRow> {};
 
 TEST_P(ImagePropertyRuleTable, RuleRoadGivesTheRowsAnswer)
@@ -309,8 +336,17 @@ TEST_P(ImagePropertyRuleTable, RuleRoadGivesTheRowsAnswer)
     EXPECT_EQ(RuleRoadAnswer(row), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ImagePropertyRuleTable, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<RuleRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ImagePropertyRuleTable, ::testing::ValuesIn(kRows), RowName);
+
+class ImagePropertyModelTable : public ::testing::TestWithParam<RuleRow> {};
+
+TEST_P(ImagePropertyModelTable, ModelRoadGivesTheSameAnswerOrTheRowsOwn)
+{
+    const RuleRow& row = GetParam();
+    EXPECT_EQ(ModelRoadAnswer(row), row.model.differs.value_or(row.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ImagePropertyModelTable, ::testing::ValuesIn(ModelRows()), RowName);
 
 // The keys of each rule's handle, in their order.
 TEST(ImagePropertyRules, KeyListsInTheirOrder)

@@ -170,6 +170,21 @@ inline RuleAnswer RuleRoadAnswer(const RuleRow& row)
     return AnswerOf(property.handle(), row.parameter);
 }
 
+// The model road's answer to a row: an area of a file opened for reading
+// whose image-properties text is the row's document, so the property gate
+// has the area's model read it.
+inline RuleAnswer ModelRoadAnswer(const RuleRow& row)
+{
+    const ImageSetArea area(NoxImageSetSpec{}, AC_OM_READ);
+    DeleteSectionText(area.area().pimage_properties_xml);
+    area.area().pimage_properties_xml = NewSectionText(row.document());
+    const AreaProperty property(area.handle(), row.key.c_str(), row.params);
+    if (property.result() != AC_RESULT_SUCCESS) {
+        return Fails(property.result());
+    }
+    return AnswerOf(&property.record(), row.parameter);
+}
+
 // An XML document whose root element (name with its prefix) declares the
 // generator's namespace of each prefix given; body is its content.
 inline std::string SectionDocument(const std::string& root, const std::vector<std::string>& prefixes,

@@ -195,11 +195,11 @@ TEST_F(PropertyValues, HandlesWithoutResultDependOnTheOpenMode)
         int openMode;
         uint32_t dataMode;
         const wchar_t* key;
-        AC_Result expected;  // the model stand-in answers 6
+        AC_Result expected;  // the model answers: "size" is no parameter of "ChannelInfo"
     };
     const Case cases[] = {
-        {AC_OM_READ, 0, L"ChannelInfo", AC_RESULT_UNSUPPORTED_OPERATION},
-        {AC_OM_READ_WRITE, 0, L"ChannelInfo", AC_RESULT_UNSUPPORTED_OPERATION},
+        {AC_OM_READ, 0, L"ChannelInfo", AC_RESULT_INVALID_PARAM},
+        {AC_OM_READ_WRITE, 0, L"ChannelInfo", AC_RESULT_INVALID_PARAM},
         {AC_OM_WRITE, 0, L"ChannelInfo", AC_RESULT_ILLEGAL_STATE},
         {AC_OM_APPEND, 0, L"ChannelInfo", AC_RESULT_ILLEGAL_STATE},
         {AC_OM_WRITE, 1, L"ImageSize", AC_RESULT_ILLEGAL_STATE},

@@ -13,6 +13,7 @@
 #include "NOXAccessor/Properties/AreaPropertyRoads.h"
 #include "NOXAccessor/Properties/LutChannelEntries.h"
 #include "NOXAccessor/Properties/PropertySources.h"
+#include "NOXAccessor/XmlGenerator/Templates/NamespaceTable.h"
 #include "NOXAccessor/tests/RuleTestSupport.h"
 #include "NOXLoader/NoxSectionBodies.h"
 #include "tests/support/LogCapture.h"
@@ -449,22 +450,22 @@ TEST(AxisDetails, ReadOncePerArea)
     EXPECT_FALSE(stray.axis_details.bdefined);
 }
 
-// An axis whose size cannot be read stores nothing and is not counted; the
-// details count as gathered all the same.
-TEST(AxisDetails, UnreadableSizesAreNotCounted)
+// Image properties without axes: nothing is counted, the details count as
+// gathered all the same.
+TEST(AxisDetails, WithoutAxesNothingIsCounted)
 {
     VORDAL_RUN_IN_PRIVATE_INSTALL();
     const RuleFolderInstall rules;
-    AddAxisRules(rules);
-    rules.Add("GetAxisInfo.xsl", RuleText({{"maxSize", "'not a number'"}}));
-    ImageSetArea area(WithAxes(), kReadForce);
-    ASSERT_EQ(GetAxisDetails(area.handle()), AC_RESULT_SUCCESS);
-    EXPECT_EQ(area.area().axis_details.naxis_count, 0u);
-    EXPECT_EQ(area.area().axis_details.nz, 0u);
-    EXPECT_TRUE(area.area().axis_details.bdefined);
-
+    const auto imageProperties = [](const std::string& axes) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><lsmimage:imageProperties xmlns:lsmimage=\"" +
+               vordal::xmlgen::NamespaceUri("lsmimage") + "\" xmlns:commonimage=\"" +
+               vordal::xmlgen::NamespaceUri("commonimage") + "\" xmlns:commonparam=\"" +
+               vordal::xmlgen::NamespaceUri("commonparam") + "\"><commonimage:imageInfo>" + axes +
+               "</commonimage:imageInfo></lsmimage:imageProperties>";
+    };
     ImageSetArea without(WithAxes(), kReadForce);
-    std::filesystem::remove(rules.folder() / "GetAxes.xsl");
+    DeleteSectionText(without.area().pimage_properties_xml);
+    without.area().pimage_properties_xml = NewSectionText(imageProperties(""));
     EXPECT_EQ(GetAxisDetails(without.handle()), AC_RESULT_SUCCESS);
     EXPECT_EQ(without.area().axis_details.naxis_count, 0u);
     EXPECT_TRUE(without.area().axis_details.bdefined);

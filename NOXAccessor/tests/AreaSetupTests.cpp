@@ -181,14 +181,27 @@ struct DeviceCase {
 
 class NoxDeviceKind : public ::testing::TestWithParam<DeviceCase> {};
 
+// An image set whose image information stores device as its acquisition
+// device ("" stores none).
+NoxImageSetSpec WithAcquireDevice(const char* device)
+{
+    NoxImageSetSpec spec;
+    spec.model = std::make_shared<CNOXXmlGenerator>();
+    vordal::test::FillImageSetModel(spec, *spec.model);
+    CImageInfoData info;
+    info.width = static_cast<int32_t>(spec.width);
+    info.height = static_cast<int32_t>(spec.height);
+    info.acquireDevice = device;
+    spec.model->SetImageInfo(NOX_XML_IMAGE_MAIN, info);
+    return spec;
+}
+
 TEST_P(NoxDeviceKind, OfTheAcquireDevice)
 {
     VORDAL_RUN_IN_PRIVATE_INSTALL();
-    const RuleFolder rules;
-    rules.Add("GetAcquireInfo", FixedRule({{"acquireDevice", GetParam().value}}));
-    // Read-write: "AcquireInfo" is answered by its rule (a plain read asks
-    // the metadata model, which reads the file's own device).
-    const OpenedArea area({}, AC_OM_READ_WRITE);
+    const RuleFolder rules;  // also keeps the accessor connected
+    // A read-write open: the device is read by its rule.
+    const OpenedArea area(WithAcquireDevice(GetParam().value));
     ASSERT_EQ(area.result(), AC_RESULT_SUCCESS);
     area->xml_generator.SetDeviceType(GetParam().before);
     EXPECT_EQ(SetupDeviceTypeForXmlGenerator(area.operator->()), GetParam().expected);
@@ -196,32 +209,29 @@ TEST_P(NoxDeviceKind, OfTheAcquireDevice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, NoxDeviceKind,
-                         ::testing::Values(DeviceCase{"xsi:type='StringValue' value='Camera'", AC_RESULT_SUCCESS,
-                                                      NOXW_DEVICE_LSM, NOXW_DEVICE_CAMERA},
-                                           DeviceCase{"xsi:type='StringValue' value='camera'", AC_RESULT_SUCCESS,
-                                                      NOXW_DEVICE_CAMERA, NOXW_DEVICE_LSM},
-                                           // Not a text: the model keeps its kind.
-                                           DeviceCase{"xsi:type='IntValue' value='1'", AC_RESULT_DATA_NOT_SUPPORTED,
-                                                      NOXW_DEVICE_CAMERA, NOXW_DEVICE_CAMERA}));
+                         ::testing::Values(DeviceCase{"Camera", AC_RESULT_SUCCESS, NOXW_DEVICE_LSM, NOXW_DEVICE_CAMERA},
+                                           DeviceCase{"camera", AC_RESULT_SUCCESS, NOXW_DEVICE_CAMERA, NOXW_DEVICE_LSM},
+                                           // None stored: the model keeps its kind.
+                                           DeviceCase{"", AC_RESULT_DESERIALIZED_ELEMENT_EMPTY, NOXW_DEVICE_CAMERA,
+                                                      NOXW_DEVICE_CAMERA}));
 
 TEST(NoxAreaSetup, AxesAndRegionsOfAReadWriteArea)
 {
     VORDAL_RUN_IN_PRIVATE_INSTALL();
     const RuleFolder rules;
-    rules.Add("GetAcquireInfo", FixedRule({{"acquireDevice", Text("Camera")}}));
-    rules.Add("GetAxes", "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
-                         "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'><xsl:template match='/'><Result>"
-                         "<element key='axisName'><value xsi:type='StringValue' value='ZSTACK'/>"
-                         "<value xsi:type='StringValue' value='TIMELAPSE'/></element></Result></xsl:template>"
-                         "</xsl:stylesheet>");
-    rules.Add("GetAxisInfo", FixedRule({{"start", "xsi:type='DoubleValue' value='1.5'"},
-                                        {"end", "xsi:type='DoubleValue' value='4.5'"},
-                                        {"step", "xsi:type='DoubleValue' value='0.5'"},
-                                        {"maxSize", "xsi:type='IntValue' value='7'"}}));
     rules.Add("GetImagingROIList", FixedRule({{"id", Text("3")}}));
     rules.Add("GetImagingROIInfo", FixedRule({{"type", Text("LineROI")}}));
+    NoxImageSetSpec spec = WithAcquireDevice("Camera");
+    for (const char* name : {"ZSTACK", "TIMELAPSE"}) {
+        CAxisData& axis = spec.model->GetAxis(name);
+        axis.axisName = name;
+        axis.startPosition = 1.5;
+        axis.endPosition = 4.5;
+        axis.step = 0.5;
+        axis.maxSize = 7;
+    }
 
-    const OpenedArea area({});
+    const OpenedArea area(spec);
     ASSERT_EQ(area.result(), AC_RESULT_SUCCESS);
     EXPECT_EQ(area->xml_generator.GetDeviceType(), NOXW_DEVICE_CAMERA);
     for (const char* name : {"ZSTACK", "TIMELAPSE"}) {
@@ -249,11 +259,11 @@ TEST(NoxAreaSetup, RegionListWithoutIds)
 
 TEST(NoxAreaSetup, FailedSetUpsStillOpenTheArea)
 {
-    // No rule folder: every set-up read fails, the area opens all the same.
+    // No rule folder: the region set-up finds no rule, the area opens all the same.
     ASSERT_EQ(_AC_Connect(), AC_RESULT_SUCCESS);
     const OpenedArea area({});
     EXPECT_EQ(area.result(), AC_RESULT_SUCCESS);
-    EXPECT_NE(SetupAxisInfoForXmlGenerator(area.operator->()), AC_RESULT_SUCCESS);
+    EXPECT_NE(SetupImagingRoiTypeForAreaHandle(area.operator->()), AC_RESULT_SUCCESS);
     EXPECT_TRUE(area->map_imaging_roi_type.empty());
     EXPECT_EQ(_AC_Disconnect(), AC_RESULT_SUCCESS);
 }

@@ -174,8 +174,6 @@ TEST(ModelGate, ParsesListsOncePerAreaOnAPlainRead)
 TEST(ModelGate, AxisUnknownToTheModelGoesToItsRule)
 {
     VORDAL_RUN_IN_PRIVATE_INSTALL();
-    const RuleFolderInstall rules;
-    rules.Add("GetAxisInfo.xsl", RuleText({{"axisName", Parameter("axisName")}}));
     ImageSetArea area(ChannelAxisLutSpec(), AC_OM_READ);
     const AreaProperty known(area.handle(), L"AxisInfo", {{L"axisName", L"ZSTACK"}});
     ASSERT_EQ(known.result(), AC_RESULT_SUCCESS);
@@ -183,7 +181,10 @@ TEST(ModelGate, AxisUnknownToTheModelGoesToItsRule)
     const AreaProperty unknown(area.handle(), L"AxisInfo", {{L"axisName", L"XY"}});
     ASSERT_EQ(unknown.result(), AC_RESULT_SUCCESS);
     EXPECT_NE(unknown.record().ptns_result, nullptr);
-    EXPECT_EQ(unknown.Text(L"axisName"), L"XY");
+    // The shipped rule finds no such axis either: a result without elements.
+    int count = -1;
+    EXPECT_EQ(_AC_GetPropertyValue(&unknown.record(), L"start", nullptr, 0, &count),
+              AC_RESULT_DESERIALIZED_ELEMENT_EMPTY);
 }
 
 TEST(ModelGate, ReadWriteKeysSeeTheEditedSection)

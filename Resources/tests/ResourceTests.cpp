@@ -228,8 +228,9 @@ TEST(PAL_GetResourceNameList, ListsTheCatalogueInTableOrder)
 TEST(PAL_GetResource, KnownSheetsHaveTheirSizesOnceWritten)
 {
     InitResources();
-    const std::map<std::wstring, unsigned> sizes{
-        {L"GetAxes", 1052}, {L"GetFrameIndex", 616}, {L"IMAGE_PROPERTIES_s1_4_0_0_d2_1_0_0.xsl", 146909}};
+    // Property rules are not padded to any size; each embedded rule is tied
+    // to its file by EmbeddedSheetsOfTheLibraryEqualTheirFiles.
+    const std::map<std::wstring, unsigned> sizes{{L"IMAGE_PROPERTIES_s1_4_0_0_d2_1_0_0.xsl", 146909}};
     int written = 0;
     for (const auto& [name, expected] : sizes) {
         unsigned size = 0;

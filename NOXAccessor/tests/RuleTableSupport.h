@@ -1,0 +1,200 @@
+#pragma once
+// The property-rule table: a row names an input document, a key, its
+// request parameters, one parameter name and the exact answer (result and
+// typed values). The rule road runs the key's rule over the document and
+// reads the parameter through the value side; the model road (a property
+// handle answered from the metadata model) runs the same row and must give
+// the same answer unless the row names the model's own.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "CommonUtil/CommonUtil.h"
+#include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/XmlGenerator/Templates/NamespaceTable.h"
+#include "NOXAccessor/tests/AccessorTestSupport.h"
+#include "NOXAccessor/tests/RuleTestSupport.h"
+
+namespace vordal::test {
+
+using RulePoint = std::pair<int, int>;
+// One handed-out value: AC_VT_INTEGER, AC_VT_DOUBLE, AC_VT_STRING or AC_VT_POINT.
+using RuleValue = std::variant<int, double, std::wstring, RulePoint>;
+using RuleParams = std::vector<std::pair<std::wstring, std::wstring>>;
+
+inline RuleValue I(int value) { return value; }
+inline RuleValue D(double value) { return value; }
+inline RuleValue S(std::wstring value) { return value; }
+inline RuleValue P(int x, int y) { return RulePoint{x, y}; }
+
+// The answer to one parameter of a property handle.
+struct RuleAnswer {
+    AC_Result result = AC_RESULT_SUCCESS;
+    std::vector<RuleValue> values;
+
+    bool operator==(const RuleAnswer& other) const { return result == other.result && values == other.values; }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const RuleValue& value)
+{
+    struct Print {
+        std::ostream& out;
+        void operator()(int v) const { out << "I " << v; }
+        void operator()(double v) const { out << "D " << v; }
+        void operator()(const std::wstring& v) const { out << "S \"" << Utf16ToUtf8(v) << '"'; }
+        void operator()(const RulePoint& v) const { out << "P (" << v.first << ", " << v.second << ')'; }
+    };
+    std::visit(Print{out}, value);
+    return out;
+}
+
+inline std::ostream& operator<<(std::ostream& out, const RuleAnswer& answer)
+{
+    out << "result " << answer.result << " {";
+    for (const RuleValue& value : answer.values) {
+        out << ' ' << value << ';';
+    }
+    return out << " }";
+}
+
+// A failure answer: no values.
+inline RuleAnswer Fails(AC_Result result) { return RuleAnswer{result, {}}; }
+// A successful answer.
+inline RuleAnswer Gives(std::vector<RuleValue> values) { return RuleAnswer{AC_RESULT_SUCCESS, std::move(values)}; }
+
+// What the model road answers for a row.
+struct ModelSide {
+    bool answers = false;                // the model answers this key (else the row is rule-only)
+    std::optional<RuleAnswer> differs;  // the model's own answer, when it is not the rule's
+};
+inline ModelSide RuleOnly() { return {}; }
+inline ModelSide SameOnModel() { return {true, std::nullopt}; }
+inline ModelSide ModelGives(RuleAnswer answer) { return {true, std::move(answer)}; }
+
+// The input document of a row, made on first use.
+using DocumentOf = const std::string& (*)();
+
+struct RuleRow {
+    const char* name;
+    DocumentOf document;
+    std::wstring key;
+    RuleParams params;
+    std::wstring parameter;
+    RuleAnswer expected;
+    ModelSide model;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const RuleRow& row) { return out << row.name; }
+
+// The values of one parameter of a property handle, by the two-call protocol.
+inline RuleAnswer AnswerOf(AC_HPROPERTY handle, const std::wstring& parameter)
+{
+    int count = 0;
+    RuleAnswer answer;
+    answer.result = _AC_GetPropertyValue(handle, parameter.c_str(), nullptr, 0, &count);
+    if (answer.result != AC_RESULT_SUCCESS || count <= 0) {
+        return answer;
+    }
+    std::vector<AC_VALUE> values(static_cast<size_t>(count));
+    answer.result = _AC_GetPropertyValue(handle, parameter.c_str(), values.data(), count, &count);
+    if (answer.result != AC_RESULT_SUCCESS) {
+        return answer;
+    }
+    for (int i = 0; i < count; ++i) {
+        const AC_VALUE& value = values[static_cast<size_t>(i)];
+        switch (value.nType) {
+        case AC_VT_INTEGER: answer.values.push_back(value.value.nInteger); break;
+        case AC_VT_DOUBLE: answer.values.push_back(value.value.dDouble); break;
+        case AC_VT_STRING:
+            answer.values.push_back(std::wstring(value.value.pszString != nullptr ? value.value.pszString : L""));
+            break;
+        case AC_VT_POINT: answer.values.push_back(RulePoint{value.value.point.x, value.value.point.y}); break;
+        default: ADD_FAILURE() << "value of type " << value.nType; break;
+        }
+    }
+    return answer;
+}
+
+// The keys of a property handle, in its order.
+inline std::vector<std::wstring> KeyListOf(AC_HPROPERTY handle)
+{
+    int count = 0;
+    if (_AC_GetPropertyKeyList(handle, nullptr, 0, &count) != AC_RESULT_SUCCESS || count <= 0) {
+        return {};
+    }
+    std::vector<const wchar_t*> keys(static_cast<size_t>(count));
+    EXPECT_EQ(_AC_GetPropertyKeyList(handle, keys.data(), count, &count), AC_RESULT_SUCCESS);
+    return std::vector<std::wstring>(keys.begin(), keys.end());
+}
+
+// A property handle of an area whose image-properties text is document and
+// which belongs to no file, so the key is answered by its rule.
+class RuleRoadHandle {
+public:
+    RuleRoadHandle(const std::string& document, const std::wstring& key, const RuleParams& params)
+        : m_document(document)
+    {
+        m_area->pimage_properties_xml = m_document.data();
+        m_property.emplace(m_area.get(), key.c_str(), params);
+    }
+    ~RuleRoadHandle()
+    {
+        m_property.reset();
+        m_area->pimage_properties_xml = nullptr;
+    }
+    RuleRoadHandle(const RuleRoadHandle&) = delete;
+    RuleRoadHandle& operator=(const RuleRoadHandle&) = delete;
+
+    AC_Result result() const { return m_property->result(); }
+    AC_HPROPERTY handle() const { return &m_property->record(); }
+
+private:
+    AccessorConnection m_connection;
+    std::string m_document;
+    RegisteredArea m_area;
+    std::optional<AreaProperty> m_property;
+};
+
+// The rule road's answer to a row: the handle's failure, or the parameter's answer.
+inline RuleAnswer RuleRoadAnswer(const RuleRow& row)
+{
+    const RuleRoadHandle property(row.document(), row.key, row.params);
+    if (property.result() != AC_RESULT_SUCCESS) {
+        return Fails(property.result());
+    }
+    return AnswerOf(property.handle(), row.parameter);
+}
+
+// The model road's answer to a row: an area of a file opened for reading
+// whose image-properties text is the row's document, so the property gate
+// has the area's model read it.
+inline RuleAnswer ModelRoadAnswer(const RuleRow& row)
+{
+    const ImageSetArea area(NoxImageSetSpec{}, AC_OM_READ);
+    DeleteSectionText(area.area().pimage_properties_xml);
+    area.area().pimage_properties_xml = NewSectionText(row.document());
+    const AreaProperty property(area.handle(), row.key.c_str(), row.params);
+    if (property.result() != AC_RESULT_SUCCESS) {
+        return Fails(property.result());
+    }
+    return AnswerOf(&property.record(), row.parameter);
+}
+
+// An XML document whose root element (name with its prefix) declares the
+// generator's namespace of each prefix given; body is its content.
+inline std::string SectionDocument(const std::string& root, const std::vector<std::string>& prefixes,
+                                   const std::string& body)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root;
+    for (const std::string& prefix : prefixes) {
+        text += " xmlns:" + prefix + "=\"" + xmlgen::NamespaceUri(prefix) + "\"";
+    }
+    return text + ">" + body + "</" + root + ">";
+}
+
+}  // namespace vordal::test

@@ -1,0 +1,29 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!--
+  The axes of the acquisition: the name of each axis of the imaging
+  parameters of the first acquisition; no element when it has none.
+-->
+<xsl:stylesheet version="1.0"
+    xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
+    xmlns:external="http://www.vordal.org/xslt/extension"
+    xmlns:commonimage="http://www.vordal.org/zem/model/commonimage"
+    xmlns:commonparam="http://www.vordal.org/zem/model/commonparam"
+    exclude-result-prefixes="external commonimage commonparam">
+
+  <xsl:output method="xml" encoding="UTF-8"/>
+
+  <xsl:template match="/">
+    <xsl:variable name="axes"
+        select="(//commonimage:acquisition)[1]/commonimage:imagingParam/commonparam:axis"/>
+    <Result>
+      <xsl:if test="$axes">
+        <element key="axisName">
+          <xsl:for-each select="$axes">
+            <value xsi:type="StringValue" value="{string(commonparam:axis[last()])}"/>
+          </xsl:for-each>
+        </element>
+      </xsl:if>
+    </Result>
+  </xsl:template>
+</xsl:stylesheet>

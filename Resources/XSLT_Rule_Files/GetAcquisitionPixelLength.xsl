@@ -1,0 +1,66 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!--
+  The pixel lengths of the acquisition, answered when one of the channels
+  of the first acquisition (those with an id) stores a length.
+-->
+<xsl:stylesheet version="1.0"
+    xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
+    xmlns:external="http://www.vordal.org/xslt/extension"
+    xmlns:commonimage="http://www.vordal.org/zem/model/commonimage"
+    xmlns:commonphase="http://www.vordal.org/zem/model/commonphase"
+    xmlns:commonparam="http://www.vordal.org/zem/model/commonparam"
+    exclude-result-prefixes="external commonimage commonphase commonparam">
+
+  <xsl:output method="xml" encoding="UTF-8"/>
+
+  <xsl:template match="/">
+    <xsl:variable name="channels"
+        select="(//commonimage:acquisition)[1]/commonimage:phase/commonphase:group/commonphase:channel[@id]"/>
+    <Result>
+      <xsl:if test="$channels/commonphase:length">
+        <element key="xLength">
+          <xsl:call-template name="length">
+            <xsl:with-param name="channels" select="$channels"/>
+            <xsl:with-param name="axis" select="'x'"/>
+          </xsl:call-template>
+        </element>
+        <element key="yLength">
+          <xsl:call-template name="length">
+            <xsl:with-param name="channels" select="$channels"/>
+            <xsl:with-param name="axis" select="'y'"/>
+          </xsl:call-template>
+        </element>
+        <element key="zLength">
+          <xsl:call-template name="length">
+            <xsl:with-param name="channels" select="$channels"/>
+            <xsl:with-param name="axis" select="'z'"/>
+          </xsl:call-template>
+        </element>
+      </xsl:if>
+    </Result>
+  </xsl:template>
+
+  <!-- The length along axis of the first channel, in id order, whose length
+       there is not zero (a text that is no number counts as zero); 0 when
+       every channel has zero. -->
+  <xsl:template name="length">
+    <xsl:param name="channels"/>
+    <xsl:param name="axis"/>
+    <xsl:variable name="set"
+        select="$channels[(commonphase:length/commonparam:*[local-name() = $axis])[last()][translate(., ',', '.') &gt; 0 or translate(., ',', '.') &lt; 0]]"/>
+    <xsl:choose>
+      <xsl:when test="$set">
+        <xsl:for-each select="$set">
+          <xsl:sort select="@id"/>
+          <xsl:if test="position() = 1">
+            <value xsi:type="DoubleValue" value="{string((commonphase:length/commonparam:*[local-name() = $axis])[last()])}"/>
+          </xsl:if>
+        </xsl:for-each>
+      </xsl:when>
+      <xsl:otherwise>
+        <value xsi:type="DoubleValue" value="0"/>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+</xsl:stylesheet>

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,11 +168,32 @@ TEST_F(TiffIfd, ChainIsParsedOnceAndLoopsEnd)
     EXPECT_EQ(only.NextIfd(*selfReader), nullptr);
 }
 
+// Runs call on a thread whose stack is only stackBytes deep; false when the
+// thread could not be started.
+bool RunOnSmallStack(size_t stackBytes, const std::function<void()>& call)
+{
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    const bool sized = pthread_attr_setstacksize(&attributes, stackBytes) == 0;
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    const bool started =
+        sized && pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&call)) == 0;
+    pthread_attr_destroy(&attributes);
+    return started && pthread_join(thread, nullptr) == 0;
+}
+
 TEST_F(TiffIfd, LongChainIsFreedWithoutRecursion)
 {
-    // 20000 empty directories, each naming the next.
+    // 5000 empty directories, each naming the next, freed on a 64 KiB stack:
+    // a free that recursed would need at least two frames of 16 bytes or more
+    // per directory, more than that stack holds.
     TiffBytes tiff;
-    constexpr uint32_t kCount = 20000;
+    constexpr uint32_t kCount = 5000;
+    constexpr size_t kStackBytes = 64 * 1024;
     constexpr uint32_t kBytes = 2 + 4;
     for (uint32_t i = 0; i < kCount; ++i) {
         tiff.Directory({}, i + 1 < kCount ? 8 + (i + 1) * kBytes : 0);
@@ -180,7 +203,8 @@ TEST_F(TiffIfd, LongChainIsFreedWithoutRecursion)
     uint32_t walked = 0;
     for (CTiffIfd* ifd = head.get(); ifd != nullptr; ifd = ifd->NextIfd(*reader)) ++walked;
     EXPECT_EQ(walked, kCount);
-    head.reset();
+    EXPECT_TRUE(RunOnSmallStack(kStackBytes, [&head] { head.reset(); }));
+    EXPECT_EQ(head.get(), nullptr);
 }
 
 TEST_F(TiffIfd, EntryCountIsCheckedBeforeAnyEntryIsMade)

@@ -154,7 +154,8 @@ TEST(NoxFileSets, CopiesAreByteIdenticalAndWhole)
 {
     TempDir dir;
     const auto set = vordal::test::WriteImageSet(dir / "a.nox", ThreeUnits());
-    WriteFile(dir / "a.nox.hdf5", std::string(3 << 20, 'p'));  // more than one copy block
+    // One whole copy block of 1 MiB and a part of the next.
+    WriteFile(dir / "a.nox.hdf5", std::string((1 << 20) + 4099, 'p'));
     ASSERT_EQ(_AC_CopyFiles(Wide(dir / "a.nox").c_str(), Wide(dir / "copy").c_str()), AC_RESULT_SUCCESS);
     for (const auto& unit : set.units) {
         EXPECT_EQ(ReadFile(dir / "copy" / unit.filename()), ReadFile(unit)) << unit;

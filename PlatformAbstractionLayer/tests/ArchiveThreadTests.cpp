@@ -3,15 +3,14 @@
 // and locale switch are shared.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "PlatformAbstractionLayer/PAL_Archive.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThreadRounds.h"
 
 namespace fs = std::filesystem;
 using vordal::test::ReadFile;
@@ -21,7 +20,9 @@ using vordal::test::WriteFile;
 namespace {
 
 constexpr int kThreads = 4;
-constexpr int kRounds = 5;
+// Each thread keeps going until all have done this many rounds, so their
+// rounds overlap however they are scheduled.
+constexpr int kRounds = 2;
 
 std::wstring Wide(const fs::path& p) { return Utf8ToUtf16(p.string()); }
 
@@ -69,17 +70,17 @@ TEST(ArchiveThreads, PackAppendListAndUnpackAtOnce)
 {
     const TempDir dir;
     std::vector<std::string> failures(kThreads);
-    std::vector<std::thread> threads;
+    std::vector<vordal::test::Round> workers;
     for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            const fs::path folder = dir / ("thread" + std::to_string(t));
-            fs::create_directory(folder);
-            for (int round = 0; round < kRounds && failures[t].empty(); ++round) {
-                failures[t] = PackListAndUnpack(folder, round);
-            }
+        const fs::path folder = dir / ("thread" + std::to_string(t));
+        fs::create_directory(folder);
+        // A thread stops packing at its first failure and keeps what failed.
+        workers.emplace_back([&failures, folder, t](int round) {
+            if (failures[t].empty()) failures[t] = PackListAndUnpack(folder, round);
+            return failures[t].empty();
         });
     }
-    for (std::thread& thread : threads) thread.join();
+    vordal::test::RunRoundsTogether(workers, kRounds);
     for (int t = 0; t < kThreads; ++t) {
         EXPECT_EQ(failures[t], "") << "thread " << t;
     }

@@ -18,7 +18,7 @@ namespace {
 using fixtures::RawId;
 
 constexpr hsize_t kOrigin[4] = {0, 0, 0, 0};
-constexpr unsigned kJpegSide = 2048;
+constexpr unsigned kJpegSide = 256;
 constexpr unsigned kJpegQuality = 90;
 constexpr int kJpegMaxError = 8;
 

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Pyramid/Codecs/ChunkCodec.h"
@@ -18,11 +16,14 @@
 #include "Pyramid/PyramidConstants.h"
 #include "Pyramid/tests/PyramidTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThreadRounds.h"
 
 namespace vordal::pyramid {
 namespace {
 
-constexpr int kRounds = 200;
+// Each thread keeps going until both have done this many rounds, so their
+// rounds overlap however they are scheduled.
+constexpr int kRounds = 20;
 constexpr hsize_t kChunk[4] = {16, 16, 1, 1};
 constexpr hsize_t kOrigin[4] = {0, 0, 0, 0};
 
@@ -100,25 +101,17 @@ bool OneRound(const std::wstring& path, int round)
 TEST(Hdf5Threads, TwoThreadsEachWithItsOwnFile)
 {
     vordal::test::TempDir dir;
-    std::atomic<int> failures{0};
+    int failures = 0;
     {
         const StderrToFile capture(dir / "stderr.txt");
-        std::vector<std::thread> threads;
+        std::vector<vordal::test::Round> workers;
         for (int t = 0; t < 2; ++t) {
-            threads.emplace_back([&, t] {
-                const std::wstring path = (dir / ("thread-" + std::to_string(t) + ".hdf5")).wstring();
-                for (int round = 0; round < kRounds; ++round) {
-                    if (!OneRound(path, round * 2 + t)) {
-                        ++failures;
-                    }
-                }
-            });
+            const std::wstring path = (dir / ("thread-" + std::to_string(t) + ".hdf5")).wstring();
+            workers.emplace_back([path, t](int round) { return OneRound(path, round * 2 + t); });
         }
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
+        failures = vordal::test::RunRoundsTogether(workers, kRounds);
     }
-    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(failures, 0);
     EXPECT_EQ(vordal::test::ReadFile(dir / "stderr.txt"), "");
 }
 

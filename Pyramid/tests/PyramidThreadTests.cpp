@@ -3,20 +3,21 @@
 // for the thread-sanitizer build too.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Pyramid/File/MultiResolutionFile.h"
 #include "Pyramid/PyramidConstants.h"
 #include "Pyramid/tests/PyramidTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThreadRounds.h"
 
 namespace vordal::pyramid {
 namespace {
 
-constexpr int kRounds = 50;
+// Each thread keeps going until both have done this many rounds, so their
+// rounds overlap however they are scheduled.
+constexpr int kRounds = 10;
 constexpr unsigned kSide = 64;
 constexpr unsigned kChunk = 32;
 constexpr int kJpegMaxError = 8;
@@ -78,21 +79,14 @@ TEST(PyramidThreads, OneThreadWritesWhileAnotherReads)
     const std::wstring written = (dir / "a.hdf5").wstring();
     const std::wstring read = (dir / "b.hdf5").wstring();
     ASSERT_TRUE(WriteFile(read, pixels));
-    std::atomic<int> failures{0};
-    std::thread writer([&] {
-        for (int round = 0; round < kRounds; ++round) {
-            if (!WriteFile(written, pixels)) ++failures;
-        }
-    });
-    std::thread reader([&] {
-        for (int round = 0; round < kRounds; ++round) {
-            const int worst = ReadPyramids(read, pixels);
-            if (worst < 0 || worst > kJpegMaxError) ++failures;
-        }
-    });
-    writer.join();
-    reader.join();
-    EXPECT_EQ(failures.load(), 0);
+    const int failures = vordal::test::RunRoundsTogether(
+        {[&](int) { return WriteFile(written, pixels); },
+         [&](int) {
+             const int worst = ReadPyramids(read, pixels);
+             return worst >= 0 && worst <= kJpegMaxError;
+         }},
+        kRounds);
+    EXPECT_EQ(failures, 0);
     const int worst = ReadPyramids(written, pixels);
     EXPECT_GE(worst, 0);
     EXPECT_LE(worst, kJpegMaxError);

@@ -3,8 +3,8 @@
 #include <stdlib.h>
 
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
+#include <string>
 
 namespace vordal::test {
 
@@ -38,7 +38,17 @@ std::string ReadFile(const std::filesystem::path& path)
     if (!in) {
         throw std::runtime_error("cannot read " + path.string());
     }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One bulk read: a character at a time costs about a quarter second per
+    // megabyte in the sanitized builds.
+    const std::streamoff size = in.seekg(0, std::ios::end).tellg();
+    if (size < 0) {
+        throw std::runtime_error("cannot read " + path.string());
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (!in.seekg(0).read(bytes.data(), size)) {
+        throw std::runtime_error("cannot read " + path.string());
+    }
+    return bytes;
 }
 
 }  // namespace vordal::test

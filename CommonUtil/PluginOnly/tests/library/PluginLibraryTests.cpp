@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -64,14 +65,20 @@ T ProbeCall(const char* name)
     return reinterpret_cast<T>(symbol);
 }
 
-// Names in a library's dynamic symbol table, defined or undefined.
-std::set<std::string> DynamicSymbols(const std::string& file, bool defined)
+// A library's dynamic symbol table split into the names it defines and the
+// names it takes from elsewhere.
+struct SymbolTable {
+    std::set<std::string> defined;
+    std::set<std::string> undefined;
+};
+
+// One nm run per library: an undefined symbol is listed without an address.
+SymbolTable ReadSymbolTable(const std::string& file)
 {
-    const std::string command =
-        std::string("nm -D ") + (defined ? "--defined-only '" : "--undefined-only '") + file + "'";
+    const std::string command = "nm -D '" + file + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) throw std::runtime_error("cannot run " + command);
-    std::set<std::string> names;
+    SymbolTable table;
     char line[4096];
     while (fgets(line, sizeof line, pipe.get()) != nullptr) {
         std::string text = line;
@@ -79,9 +86,20 @@ std::set<std::string> DynamicSymbols(const std::string& file, bool defined)
         const size_t space = text.rfind(' ');
         std::string name = space == std::string::npos ? text : text.substr(space + 1);
         name = name.substr(0, name.find('@'));
-        if (!name.empty()) names.insert(name);
+        if (name.empty()) continue;
+        (text.front() == ' ' ? table.undefined : table.defined).insert(name);
     }
-    return names;
+    return table;
+}
+
+// Names in a library's dynamic symbol table, defined or undefined; each
+// library is read once per program.
+const std::set<std::string>& DynamicSymbols(const std::string& file, bool defined)
+{
+    static std::map<std::string, SymbolTable> tables;
+    auto found = tables.find(file);
+    if (found == tables.end()) found = tables.emplace(file, ReadSymbolTable(file)).first;
+    return defined ? found->second.defined : found->second.undefined;
 }
 
 // Parts of the C++ runtime (template instances of the standard library,
@@ -108,7 +126,7 @@ std::string BaseName(const std::string& mangled)
 // What the plug-in resolves against the core library.
 std::set<std::string> TakenFromCore(const std::string& pluginFile)
 {
-    const std::set<std::string> coreDefined = DynamicSymbols(VORDAL_CORE_LIBRARY_FILE, true);
+    const std::set<std::string>& coreDefined = DynamicSymbols(VORDAL_CORE_LIBRARY_FILE, true);
     std::set<std::string> taken;
     for (const std::string& name : DynamicSymbols(pluginFile, false)) {
         if (coreDefined.count(name) != 0 && !IsRuntimeSymbol(name)) taken.insert(BaseName(name));
@@ -160,7 +178,7 @@ TEST(PluginLibrary, SymbolTablesShareOnlyTheListedNames)
     }
     EXPECT_THAT(exported, IsEmpty());
 
-    const std::set<std::string> pluginDefined = DynamicSymbols(VORDAL_PLUGIN_LIBRARY_FILE, true);
+    const std::set<std::string>& pluginDefined = DynamicSymbols(VORDAL_PLUGIN_LIBRARY_FILE, true);
     std::set<std::string> coreTakes;
     for (const std::string& name : DynamicSymbols(VORDAL_CORE_LIBRARY_FILE, false)) {
         if (pluginDefined.count(name) != 0) coreTakes.insert(name);

@@ -81,11 +81,22 @@ bool CZygMultiDimImage::HasMissingTilesConcept() { return UsesKuvFile(); }
 
 void CZygMultiDimImage::DbgValidateNullDeepZoomTile() { VORDAL_ASSERT(UsesKuvFile()); }
 
+// The display questions are the document's.
+bool CZygMultiDimImage::ImgDispChannelProperty(const wchar_t* name, AC_VALUE& out)
+{
+    auto* doc = dynamic_cast<CZygImgDoc*>(&ParentImgDoc());
+    return doc != nullptr && doc->IterateDPFAndGetDisplayLayerAndChannel(ID(), name, out);
+}
+
+bool CZygMultiDimImage::ImgPlaneProperty(const wchar_t* name, std::string& out)
+{
+    auto* doc = dynamic_cast<CZygImgDoc*>(&ParentImgDoc());
+    return doc != nullptr && doc->IteratePlaneProperty(name, out);
+}
+
 // Stand-ins for the operations of later stages.
 void CZygMultiDimImage::GetCroppedLevelImageSize(uint32_t, int*) { VORDAL_ASSERT_FAIL(); }
 AC_Result CZygMultiDimImage::GroupExposureTime(uint32_t, std::string&) { VORDAL_ASSERT_FAIL(); }
-bool CZygMultiDimImage::ImgDispChannelProperty(const wchar_t*, AC_VALUE&) { VORDAL_ASSERT_FAIL(); }
-bool CZygMultiDimImage::ImgPlaneProperty(const wchar_t*, std::string&) { VORDAL_ASSERT_FAIL(); }
 bool CZygMultiDimImage::ImageFrameProperties(const wchar_t*, std::string&) { VORDAL_ASSERT_FAIL(); }
 uint32_t CZygMultiDimImage::PixelWidthForLevel(uint32_t) { VORDAL_ASSERT_FAIL(); }
 double CZygMultiDimImage::StageXPositionValue() { VORDAL_ASSERT_FAIL(); }

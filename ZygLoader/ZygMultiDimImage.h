@@ -80,11 +80,13 @@ public:
     bool GetTDimDataFromDimChannel(CZygDimMetaDatas& dimMetaDatas, CZygMetaDataForDimensionChannel& channel);
     bool GetLDimDataFromDimChannel(CZygDimMetaDatas& dimMetaDatas, CZygMetaDataForDimensionChannel& channel);
 
+    // Display questions, answered by the document.
+    bool ImgDispChannelProperty(const wchar_t* name, AC_VALUE& out) override;
+    bool ImgPlaneProperty(const wchar_t* name, std::string& out) override;
+
     // Operations of later stages; until they exist each is an assertion.
     void GetCroppedLevelImageSize(uint32_t levelId, int* rect) override;
     AC_Result GroupExposureTime(uint32_t channelId, std::string& out) override;
-    bool ImgDispChannelProperty(const wchar_t* name, AC_VALUE& out) override;
-    bool ImgPlaneProperty(const wchar_t* name, std::string& out) override;
     bool ImageFrameProperties(const wchar_t* name, std::string& out) override;
     uint32_t PixelWidthForLevel(uint32_t level) override;
     double StageXPositionValue() override;

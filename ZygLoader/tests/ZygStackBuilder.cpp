@@ -91,3 +91,64 @@ std::filesystem::path MakeStackFolder(const std::filesystem::path& container, ui
 }
 
 }  // namespace vordal::zygtest
+
+namespace vordal::zygtest {
+
+namespace {
+
+constexpr uint32_t kBoolType = 12;
+constexpr uint32_t kDoubleArrayType = 268;
+constexpr uint32_t kIntArrayType2 = 8195;
+
+}  // namespace
+
+ZygField Bool(uint32_t tag, bool value) { return Simple(tag, kBoolType, Bytes(1, value ? '\x01' : '\x00')); }
+
+ZygField Doubles(uint32_t tag, const std::vector<double>& values)
+{
+    Bytes bytes;
+    for (const double v : values) {
+        bytes += F64(v);
+    }
+    return Simple(tag, kDoubleArrayType, bytes);
+}
+
+ZygField Int32s(uint32_t tag, const std::vector<int32_t>& values)
+{
+    Bytes bytes;
+    for (const int32_t v : values) {
+        bytes += U32(static_cast<uint32_t>(v));
+    }
+    return Simple(tag, kIntArrayType2, bytes);
+}
+
+ZygField VectorFrame(bool withTileFile)
+{
+    std::vector<ZygField> fields = {Nested(2017, RootOf({}))};
+    if (withTileFile) {
+        fields.push_back(Nested(2018, RootOf({})));
+    }
+    return Nested(2002, RootOf(std::move(fields)));
+}
+
+ZygField DispChannel(std::vector<ZygField> fields) { return Nested(2013, RootOf(std::move(fields))); }
+
+ZygField DispLayer(uint32_t stackIdx, std::vector<ZygField> channels)
+{
+    return WithSecondTag(Nested(2012, RootOf(std::move(channels))), stackIdx);
+}
+
+ZygField Flow(std::vector<ZygField> layers) { return Nested(2011, RootOf(std::move(layers))); }
+
+ZygField ShowLayer(uint32_t stackIdx, int32_t stackId, std::vector<ZygField> fields)
+{
+    fields.insert(fields.begin(), Int32(10005, stackId));
+    return DispLayer(stackIdx, {DispChannel(std::move(fields))});
+}
+
+Bytes CollectionContainer(std::vector<ZygField> children)
+{
+    return ContainerBytes(RootOf({Nested(2000, RootOf(std::move(children)))}));
+}
+
+}  // namespace vordal::zygtest

@@ -46,3 +46,24 @@ Bytes StackContainer(std::vector<ZygField> stacks);
 std::filesystem::path MakeStackFolder(const std::filesystem::path& container, uint32_t stackId);
 
 }  // namespace vordal::zygtest
+
+namespace vordal::zygtest {
+
+ZygField Bool(uint32_t tag, bool value);
+ZygField Doubles(uint32_t tag, const std::vector<double>& values);
+ZygField Int32s(uint32_t tag, const std::vector<int32_t>& values);
+// A frame with a vector-graphics field, and optionally a tile-data field.
+ZygField VectorFrame(bool withTileFile = false);
+
+// Display process flow: a channel with its fields, a layer with its second
+// tag and channels, the flow with its layers.
+ZygField DispChannel(std::vector<ZygField> fields);
+ZygField DispLayer(uint32_t stackIdx, std::vector<ZygField> channels);
+ZygField Flow(std::vector<ZygField> layers);
+// A stack layer: one channel showing the stack, with further fields.
+ZygField ShowLayer(uint32_t stackIdx, int32_t stackId, std::vector<ZygField> fields = {});
+
+// A container whose image collection holds the given children.
+Bytes CollectionContainer(std::vector<ZygField> children);
+
+}  // namespace vordal::zygtest

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fstream>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "ZygLoader/ZYGFormat.h"
@@ -24,13 +25,17 @@ void WriteBytes(const std::filesystem::path& file, const uint8_t* data, size_t s
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-// Runs one step; an internal error is a clean refusal.
+// Runs one step; an internal error is a clean refusal, and so is the
+// schema's bad cast of a value field that is no simple field (the entry
+// points' guard catches both).
 template <typename Step>
 void Guarded(ZygModelExerciseSummary& summary, Step&& step)
 {
     try {
         step();
     } catch (const char*) {
+        ++summary.internalErrors;
+    } catch (const std::bad_cast&) {
         ++summary.internalErrors;
     }
 }

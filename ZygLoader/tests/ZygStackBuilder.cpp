@@ -12,6 +12,8 @@ constexpr uint32_t kIntArrayType = 8195;
 constexpr uint32_t kValueTag = 0x10000002;
 constexpr uint32_t kUnitTag = 0x10000000;
 constexpr uint32_t kTiffReferenceType = 10;
+constexpr uint32_t kBoolType = 12;
+constexpr uint32_t kDoubleArrayType = 268;
 
 }  // namespace
 
@@ -90,17 +92,6 @@ std::filesystem::path MakeStackFolder(const std::filesystem::path& container, ui
     return folder;
 }
 
-}  // namespace vordal::zygtest
-
-namespace vordal::zygtest {
-
-namespace {
-
-constexpr uint32_t kBoolType = 12;
-constexpr uint32_t kDoubleArrayType = 268;
-constexpr uint32_t kIntArrayType2 = 8195;
-
-}  // namespace
 
 ZygField Bool(uint32_t tag, bool value) { return Simple(tag, kBoolType, Bytes(1, value ? '\x01' : '\x00')); }
 
@@ -115,11 +106,7 @@ ZygField Doubles(uint32_t tag, const std::vector<double>& values)
 
 ZygField Int32s(uint32_t tag, const std::vector<int32_t>& values)
 {
-    Bytes bytes;
-    for (const int32_t v : values) {
-        bytes += U32(static_cast<uint32_t>(v));
-    }
-    return Simple(tag, kIntArrayType2, bytes);
+    return Uint32s(tag, std::vector<uint32_t>(values.begin(), values.end()));
 }
 
 ZygField VectorFrame(bool withTileFile)

@@ -45,10 +45,6 @@ Bytes StackContainer(std::vector<ZygField> stacks);
 // <folder of container>/_<stem>_/stack<ID>, created.
 std::filesystem::path MakeStackFolder(const std::filesystem::path& container, uint32_t stackId);
 
-}  // namespace vordal::zygtest
-
-namespace vordal::zygtest {
-
 ZygField Bool(uint32_t tag, bool value);
 ZygField Doubles(uint32_t tag, const std::vector<double>& values);
 ZygField Int32s(uint32_t tag, const std::vector<int32_t>& values);

@@ -115,7 +115,12 @@ ZygModelExerciseSummary ExerciseZygModel(const std::filesystem::path& folder, co
             break;
         }
         ++summary.stacks;
-        auto stack = std::make_unique<CZygMultiDimImage>(*metaData, zygDoc);
+        // A stack volume without its ID (second tag) is refused by assertion.
+        std::unique_ptr<CZygMultiDimImage> stack;
+        Guarded(summary, [&] { stack = std::make_unique<CZygMultiDimImage>(*metaData, zygDoc); });
+        if (stack == nullptr) {
+            continue;
+        }
         if (tileName < std::size(kTileNames)) {
             Guarded(summary, [&] {
                 const std::filesystem::path stackFolder(stack->KuvFolderPath());

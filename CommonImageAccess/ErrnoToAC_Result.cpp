@@ -43,3 +43,37 @@ AC_Result CiaResultToAC_Result()
     VORDAL_ASSERT(result != AC_RESULT_FAILURE);
     return result;
 }
+
+namespace {
+
+// Mapping in a handler: an unmapped cause, and no cause, give the catch-all.
+AC_Result HandlerResult(int cause)
+{
+    if (cause == 0) {
+        return AC_RESULT_FAILURE;
+    }
+    errno = cause;
+    return CiaResultToAC_ResultArr();
+}
+
+}  // namespace
+
+AC_Result ResultOfThrownText(const char* text, const char* file, const char* func, int line) noexcept
+{
+    const int cause = errno;
+    if (cause != 0) {
+        try {
+            if (LogLineIsWanted()) {
+                pw_flf(false, file, func, L"Error: %s", line, text != nullptr ? text : "");
+            }
+        } catch (...) {
+            // The result must reach the caller even when the log line cannot be made.
+        }
+    }
+    return HandlerResult(cause);
+}
+
+AC_Result ResultOfOtherThrow() noexcept
+{
+    return HandlerResult(errno);
+}

@@ -105,28 +105,11 @@ bool CZygImgDoc::IsZygBlobIdForAnyMeasurements(ZygBlobID id)
 }
 
 // Stand-ins of the operations that later work builds.
-std::wstring CZygImgDoc::FileFormatVersion() { return {}; }
 bool CZygImgDoc::VordaCustomProperty(const wchar_t*, CArrayStartAndSize<AC_PARAM_ELEMENT>&,
                                      CArrayStartAndSize<unsigned char>&)
 {
     return NotYetAvailable();
 }
 bool CZygImgDoc::Thumbnail(CArrayStartAndSize<unsigned char>&) { return NotYetAvailable(); }
-const wchar_t* CZygImgDoc::DocPersistentID() { return L""; }
-const wchar_t* CZygImgDoc::Name() { return L""; }
-const wchar_t* CZygImgDoc::Description() { return L""; }
-std::wstring CZygImgDoc::CreationTime() { return {}; }
-const wchar_t* CZygImgDoc::Author() { return L""; }
-const wchar_t* CZygImgDoc::AuthorCompany() { return L""; }
-const wchar_t* CZygImgDoc::CreatorSoftwareName() { return L""; }
-std::wstring CZygImgDoc::CreatorSoftwareVersion() { return {}; }
-std::wstring CZygImgDoc::CreatorSoftwareBuildNumber() { return {}; }
-const wchar_t* CZygImgDoc::CreatorHardwareName() { return L""; }
-const wchar_t* CZygImgDoc::CreatorHardwareVersion() { return L""; }
-std::vector<CUserDefinedImgDocProperty>* CZygImgDoc::UserDefinedProperties() { return nullptr; }
-std::wstring CZygImgDoc::UpdateDateTime() { return {}; }
-const wchar_t* CZygImgDoc::FamilyId() { return L""; }
-bool CZygImgDoc::MultiDimImages_init(CMultiDimImages&) { return NotYetAvailable(); }
 bool CZygImgDoc::VordaPropset_init(const wchar_t*, AC_PARAM&, CVordaPropset&) { return NotYetAvailable(); }
 bool CZygImgDoc::VordaCustomProperties_init(StringMap&) { return NotYetAvailable(); }
-bool CZygImgDoc::SlideProperties_init(StringMap&) { return NotYetAvailable(); }

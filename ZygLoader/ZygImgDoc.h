@@ -17,6 +17,8 @@
 #include "ZygLoader/ZygDataFieldForBlob.h"
 
 class CZygImgDocMetaData;
+class CZygMetaDataForMultiDimImg;
+class CZygMetaDataForImgDocPropSet;
 
 // A volume header while its volume is read.
 class CVolumeHeader {
@@ -108,6 +110,18 @@ public:
                                                            bool isDataInline);
     bool ReadBlobHeader(uint32_t& sizeOfBlob, uint32_t& blobId, uint32_t& blobVersion);
     static bool IsZygBlobIdForAnyMeasurements(ZygBlobID id);
+
+    // Display process flow. Whether the stack is hidden, after checking the
+    // whole flow against the collection's stacks (a broken rule asserts).
+    bool IsHiddenZygLayer(CZygMetaDataForMultiDimImg& stack);
+    // The shown stacks among vecUnOrderedLayers, in display order.
+    void InitializeVisibleDiplayLayersList(const std::vector<int32_t>& vecUnOrderedLayers);
+    // "ZYG_GroupOrder", "ZYG_GroupRenderOperation", "ZYG_GroupTransparency"
+    // of the stack; false (value untouched) when not answered.
+    bool IterateDPFAndGetDisplayLayerAndChannel(uint32_t stackId, const wchar_t* key, AC_VALUE& value);
+    // The display-plane keys ("ZYG_GroupPlaneUnit", ...) as UTF-8 text, from
+    // the first channel of the first layer; false when not answered.
+    bool IteratePlaneProperty(const wchar_t* key, std::string& text);
     // Reads the measurement objects once into one root view each. A failure
     // (false, errno ENOEXEC) keeps nothing of the call.
     bool ReadMeasureBlobWithZygTags(CZygDataFieldForBlobWithZygTags& blobWithTags);
@@ -122,6 +136,9 @@ protected:
 
 private:
     friend class CVolumeNesting;
+
+    // The document property set below the collection's properties, or null.
+    CZygMetaDataForImgDocPropSet* DocPropSet();
     friend class CTagPathEntry;
 
     // Children of the volume being read, by tag.

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "ZygLoader/ZYGFormat.h"
@@ -24,6 +26,62 @@ void CollectMeasurementBlobs(CZygDataField& node, std::vector<CZygDataFieldForBl
     }
 }
 
+// Runs one step; an internal error and the schema's bad cast of a value
+// field that is no simple field are clean refusals.
+template <typename Step>
+void Refusable(ZygContainerExerciseSummary& summary, Step&& step)
+{
+    try {
+        step();
+    } catch (const char*) {
+        ++summary.internalErrors;
+    } catch (const std::bad_cast&) {
+        ++summary.internalErrors;
+    }
+}
+
+// The image map, the display questions of every stack ID and of the plane,
+// and every document property.
+void AskTheDocument(CZygImgDoc& doc, ZygContainerExerciseSummary& summary)
+{
+    static const wchar_t* const kDisplayKeys[] = {L"ZYG_GroupOrder", L"ZYG_GroupRenderOperation",
+                                                  L"ZYG_GroupTransparency"};
+    static const wchar_t* const kPlaneKeys[] = {L"ZYG_GroupPlaneUnit", L"ZYG_GroupPlaneYUnit",
+                                                L"ZYG_GroupPlaneOrigin", L"ZYG_GroupPlaneScale",
+                                                L"ZYG_GroupPlaneSize"};
+    Refusable(summary, [&] { doc.MultiDimImages(); });
+    Refusable(summary, [&] {
+        CZygMetaDataForImgColl* coll = doc.MetaData().ImgColl();
+        if (coll == nullptr) {
+            return;
+        }
+        for (CZygMetaDataForMultiDimImg* stack : *coll->MultiDimImgs()) {
+            for (const wchar_t* key : kDisplayKeys) {
+                AC_VALUE value{};
+                Refusable(summary, [&] { doc.IterateDPFAndGetDisplayLayerAndChannel(stack->StackID(), key, value); });
+            }
+        }
+    });
+    for (const wchar_t* key : kPlaneKeys) {
+        std::string text;
+        Refusable(summary, [&] { doc.IteratePlaneProperty(key, text); });
+    }
+    Refusable(summary, [&] { doc.FileFormatVersion(); });
+    Refusable(summary, [&] {
+        doc.DocPersistentID();
+        doc.Description();
+        doc.CreationTime();
+        doc.Author();
+        doc.CreatorSoftwareName();
+        doc.CreatorSoftwareVersion();
+        doc.CreatorSoftwareBuildNumber();
+        doc.CreatorHardwareName();
+        doc.CreatorHardwareVersion();
+        doc.UpdateDateTime();
+        doc.FamilyId();
+    });
+}
+
 void OpenAndReadBlobs(const std::filesystem::path& file, bool strictMode, ZygContainerExerciseSummary& summary)
 {
     std::unique_ptr<CImgDoc> doc;
@@ -39,6 +97,7 @@ void OpenAndReadBlobs(const std::filesystem::path& file, bool strictMode, ZygCon
     ++summary.opened;
     auto& zygDoc = static_cast<CZygImgDoc&>(*doc);
     summary.schemaCalls += WalkSchema(zygDoc.MetaData()).calls;
+    AskTheDocument(zygDoc, summary);
     std::vector<CZygDataFieldForBlobWithZygTags*> blobs;
     CollectMeasurementBlobs(*zygDoc.MetaData().DbgNode(), blobs);
     summary.measurementBlobs += blobs.size();

@@ -11,6 +11,7 @@
 
 #include "ZygLoader/tests/ZygContainerWriter.h"
 #include "ZygLoader/tests/ZygSchemaFixture.h"
+#include "ZygLoader/tests/ZygStackBuilder.h"
 #include "tests/support/TempDir.h"
 
 using namespace vordal::zygtest;
@@ -99,6 +100,21 @@ int main(int argc, char** argv)
         corrupt.replace(word * 4, 4, U32(0xFFFFFFFF));
         seeds["rich-word-" + std::to_string(word)] = corrupt;
     }
+
+    // Stacks A (TIFF, ID 0), B (tile file, ID 5), C (vector graphics, ID 2)
+    // shown by layers 0, 1, 2 as C, A, B, with a display plane, and variants.
+    const auto abc = [](std::vector<ZygField> aFields, std::vector<ZygField> bFields) {
+        const ZygField plane = DispChannel({Int32(10005, 2), Doubles(20006, {0.1, 2}), Int32s(20008, {0, 0, 1024, 768}),
+                                            Text(2011, u"10^-6m^1")});
+        return CollectionContainer({Stack(0, {Frame(FrameStore::TiffDirectory)}), Stack(5, {Frame(FrameStore::TileFile)}),
+                                    Stack(2, {VectorFrame()}), Uint32s(2035, {2, 18}),
+                                    Flow({DispLayer(0, {plane}), ShowLayer(1, 0, std::move(aFields)),
+                                          ShowLayer(2, 5, std::move(bFields))})});
+    };
+    seeds["display-abc"] = abc({}, {Int32(10001, 3), Double(10009, 0.25)});
+    seeds["display-a-hidden-false"] = abc({Bool(10056, false)}, {});
+    seeds["display-a-hidden-true"] = abc({Bool(10056, true)}, {});
+    seeds["display-b-hidden-true"] = abc({}, {Bool(10056, true)});
 
     for (const auto& [name, bytes] : seeds) {
         vordal::test::WriteFile(folder / name, bytes);

@@ -98,15 +98,20 @@ TEST(ZygImgDoc, TiffDirectoriesAppendedByLibtiffLeaveTheTreeAsItWas)
     }
 }
 
-TEST(ZygImgDoc, StandInsAnswerNothingYet)
+TEST(ZygImgDoc, AnEmptyTreeHasNoImageCollection)
 {
     const vordal::test::TempDir dir;
     OpenResult opened = OpenBytes(dir, ContainerBytes({}));
     ASSERT_EQ(opened.error, 0);
-    EXPECT_TRUE(opened.doc->MultiDimImages().empty());
-    EXPECT_EQ(errno, ENOSYS);
+    // An opened document must have its image collection.
+    EXPECT_THROW(opened.doc->MultiDimImages(), const char*);
+    EXPECT_THROW(opened.doc->FileFormatVersion(), const char*);
     EXPECT_STREQ(opened.doc->Name(), L"");
-    EXPECT_EQ(opened.doc->FileFormatVersion(), L"");
+    EXPECT_STREQ(opened.doc->Description(), L"");
+    // Still a stand-in: the thumbnail.
+    CArrayStartAndSize<unsigned char> bitmap(nullptr, 0);
+    EXPECT_FALSE(opened.doc->Thumbnail(bitmap));
+    EXPECT_EQ(errno, ENOSYS);
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+#pragma once
+// One image stack of a Zyg container: a group of the accessor interface.
+// Everything is read lazily from the stack's part of the tag tree and, for
+// pixels, from the stack's tile-data file in the container's companion
+// folder; constructing a stack reads nothing.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CommonImageAccess/Image/MultiDimImage.h"
+#include "ZygLoader/ZYGFormat.h"
+#include "ZygLoader/ZygNonPixDimWithUnits_MetaData.h"
+
+class CZygImgDoc;
+class CKuvFile;
+class CKuvTile;
+
+using CKuvTiles = std::vector<CKuvTile*>;
+using CZygMetaDataForImgFrames = std::map<CFrameIdx, CZygMetaDataForImgFrame*>;
+
+class CZygMultiDimImage : public CMultiDimImage {
+public:
+    // The values of a dimension channel's meaning field.
+    struct ZygDimensionMeaning {
+        enum E1 : int32_t {
+            Invalid = -1,
+            Z = 1,
+            T = 2,
+            L = 3,
+            C = 4,
+            Unknown = 5,
+            Phase = 6,
+        };
+    };
+
+    // The stack of `doc` described by metaData; its ID is the stack ID.
+    CZygMultiDimImage(CZygMetaDataForMultiDimImg& metaData, CZygImgDoc& doc);
+    // Empties the stack's own lists; what they point to belongs to others.
+    ~CZygMultiDimImage() override;
+
+    CZygMetaDataForMultiDimImg& MetaData() { return _MetaData; }
+
+    // Identity.
+    const wchar_t* Name() override;
+    const wchar_t* Description() override;
+    std::wstring CreationTime() override;
+    int ImageStackType() override;
+    bool HasMissingTilesConcept() override;
+    void DbgValidateNullDeepZoomTile() override;
+
+    // Where the pixels lie: decided once, from the first frame's tile-data
+    // field and the candidates in the stack folder. Sets errno to 0.
+    bool UsesKuvFile();
+    // The first frame names a tile-data file the stack folder lacks.
+    bool IsKuvFileMissing();
+    // <container folder>/_<container stem>_/stack<ID>.
+    std::wstring KuvFolderPath();
+    // The chosen candidate's full path in folder, or "" when none.
+    std::wstring KuvFileName(const std::wstring& folder);
+    // Whether the last candidate lookup found an OME-TIFF file.
+    bool IsOmeTiffKuvFile() const { return _IsOmeTiffKuvFile; }
+
+    // Dimension layout: the scan of the dimension channels and the matching
+    // of the stored points-per-dimension list against it.
+    bool GetDimDataFromDimChannels(CZygDimMetaDatas& dimMetaDatas);
+    bool GetDimDataFromDimChannel(CZygDimMetaDatas& dimMetaDatas, CZygMetaDataForDimensionChannel& channel);
+    // The Z, T, L and C dimensions in stored order; only after the scan.
+    std::vector<DimensionType::E>& ExistenceAndIdxOfZygZtlcDims();
+    // One entry per dimension node, Dummy for one without channels.
+    std::vector<DimensionType::E> ExistenceAndIdxOfZygZtlcDimsIncludingDummyDims();
+    uint32_t NumOfImgDimMeaningTags();
+    // Points per existing dimension; empty when the stored list is absent.
+    CNumOfPointsPerDim& NumOfPointsPerDimWithoutDummyEles();
+    // For each stored entry the dimension it counts, or Dummy.
+    std::vector<DimensionType::E>& DumminessOfNumOfPointsPerDim();
+
+    // Gathering of one dimension's start and step from its first channel.
+    bool GetZDimDataFromDimChannel(CZygDimMetaDatas& dimMetaDatas, CZygMetaDataForDimensionChannel& channel);
+    bool GetTDimDataFromDimChannel(CZygDimMetaDatas& dimMetaDatas, CZygMetaDataForDimensionChannel& channel);
+    bool GetLDimDataFromDimChannel(CZygDimMetaDatas& dimMetaDatas, CZygMetaDataForDimensionChannel& channel);
+
+    // Display questions, answered by the document.
+    bool ImgDispChannelProperty(const wchar_t* name, AC_VALUE& out) override;
+    bool ImgPlaneProperty(const wchar_t* name, std::string& out) override;
+
+    // Operations of later stages; until they exist each is an assertion.
+    void GetCroppedLevelImageSize(uint32_t levelId, int* rect) override;
+    AC_Result GroupExposureTime(uint32_t channelId, std::string& out) override;
+    bool ImageFrameProperties(const wchar_t* name, std::string& out) override;
+    uint32_t PixelWidthForLevel(uint32_t level) override;
+    double StageXPositionValue() override;
+    const wchar_t* StageXPositionUnits() override;
+    double StageYPositionValue() override;
+    const wchar_t* StageYPositionUnits() override;
+    wchar_t* ExperimentName() override;
+    bool LUTInfoShadowHighlight(int channelId, int channelDepth, int& shadow, int& highlight) override;
+    wchar_t* SampleName() override;
+    wchar_t* SampleDescription() override;
+
+protected:
+    bool Coords_init(CCoords& coords) override;
+    bool PixelOrRealWorldWidth_init(double& out) override;
+    bool PixelOrRealWorldHeight_init(double& out) override;
+    bool DimensionHavingUnits_init(CDimensions& dimensions) override;
+    CFrame* Frame_init(CFrameIdx& idx) override;
+    bool VectorGraphicsImages_init(std::vector<CVectorGraphicsImage*>& images) override;
+    bool DeepZoomPyramidLevels_init(std::vector<CDeepZoomPyramidLevel*>& levels) override;
+    bool DeepZoomTilePixelWidth_init(uint32_t& out, uint16_t key) override;
+    bool DeepZoomTilePixelHeight_init(uint32_t& out, uint16_t key) override;
+    bool LeftCroppingOfLevel0TileMatrixInPixels_init(int32_t& out) override;
+    bool TopCroppingOfLevel0TileMatrixInPixels_init(int32_t& out) override;
+    bool VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out) override;
+    bool Channels_init(CChannels& channels) override;
+    bool ObjectiveLens_init(CObjectiveLens*& lens) override;
+
+    bool UsesKuvFile_init(bool& out);
+    void Init_DimensionsRelated();
+    bool NumOfImgDimMeaningTags_init(uint32_t& out);
+    bool NumOfPointsPerDimWithoutDummyEles_init(CNumOfPointsPerDim& out);
+
+private:
+    // The stack properties volume (tag 2005), or null.
+    CZygMetaDataForMultiDimImgProps* Props();
+    // An assertion unless the dimension-channel scan has completed.
+    void AssertScanned() const;
+
+    CZygMetaDataForMultiDimImg& _MetaData;
+    uint32_t _NumOfImgDimMeaningTags = kUnknownUint32;
+    std::vector<DimensionType::E> _ExistenceAndIdxOfZygZtlcDims;
+    std::vector<DimensionType::E> _ExistenceAndIdxOfZygZtlcDimsIncludingDummyDims;
+    CNumOfPointsPerDim _NumOfPointsPerDimWithoutDummyEles;
+    std::vector<DimensionType::E> _DumminessOfNumOfPointsPerDim;
+    CKuvFile* _KuvFile = nullptr;
+    bool _UsesKuvFile = false;
+    bool Is_UsesKuvFile_Initialized = false;
+    bool _IsKuvFileMissing = false;
+    bool _IsOmeTiffKuvFile = false;
+    CKuvTiles _KuvTilesNotYetMappedToFrames;
+    CZygMetaDataForImgFrames _ZygMetaDataForImgFrames;
+    std::map<uint32_t, CFrame*> FramesIndexedByTiffIfdIdx;
+    uint32_t MaxFrameTiffIfdIdx = 0;
+};

@@ -1,0 +1,139 @@
+#include "ZygLoader/fuzz/ZygModelExercise.h"
+
+#include <cerrno>
+#include <fstream>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#include "ZygLoader/ZYGFormat.h"
+#include "ZygLoader/ZygImgDoc.h"
+#include "ZygLoader/ZygMultiDimImage.h"
+
+namespace vordal::zyg {
+namespace {
+
+constexpr const char* kTileNames[] = {"frame_t_0.kuv", "frame_t.kuv",  "frame_t_0.tif",
+                                      "frame_t_0.tiff", "frame_t.tif", "frame_t.tiff"};
+constexpr size_t kHeaderSize = 5;
+// Folders made per input stay few whatever the container claims.
+constexpr size_t kMaxStacks = 16;
+
+void WriteBytes(const std::filesystem::path& file, const uint8_t* data, size_t size)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// Runs one step; an internal error is a clean refusal, and so is the
+// schema's bad cast of a value field that is no simple field (the entry
+// points' guard catches both).
+template <typename Step>
+void Guarded(ZygModelExerciseSummary& summary, Step&& step)
+{
+    try {
+        step();
+    } catch (const char*) {
+        ++summary.internalErrors;
+    } catch (const std::bad_cast&) {
+        ++summary.internalErrors;
+    }
+}
+
+void ExerciseStack(CZygMultiDimImage& stack, ZygModelExerciseSummary& summary)
+{
+    Guarded(summary, [&] {
+        stack.Name();
+        stack.CreationTime();
+        stack.ImageStackType();
+    });
+    Guarded(summary, [&] {
+        stack.UsesKuvFile();
+        stack.IsKuvFileMissing();
+        stack.HasMissingTilesConcept();
+    });
+    Guarded(summary, [&] { stack.KuvFileName(stack.KuvFolderPath()); });
+    Guarded(summary, [&] {
+        CZygDimMetaDatas records;
+        if (stack.GetDimDataFromDimChannels(records)) {
+            ++summary.scanned;
+            stack.ExistenceAndIdxOfZygZtlcDimsIncludingDummyDims();
+            stack.NumOfPointsPerDimWithoutDummyEles();
+            stack.DumminessOfNumOfPointsPerDim();
+        }
+    });
+}
+
+}  // namespace
+
+std::string ZygModelInput(const std::string& container, std::optional<uint8_t> tileName, const std::string& tile)
+{
+    std::string input(1, static_cast<char>(tileName ? *tileName : std::size(kTileNames)));
+    const auto length = static_cast<uint32_t>(container.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+        input += static_cast<char>((length >> shift) & 0xFF);
+    }
+    return input + container + tile;
+}
+
+ZygModelExerciseSummary ExerciseZygModel(const std::filesystem::path& folder, const uint8_t* data, size_t size)
+{
+    ZygModelExerciseSummary summary;
+    const uint8_t* container = data;
+    size_t containerSize = size;
+    const uint8_t* tile = nullptr;
+    size_t tileSize = 0;
+    size_t tileName = std::size(kTileNames);
+    if (size >= kHeaderSize) {
+        tileName = data[0];
+        const size_t length = data[1] | (data[2] << 8) | (data[3] << 16) | (size_t{data[4]} << 24);
+        container = data + kHeaderSize;
+        containerSize = std::min(length, size - kHeaderSize);
+        tile = container + containerSize;
+        tileSize = size - kHeaderSize - containerSize;
+    }
+    const std::filesystem::path file = folder / "m.zyg";
+    WriteBytes(file, container, containerSize);
+
+    std::unique_ptr<CImgDoc> doc;
+    try {
+        doc.reset(NewImgDoc(file.wstring().c_str(), true));
+    } catch (const char*) {
+        ++summary.internalErrors;
+        return summary;
+    }
+    if (errno != 0) {
+        return summary;
+    }
+    auto& zygDoc = static_cast<CZygImgDoc&>(*doc);
+    CZygMetaDataForImgColl* coll = zygDoc.MetaData().ImgColl();
+    if (coll == nullptr) {
+        return summary;
+    }
+    for (CZygMetaDataForMultiDimImg* metaData : *coll->MultiDimImgs()) {
+        if (summary.stacks == kMaxStacks) {
+            break;
+        }
+        ++summary.stacks;
+        // A stack volume without its ID (second tag) is refused by assertion.
+        std::unique_ptr<CZygMultiDimImage> stack;
+        Guarded(summary, [&] { stack = std::make_unique<CZygMultiDimImage>(*metaData, zygDoc); });
+        if (stack == nullptr) {
+            continue;
+        }
+        if (tileName < std::size(kTileNames)) {
+            Guarded(summary, [&] {
+                const std::filesystem::path stackFolder(stack->KuvFolderPath());
+                std::error_code ignored;
+                std::filesystem::create_directories(stackFolder, ignored);
+                WriteBytes(stackFolder / kTileNames[tileName], tile, tileSize);
+            });
+        }
+        ExerciseStack(*stack, summary);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder / "_m_", ignored);
+    return summary;
+}
+
+}  // namespace vordal::zyg

@@ -1,0 +1,33 @@
+#pragma once
+// Drives the image-stack model over one input: a container and optionally
+// one tile file, written into the given private folder. The document is
+// opened and, for each stack, the tile-data decision, the candidate lookup,
+// the dimension scan and the point matching run; then the document goes.
+// Used by the fuzz target and by the tests that replay its corpus.
+//
+// Input layout: byte 0 picks the tile file's name (0 to 5: a candidate
+// name, otherwise no tile file); bytes 1 to 4 are the container's length
+// (little-endian, clipped); the container follows and the rest is the tile
+// file, written into every stack's folder. A shorter input is a container.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace vordal::zyg {
+
+// The input for a container and, when given, a tile file under the
+// candidate name of that index.
+std::string ZygModelInput(const std::string& container, std::optional<uint8_t> tileName = {},
+                          const std::string& tile = {});
+
+struct ZygModelExerciseSummary {
+    size_t stacks = 0;
+    size_t scanned = 0;
+    int internalErrors = 0;
+};
+
+ZygModelExerciseSummary ExerciseZygModel(const std::filesystem::path& folder, const uint8_t* data, size_t size);
+
+}  // namespace vordal::zyg

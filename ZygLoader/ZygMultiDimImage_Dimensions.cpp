@@ -8,6 +8,7 @@
 
 #include "CommonImageAccess/VordaUnits.h"
 #include "CommonUtil/Logging.h"
+#include "CommonUtil/PluginOnly/Containers.h"
 #include "CommonUtil/PluginOnly/DataWithType.h"
 #include "CommonImageAccess/UnitStrings.h"
 #include "ZygLoader/ZygDimensionWithPixels.h"
@@ -139,6 +140,15 @@ bool Contains(const std::vector<DimensionType::E>& order, DimensionType::E type)
 {
     return std::find(order.begin(), order.end(), type) != order.end();
 }
+
+// Deletes what it still holds when it goes.
+struct OwnedDimensions {
+    OwnedDimensions() = default;
+    OwnedDimensions(const OwnedDimensions&) = delete;
+    OwnedDimensions& operator=(const OwnedDimensions&) = delete;
+    ~OwnedDimensions() { DeleteAllAndClear(map); }
+    CDimensions map;
+};
 
 template <typename Coord>
 std::optional<CZygFrameCoordMetaData> ViewOf(Coord* coord)
@@ -411,18 +421,20 @@ bool CZygMultiDimImage::GetLDimDataFromDimChannel(CZygDimMetaDatas& dimMetaDatas
 bool CZygMultiDimImage::DimensionHavingUnits_init(CDimensions& dimensions)
 {
     VORDAL_ASSERT(dimensions.empty());
-    if (!XyDimensions_init(dimensions)) {
+    // Built aside and handed over only when complete: an assertion halfway
+    // leaves the caller's map empty, so the next request builds afresh.
+    OwnedDimensions built;
+    if (!XyDimensions_init(built.map)) {
         return false;
     }
-    VORDAL_ASSERT(dimensions.size() == 2 && dimensions.count(kX) != 0 && dimensions.count(kY) != 0);
+    VORDAL_ASSERT(built.map.size() == 2 && built.map.count(kX) != 0 && built.map.count(kY) != 0);
     CZygDimMetaDatas dimMetaDatas;
-    if (!GetDimDataFromDimChannels(dimMetaDatas)) {
+    if (!GetDimDataFromDimChannels(dimMetaDatas) || !GetOrValidateDimMetaDatasFromFrames(dimMetaDatas) ||
+        !FinalizeDimCacheUsingZygFieldForNumOfPointsPerDim(dimMetaDatas, built.map)) {
         return false;
     }
-    if (!GetOrValidateDimMetaDatasFromFrames(dimMetaDatas)) {
-        return false;
-    }
-    return FinalizeDimCacheUsingZygFieldForNumOfPointsPerDim(dimMetaDatas, dimensions);
+    dimensions.swap(built.map);
+    return true;
 }
 
 bool CZygMultiDimImage::XyDimensions_init(CDimensions& dimensions)

@@ -136,20 +136,6 @@ FrameSampling SamplingWithoutChannels(const std::vector<DimensionType::E>& order
     return sampling;
 }
 
-bool Contains(const std::vector<DimensionType::E>& order, DimensionType::E type)
-{
-    return std::find(order.begin(), order.end(), type) != order.end();
-}
-
-// Deletes what it still holds when it goes.
-struct OwnedDimensions {
-    OwnedDimensions() = default;
-    OwnedDimensions(const OwnedDimensions&) = delete;
-    OwnedDimensions& operator=(const OwnedDimensions&) = delete;
-    ~OwnedDimensions() { DeleteAllAndClear(map); }
-    CDimensions map;
-};
-
 template <typename Coord>
 std::optional<CZygFrameCoordMetaData> ViewOf(Coord* coord)
 {
@@ -423,17 +409,17 @@ bool CZygMultiDimImage::DimensionHavingUnits_init(CDimensions& dimensions)
     VORDAL_ASSERT(dimensions.empty());
     // Built aside and handed over only when complete: an assertion halfway
     // leaves the caller's map empty, so the next request builds afresh.
-    OwnedDimensions built;
-    if (!XyDimensions_init(built.map)) {
+    OwnedPointers<CDimensions> built;
+    if (!XyDimensions_init(built.held)) {
         return false;
     }
-    VORDAL_ASSERT(built.map.size() == 2 && built.map.count(kX) != 0 && built.map.count(kY) != 0);
+    VORDAL_ASSERT(built.held.size() == 2 && Exists(built.held, kX) && Exists(built.held, kY));
     CZygDimMetaDatas dimMetaDatas;
     if (!GetDimDataFromDimChannels(dimMetaDatas) || !GetOrValidateDimMetaDatasFromFrames(dimMetaDatas) ||
-        !FinalizeDimCacheUsingZygFieldForNumOfPointsPerDim(dimMetaDatas, built.map)) {
+        !FinalizeDimCacheUsingZygFieldForNumOfPointsPerDim(dimMetaDatas, built.held)) {
         return false;
     }
-    dimensions.swap(built.map);
+    dimensions.swap(built.held);
     return true;
 }
 
@@ -469,7 +455,7 @@ bool CZygMultiDimImage::GetOrValidateDimMetaDatasFromFrames(CZygDimMetaDatas& di
             VLOG("Warnign! frameCount is not equal to  productOfNumOfPointsOfDimsExceptChannelDim");
         }
     }
-    const bool hasT = Contains(order, kT);
+    const bool hasT = Exists(order, kT);
     if (hasT && sampling.stride == 0) {
         // A dimension of no points before T: no frame could be sampled.
         VLOG("Error: a dimension stored before T has no points!");
@@ -609,7 +595,7 @@ void CZygMultiDimImage::ValidateConvertedCoordValueAndIfNeededAddToPoints(
         return;
     }
     std::vector<double>& points = dimMetaData.Points;
-    if (std::find(points.begin(), points.end(), coord) != points.end()) {
+    if (Exists(points, coord)) {
         return;
     }
     VORDAL_ASSERT(points.size() < CountOf(NumOfPointsPerDimWithoutDummyEles(), dimMetaData.DimType()));
@@ -625,7 +611,7 @@ bool CZygMultiDimImage::FinalizeDimCacheUsingZygFieldForNumOfPointsPerDim(CZygDi
                                                                         CDimensions& dimensions)
 {
     const std::vector<DimensionType::E>& order = ExistenceAndIdxOfZygZtlcDims();
-    const size_t channelDims = Contains(order, kC) ? 1 : 0;
+    const size_t channelDims = Exists(order, kC) ? 1 : 0;
     VORDAL_ASSERT(dimMetaDatas.size() == order.size() - channelDims);
     const CNumOfPointsPerDim& counts = NumOfPointsPerDimWithoutDummyEles();
     if (counts.size() != order.size()) {

@@ -45,14 +45,12 @@ public:
 
 // A stack's dimension build into a map of its own, freed with it.
 struct BuiltDimensions {
-    explicit BuiltDimensions(CZygMultiDimImage& stack) : built(stack.DimensionHavingUnits_init(map)) {}
-    ~BuiltDimensions() { DeleteAllAndClear(map); }
-    BuiltDimensions(const BuiltDimensions&) = delete;
-    BuiltDimensions& operator=(const BuiltDimensions&) = delete;
+    explicit BuiltDimensions(CZygMultiDimImage& stack) : built(stack.DimensionHavingUnits_init(owned.held)) {}
 
     CDimension& operator[](DimensionType::E type) { return *map.at(type); }
 
-    CDimensions map;
+    OwnedPointers<CDimensions> owned;
+    CDimensions& map = owned.held;
     const bool built;
 };
 

@@ -107,10 +107,6 @@ wchar_t* CZygMultiDimImage::ExperimentName() { VORDAL_ASSERT_FAIL(); }
 bool CZygMultiDimImage::LUTInfoShadowHighlight(int, int, int&, int&) { VORDAL_ASSERT_FAIL(); }
 wchar_t* CZygMultiDimImage::SampleName() { VORDAL_ASSERT_FAIL(); }
 wchar_t* CZygMultiDimImage::SampleDescription() { VORDAL_ASSERT_FAIL(); }
-bool CZygMultiDimImage::Coords_init(CCoords&) { VORDAL_ASSERT_FAIL(); }
-bool CZygMultiDimImage::PixelOrRealWorldWidth_init(double&) { VORDAL_ASSERT_FAIL(); }
-bool CZygMultiDimImage::PixelOrRealWorldHeight_init(double&) { VORDAL_ASSERT_FAIL(); }
-bool CZygMultiDimImage::DimensionHavingUnits_init(CDimensions&) { VORDAL_ASSERT_FAIL(); }
 CFrame* CZygMultiDimImage::Frame_init(CFrameIdx&) { VORDAL_ASSERT_FAIL(); }
 bool CZygMultiDimImage::VectorGraphicsImages_init(std::vector<CVectorGraphicsImage*>&) { VORDAL_ASSERT_FAIL(); }
 bool CZygMultiDimImage::DeepZoomPyramidLevels_init(std::vector<CDeepZoomPyramidLevel*>&) { VORDAL_ASSERT_FAIL(); }

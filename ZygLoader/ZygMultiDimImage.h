@@ -5,6 +5,7 @@
 // folder; constructing a stack reads nothing.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,37 @@ public:
     bool GetTDimDataFromDimChannel(CZygDimMetaDatas& dimMetaDatas, CZygMetaDataForDimensionChannel& channel);
     bool GetLDimDataFromDimChannel(CZygDimMetaDatas& dimMetaDatas, CZygMetaDataForDimensionChannel& channel);
 
+    // The dimension build: X and Y, then Z, T and L from the dimension
+    // channels and the frame coordinates, into an empty map.
+    bool DimensionHavingUnits_init(CDimensions& dimensions) override;
+    // X and Y over the stack properties volume; false without one.
+    bool XyDimensions_init(CDimensions& dimensions);
+    // Checks the frame count against the point counts, passes every frame's
+    // coordinates to the records and closes them.
+    bool GetOrValidateDimMetaDatasFromFrames(CZygDimMetaDatas& dimMetaDatas);
+    bool GetOrValidateDimMetaDatasFromFrame(CZygDimMetaDatas& dimMetaDatas,
+                                            CZygMetaDataForFrameProperties& frameProps, bool dontAddToPointsOfTDim);
+    bool GetOrValidateDimMetaDataFromFrame(CZygNonPixDimWithUnits_MetaData& dimMetaData,
+                                           CZygMetaDataForFrameProperties& frameProps, bool dontAddToPointsOfTDim);
+    // The frame's Z, T or L coordinate, when it has one.
+    std::optional<CZygFrameCoordMetaData> FrameCoordMetaData(DimensionType::E type,
+                                                             CZygMetaDataForFrameProperties& frameProps);
+    // The coordinate in accessor units; a coordinate without value or unit
+    // is an assertion.
+    double GetCoordValueFromFrameCoordMetaData(DimensionType::E type, const CZygFrameCoordMetaData& coord);
+    const wchar_t* NativeUnitsOfFrameCoord(DimensionType::E type, const CZygFrameCoordMetaData& coord);
+    // A record still evenly spaced becomes unevenly spaced.
+    void IfNeededUpdateGapBetweenPointsForUnevenlySpacedFrame(CZygNonPixDimWithUnits_MetaData& dimMetaData);
+    // Logs a first coordinate that contradicts a known first point.
+    void ValidateFirstPointVsCoordOfThisFrame(const CZygNonPixDimWithUnits_MetaData& dimMetaData, double coord);
+    void ValidateConvertedCoordValueAndIfNeededAddToPoints(CZygNonPixDimWithUnits_MetaData& dimMetaData, double coord,
+                                                           bool dontAddToPointsOfTDim);
+    // Sets the stored point counts and creates Z, T and L into dimensions.
+    bool FinalizeDimCacheUsingZygFieldForNumOfPointsPerDim(CZygDimMetaDatas& dimMetaDatas, CDimensions& dimensions);
+
+    // Width (true) or height in pixels, from the first frame's boundary.
+    uint32_t PixelWidthOrHeight(bool width);
+
     // Display questions, answered by the document.
     bool ImgDispChannelProperty(const wchar_t* name, AC_VALUE& out) override;
     bool ImgPlaneProperty(const wchar_t* name, std::string& out) override;
@@ -102,7 +134,6 @@ protected:
     bool Coords_init(CCoords& coords) override;
     bool PixelOrRealWorldWidth_init(double& out) override;
     bool PixelOrRealWorldHeight_init(double& out) override;
-    bool DimensionHavingUnits_init(CDimensions& dimensions) override;
     CFrame* Frame_init(CFrameIdx& idx) override;
     bool VectorGraphicsImages_init(std::vector<CVectorGraphicsImage*>& images) override;
     bool DeepZoomPyramidLevels_init(std::vector<CDeepZoomPyramidLevel*>& levels) override;

@@ -1,15 +1,32 @@
-// Which of Z, T, L and C a stack has, in stored order, how many points
-// each has, and the start and step of Z, T and L.
+// The dimension build of a stack: X and Y; which of Z, T, L and C it has,
+// in stored order, and how many points each has; the start and step of Z,
+// T and L, checked against (or replaced by) the coordinates of its frames.
+#include <algorithm>
 #include <cerrno>
+#include <limits>
+#include <memory>
 
 #include "CommonImageAccess/VordaUnits.h"
 #include "CommonUtil/Logging.h"
+#include "CommonUtil/PluginOnly/Containers.h"
 #include "CommonUtil/PluginOnly/DataWithType.h"
+#include "CommonImageAccess/UnitStrings.h"
+#include "ZygLoader/ZygDimensionWithPixels.h"
 #include "ZygLoader/ZygMultiDimImage.h"
+#include "ZygLoader/ZygNonPixelDimensionWithUnits.h"
 
 namespace {
 
 constexpr uint32_t kDummyCount = 1;
+constexpr DimensionType::E kX = DimensionType::DimensionType_X;
+constexpr DimensionType::E kY = DimensionType::DimensionType_Y;
+constexpr DimensionType::E kT = DimensionType::DimensionType_T;
+constexpr DimensionType::E kL = DimensionType::DimensionType_L;
+constexpr DimensionType::E kC = DimensionType::DimensionType_C;
+constexpr uint64_t kPastAnyFrameCount = std::numeric_limits<uint64_t>::max();
+constexpr const char* kPointsFromFrames =
+    "Warnign! . If the step value is zero then we need to calculate the points by reading the framesBut it is one "
+    "because the number of point is may be 1 (number of point is present at tag number 2007";
 
 DimensionType::E DimensionOfMeaning(int32_t meaning)
 {
@@ -55,6 +72,77 @@ void Keep(CZygDimMetaDatas& dimMetaDatas, const CZygNonPixDimWithUnits_MetaData&
         VLOG(alreadyPresent);
     }
     dimMetaDatas[type] = record;
+}
+
+// The stored count of a dimension; 0 for one the list does not count.
+uint32_t CountOf(const CNumOfPointsPerDim& counts, DimensionType::E type)
+{
+    const auto found = counts.find(type);
+    return found != counts.end() ? found->second : 0;
+}
+
+// Saturates instead of wrapping: an overflowing product matches no frame
+// count.
+uint64_t TimesSaturated(uint64_t product, uint32_t factor)
+{
+    if (factor != 0 && product > kPastAnyFrameCount / factor) {
+        return kPastAnyFrameCount;
+    }
+    return product * factor;
+}
+
+// How many frames the point counts call for, and every how many frames a T
+// coordinate is taken: the dimensions stored before T vary faster than T.
+struct FrameSampling {
+    uint64_t expected = 1;
+    uint64_t stride = 1;
+};
+
+FrameSampling SamplingOf(const std::vector<DimensionType::E>& order, const CNumOfPointsPerDim& counts)
+{
+    FrameSampling sampling;
+    // A T of at most one point does not split the frames.
+    const bool beyondT = CountOf(counts, kT) <= 1;
+    bool pastT = false;
+    for (const DimensionType::E type : order) {
+        const uint32_t count = CountOf(counts, type);
+        sampling.expected = TimesSaturated(sampling.expected, count);
+        if (type == kT) {
+            pastT = true;
+        } else if (!pastT || beyondT) {
+            sampling.stride = TimesSaturated(sampling.stride, count);
+        }
+    }
+    return sampling;
+}
+
+// The same without the channel dimension, whose planes may share a frame
+// in a tile-data file.
+FrameSampling SamplingWithoutChannels(const std::vector<DimensionType::E>& order, const CNumOfPointsPerDim& counts)
+{
+    FrameSampling sampling;
+    bool pastT = false;
+    for (const DimensionType::E type : order) {
+        if (type == kC) {
+            continue;
+        }
+        const uint32_t count = CountOf(counts, type);
+        sampling.expected = TimesSaturated(sampling.expected, count);
+        pastT = pastT || type == kT;
+        if (!pastT) {
+            sampling.stride = TimesSaturated(sampling.stride, count);
+        }
+    }
+    return sampling;
+}
+
+template <typename Coord>
+std::optional<CZygFrameCoordMetaData> ViewOf(Coord* coord)
+{
+    if (coord == nullptr) {
+        return std::nullopt;
+    }
+    return CZygFrameCoordMetaData{coord->Value(), coord->Units()};
 }
 
 }  // namespace
@@ -313,5 +401,234 @@ bool CZygMultiDimImage::GetLDimDataFromDimChannel(CZygDimMetaDatas& dimMetaDatas
     const std::wstring stepUnit = step != nullptr ? UnitText(step->LStepUnits()) : std::wstring();
     const double gap = ConvertToVordaLDimUnits(stepValue, stepUnit);
     Keep(dimMetaDatas, CZygNonPixDimWithUnits_MetaData(first, gap, kL), "Warning L Dimention is already Present");
+    return true;
+}
+
+bool CZygMultiDimImage::DimensionHavingUnits_init(CDimensions& dimensions)
+{
+    VORDAL_ASSERT(dimensions.empty());
+    // Built aside and handed over only when complete: an assertion halfway
+    // leaves the caller's map empty, so the next request builds afresh.
+    OwnedPointers<CDimensions> built;
+    if (!XyDimensions_init(built.held)) {
+        return false;
+    }
+    VORDAL_ASSERT(built.held.size() == 2 && Exists(built.held, kX) && Exists(built.held, kY));
+    CZygDimMetaDatas dimMetaDatas;
+    if (!GetDimDataFromDimChannels(dimMetaDatas) || !GetOrValidateDimMetaDatasFromFrames(dimMetaDatas) ||
+        !FinalizeDimCacheUsingZygFieldForNumOfPointsPerDim(dimMetaDatas, built.held)) {
+        return false;
+    }
+    dimensions.swap(built.held);
+    return true;
+}
+
+bool CZygMultiDimImage::XyDimensions_init(CDimensions& dimensions)
+{
+    CZygMetaDataForMultiDimImgProps* props = Props();
+    if (props == nullptr) {
+        VLOG("Missing mandatory tag 2001\\2005 (MultiDimImgProps)!!!");
+        return false;
+    }
+    for (const DimensionType::E type : {kX, kY}) {
+        auto dimension = std::make_unique<CZygDimensionWithPixels>(type, *this, *props);
+        dimensions[type] = dimension.release();
+    }
+    return true;
+}
+
+bool CZygMultiDimImage::GetOrValidateDimMetaDatasFromFrames(CZygDimMetaDatas& dimMetaDatas)
+{
+    std::vector<CZygMetaDataForImgFrame*>& frames = *_MetaData.ImgFrames();
+    const uint64_t frameCount = frames.size();
+    const CNumOfPointsPerDim counts = NumOfPointsPerDimWithoutDummyEles();
+    const std::vector<DimensionType::E>& order = ExistenceAndIdxOfZygZtlcDims();
+
+    FrameSampling sampling = SamplingOf(order, counts);
+    if (sampling.expected != frameCount) {
+        if (!UsesKuvFile() && !IsKuvFileMissing()) {
+            VLOG("Warning : KUV File is  missing...");
+            return false;
+        }
+        sampling = SamplingWithoutChannels(order, counts);
+        if (sampling.expected != frameCount) {
+            VLOG("Warnign! frameCount is not equal to  productOfNumOfPointsOfDimsExceptChannelDim");
+        }
+    }
+    const bool hasT = Exists(order, kT);
+    if (hasT && sampling.stride == 0) {
+        // A dimension of no points before T: no frame could be sampled.
+        VLOG("Error: a dimension stored before T has no points!");
+        errno = ENOEXEC;
+        return false;
+    }
+    const uint32_t tCount = CountOf(counts, kT);
+    for (uint64_t i = 0; i < frameCount; ++i) {
+        CZygMetaDataForFrameProperties* frameProps = frames[i]->FrameProperties();
+        if (frameProps == nullptr) {
+            continue;
+        }
+        bool dontAddToPointsOfTDim = true;
+        if (hasT) {
+            const bool tHasRoom = dimMetaDatas.at(kT).Points.size() < tCount;
+            dontAddToPointsOfTDim = !(tHasRoom && i % sampling.stride == 0);
+        }
+        GetOrValidateDimMetaDatasFromFrame(dimMetaDatas, *frameProps, dontAddToPointsOfTDim);
+    }
+
+    for (auto& [type, dimMetaData] : dimMetaDatas) {
+        std::vector<double>& points = dimMetaData.Points;
+        if (!(dimMetaData.GapBetweenPoints() == 0.0)) {  // NaN counts as a gap
+            if (!points.empty()) {
+                VLOG("Warning dimMetaData.Points should be empty");
+                points.clear();
+            }
+            continue;
+        }
+        if (!points.empty()) {
+            continue;
+        }
+        // Neither a step nor a frame coordinate gave the points.
+        const uint32_t count = CountOf(counts, type);
+        if (count >= 1) {
+            VLOG(kPointsFromFrames);
+        }
+        if (type == kL) {
+            return false;
+        }
+        if (count > 1) {
+            // The planes numbered from 1, as frames without coordinates
+            // number them; kept evenly spaced, which is what the list
+            // 1, 2, ..., count becomes, without a list as long as the count.
+            dimMetaData = CZygNonPixDimWithUnits_MetaData(1.0, 1.0, type);
+        } else {
+            points.push_back(0.0);
+        }
+    }
+    return true;
+}
+
+bool CZygMultiDimImage::GetOrValidateDimMetaDatasFromFrame(CZygDimMetaDatas& dimMetaDatas,
+                                                           CZygMetaDataForFrameProperties& frameProps,
+                                                           bool dontAddToPointsOfTDim)
+{
+    for (auto& entry : dimMetaDatas) {
+        GetOrValidateDimMetaDataFromFrame(entry.second, frameProps, dontAddToPointsOfTDim);
+    }
+    return true;
+}
+
+bool CZygMultiDimImage::GetOrValidateDimMetaDataFromFrame(CZygNonPixDimWithUnits_MetaData& dimMetaData,
+                                                          CZygMetaDataForFrameProperties& frameProps,
+                                                          bool dontAddToPointsOfTDim)
+{
+    const DimensionType::E type = dimMetaData.DimType();
+    const std::optional<CZygFrameCoordMetaData> coord = FrameCoordMetaData(type, frameProps);
+    if (coord) {
+        const double value = GetCoordValueFromFrameCoordMetaData(type, *coord);
+        IfNeededUpdateGapBetweenPointsForUnevenlySpacedFrame(dimMetaData);
+        ValidateFirstPointVsCoordOfThisFrame(dimMetaData, value);
+        ValidateConvertedCoordValueAndIfNeededAddToPoints(dimMetaData, value, dontAddToPointsOfTDim);
+        return true;
+    }
+    // Frames without coordinates number the points from 1.
+    std::vector<double>& points = dimMetaData.Points;
+    if (dimMetaData.FirstPoint() == CZygNonPixDimWithUnits_MetaData::kNoFirstPoint &&
+        points.size() < CountOf(NumOfPointsPerDimWithoutDummyEles(), type)) {
+        points.push_back(static_cast<double>(points.size() + 1));
+    }
+    return true;
+}
+
+std::optional<CZygFrameCoordMetaData> CZygMultiDimImage::FrameCoordMetaData(DimensionType::E type,
+                                                                           CZygMetaDataForFrameProperties& frameProps)
+{
+    switch (type) {
+    case DimensionType::DimensionType_Z:
+        return ViewOf(frameProps.ZCoordOfFrame());
+    case DimensionType::DimensionType_T:
+        return ViewOf(frameProps.TCoordOfFrame());
+    case DimensionType::DimensionType_L:
+        return ViewOf(frameProps.LCoordOfFrame());
+    default:
+        VORDAL_ASSERT_FAIL();
+    }
+}
+
+double CZygMultiDimImage::GetCoordValueFromFrameCoordMetaData(DimensionType::E type,
+                                                              const CZygFrameCoordMetaData& coord)
+{
+    VORDAL_ASSERT(coord.Value != nullptr);
+    return ConvertToVordaUnits(*coord.Value, NativeUnitsOfFrameCoord(type, coord), type);
+}
+
+const wchar_t* CZygMultiDimImage::NativeUnitsOfFrameCoord(DimensionType::E type, const CZygFrameCoordMetaData& coord)
+{
+    VORDAL_ASSERT(type == DimensionType::DimensionType_Z || type == kT || type == kL);
+    VORDAL_ASSERT(coord.Units != nullptr);
+    CheckLen(*coord.Units);
+    return coord.Units->Arr;
+}
+
+void CZygMultiDimImage::IfNeededUpdateGapBetweenPointsForUnevenlySpacedFrame(
+    CZygNonPixDimWithUnits_MetaData& dimMetaData)
+{
+    if (!(dimMetaData.GapBetweenPoints() == 0.0)) {
+        dimMetaData.ReMarkAsUnevelySpaced();
+    }
+}
+
+void CZygMultiDimImage::ValidateFirstPointVsCoordOfThisFrame(const CZygNonPixDimWithUnits_MetaData& dimMetaData,
+                                                             double coord)
+{
+    const double first = dimMetaData.FirstPoint();
+    if (dimMetaData.Points.empty() && first != CZygNonPixDimWithUnits_MetaData::kNoFirstPoint &&
+        !approximatelyEqual(first, coord)) {
+        VLOG("Warning:The input file has invalid data Or Optional fields may be present ");
+    }
+}
+
+void CZygMultiDimImage::ValidateConvertedCoordValueAndIfNeededAddToPoints(
+    CZygNonPixDimWithUnits_MetaData& dimMetaData, double coord, bool dontAddToPointsOfTDim)
+{
+    if (dimMetaData.DimType() == kT && dontAddToPointsOfTDim) {
+        return;
+    }
+    std::vector<double>& points = dimMetaData.Points;
+    if (Exists(points, coord)) {
+        return;
+    }
+    VORDAL_ASSERT(points.size() < CountOf(NumOfPointsPerDimWithoutDummyEles(), dimMetaData.DimType()));
+    // From the fourth point on, the order of the first two holds.
+    if (points.size() > 2) {
+        const bool ascending = points[1] > points[0];
+        VORDAL_ASSERT(ascending ? coord > points.back() : coord < points.back());
+    }
+    points.push_back(coord);
+}
+
+bool CZygMultiDimImage::FinalizeDimCacheUsingZygFieldForNumOfPointsPerDim(CZygDimMetaDatas& dimMetaDatas,
+                                                                        CDimensions& dimensions)
+{
+    const std::vector<DimensionType::E>& order = ExistenceAndIdxOfZygZtlcDims();
+    const size_t channelDims = Exists(order, kC) ? 1 : 0;
+    VORDAL_ASSERT(dimMetaDatas.size() == order.size() - channelDims);
+    const CNumOfPointsPerDim& counts = NumOfPointsPerDimWithoutDummyEles();
+    if (counts.size() != order.size()) {
+        VLOG("size of numOfPointsPerDim should not equal to  size of ExistenceAndIdxOfZygZtlcDims");
+    }
+    for (auto& [type, dimMetaData] : dimMetaDatas) {
+        if (!dimMetaData.Points.empty()) {
+            VLOG(kPointsFromFrames);
+        }
+        dimMetaData.NumOfPoints = CountOf(counts, type);
+        auto dimension = std::make_unique<CZygNonPixelDimensionWithUnits>(type, *this, dimMetaData);
+        CDimension*& slot = dimensions[type];
+        if (slot != nullptr) {
+            VLOG("Warnig : Element is already present");
+            delete slot;
+        }
+        slot = dimension.release();
+    }
     return true;
 }

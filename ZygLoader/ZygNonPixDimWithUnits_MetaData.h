@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommonImageAccess/Dimension/DimensionType.h"
+#include "CommonUtil/PluginOnly/ArrayStartAndSize.h"
 
 class CZygNonPixDimWithUnits_MetaData {
 public:
@@ -41,3 +42,10 @@ private:
 using CZygDimMetaDatas = std::map<DimensionType::E, CZygNonPixDimWithUnits_MetaData>;
 // Points per existing Z, T, L or C dimension.
 using CNumOfPointsPerDim = std::map<DimensionType::E, uint32_t>;
+
+// The value and unit fields of one frame's Z, T or L coordinate; either may
+// be absent (null).
+struct CZygFrameCoordMetaData {
+    double* Value = nullptr;
+    CArrayStartAndSize<wchar_t>* Units = nullptr;
+};

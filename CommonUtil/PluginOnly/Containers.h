@@ -62,3 +62,16 @@ void DeleteAllAndClear(Container& c)
     CallDeleteOnAllPointersIn(c);
     c.clear();
 }
+
+// A container that owns the pointers it holds until it goes, so that a
+// build failing or throwing halfway frees what it made; swap the contents
+// out to keep them.
+template <typename Container>
+struct OwnedPointers {
+    OwnedPointers() = default;
+    OwnedPointers(const OwnedPointers&) = delete;
+    OwnedPointers& operator=(const OwnedPointers&) = delete;
+    ~OwnedPointers() { DeleteAllAndClear(held); }
+
+    Container held;
+};

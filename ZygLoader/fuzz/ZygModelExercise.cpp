@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "CommonUtil/PluginOnly/Containers.h"
 #include "ZygLoader/ZYGFormat.h"
 #include "ZygLoader/ZygImgDoc.h"
 #include "ZygLoader/ZygMultiDimImage.h"
@@ -62,6 +63,31 @@ void ExerciseStack(CZygMultiDimImage& stack, ZygModelExerciseSummary& summary)
             stack.DumminessOfNumOfPointsPerDim();
         }
     });
+    OwnedPointers<CDimensions> dimensions;
+    Guarded(summary, [&] {
+        if (stack.DimensionHavingUnits_init(dimensions.held)) {
+            ++summary.dimensionsBuilt;
+        }
+    });
+    for (const auto& entry : dimensions.held) {
+        CDimension& dimension = *entry.second;
+        // Each question on its own: an assertion in one leaves the others
+        // to be asked.
+        Guarded(summary, [&] { dimension.NumOfPoints(); });
+        Guarded(summary, [&] { dimension.FirstPoint(); });
+        Guarded(summary, [&] {
+            if (dimension.HasEvenlySpacedPoints()) {
+                dimension.GapBetweenPoints();
+            }
+        });
+        Guarded(summary, [&] { dimension.Points(); });
+        Guarded(summary, [&] {
+            dimension.NativeUnits();
+            dimension.Units();
+        });
+    }
+    Guarded(summary, [&] { stack.PixelWidthOrHeight(true); });
+    Guarded(summary, [&] { stack.PixelWidthOrHeight(false); });
 }
 
 }  // namespace

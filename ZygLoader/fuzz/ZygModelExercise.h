@@ -2,7 +2,9 @@
 // Drives the image-stack model over one input: a container and optionally
 // one tile file, written into the given private folder. The document is
 // opened and, for each stack, the tile-data decision, the candidate lookup,
-// the dimension scan and the point matching run; then the document goes.
+// the dimension scan, the point matching and the dimension build run, and
+// every dimension is asked its points, gap and units; then the document
+// goes.
 // Used by the fuzz target and by the tests that replay its corpus.
 //
 // Input layout: byte 0 picks the tile file's name (0 to 5: a candidate
@@ -25,6 +27,7 @@ std::string ZygModelInput(const std::string& container, std::optional<uint8_t> t
 struct ZygModelExerciseSummary {
     size_t stacks = 0;
     size_t scanned = 0;
+    size_t dimensionsBuilt = 0;
     int internalErrors = 0;
 };
 

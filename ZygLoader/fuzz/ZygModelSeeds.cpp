@@ -1,19 +1,45 @@
 // Writes the seed corpus of ZygModelFuzzer from the tests' stack builders:
 // dimension layouts with their points lists, starts and steps in every
-// unit, stacks stored in TIFF directories and in each tile-file candidate.
+// unit, stacks stored in TIFF directories and in each tile-file candidate,
+// and the stacks of the dimension-build tests.
 //   ZygModelSeeds <folder>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include "ZygLoader/fuzz/ZygModelExercise.h"
+#include "ZygLoader/tests/ZygDimensionCases.h"
 #include "ZygLoader/tests/ZygStackBuilder.h"
 #include "tests/support/TempDir.h"
 
 using namespace vordal::zygtest;
 
 namespace {
+
+// "Z step 0, count 4" -> "z-step-0-count-4".
+std::string SeedName(const std::string& prefix, const char* caseName)
+{
+    std::string name = prefix;
+    for (const char* c = caseName; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) {
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+        } else if (name.back() != '-') {
+            name += '-';
+        }
+    }
+    return name;
+}
+
+// A case's container, with the tile-data file its first stack reads from.
+template <typename Case>
+std::string CaseInput(const Case& c)
+{
+    using vordal::zyg::ZygModelInput;
+    return c.store == Store::TileData ? ZygModelInput(ContainerOf(c), 0, TileDataFileBytes())
+                                      : ZygModelInput(ContainerOf(c));
+}
 
 Bytes One(std::vector<ZygField> children) { return StackContainer({Stack(1, std::move(children))}); }
 
@@ -68,6 +94,17 @@ int main(int argc, char** argv)
                         Stack(2, {tileFrame, DimOfMeaning(4), DimOfMeaning(2), PointsPerDim({3, 4})}),
                         Stack(7, {tileFrame, DimOfMeaning(2), Dimension({}), PointsPerDim({5, 1, 1})})}),
         0, std::string(64, '\0'));
+
+    // The tables of the dimension-build tests.
+    for (const UnitDimensionCase& c : UnitDimensionCases()) {
+        seeds[SeedName("units-", c.name)] = CaseInput(c);
+    }
+    for (const PixelSizeCase& c : PixelSizeCases()) {
+        seeds[SeedName("xy-size-", c.name)] = ZygModelInput(ContainerOf(c));
+    }
+    for (const BoundaryCase& c : BoundaryCases()) {
+        seeds[SeedName("xy-boundary-", c.name)] = CaseInput(c);
+    }
 
     for (const auto& [name, bytes] : seeds) {
         vordal::test::WriteFile(folder / name, bytes);

@@ -180,23 +180,26 @@ Bytes ContainerBytes(const ZygVolume& root, const ContainerHeader& header)
     return header.byteOrder + U16(header.magic) + U32(header.firstIfd) + VolumeBytes(root);
 }
 
-void AppendTiffDirectories(const std::filesystem::path& file, int count)
+void AppendTiffDirectories(const std::filesystem::path& file, int count, uint32_t width, uint32_t height)
 {
-    constexpr uint32_t kSide = 4;
+    constexpr uint32_t kShadeStep = 64;
     TIFF* tif = TIFFOpen(file.c_str(), "a");
     if (tif == nullptr) {
         throw std::runtime_error("libtiff cannot append to " + file.string());
     }
+    std::vector<unsigned char> row(width);
+    for (uint32_t x = 0; x < width; ++x) {
+        row[x] = static_cast<unsigned char>(x * kShadeStep);
+    }
     for (int d = 0; d < count; ++d) {
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kSide);
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, kSide);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
         TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, kSide);
-        unsigned char row[kSide] = {0, 64, 128, 255};
-        for (uint32_t y = 0; y < kSide; ++y) {
-            TIFFWriteScanline(tif, row, y, 0);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+        for (uint32_t y = 0; y < height; ++y) {
+            TIFFWriteScanline(tif, row.data(), y, 0);
         }
         TIFFWriteDirectory(tif);
     }

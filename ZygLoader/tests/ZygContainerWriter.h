@@ -101,9 +101,9 @@ struct ContainerHeader {
 // The TIFF header and the root volume at byte 8.
 Bytes ContainerBytes(const ZygVolume& root, const ContainerHeader& header = {});
 
-// Appends directories of small grey images through libtiff, which links
-// them into the header's directory chain.
-void AppendTiffDirectories(const std::filesystem::path& file, int count);
+// Appends directories of small grey images (width x height) through
+// libtiff, which links them into the header's directory chain.
+void AppendTiffDirectories(const std::filesystem::path& file, int count, uint32_t width = 4, uint32_t height = 4);
 
 // A container whose root holds `depth` volumes, each nested in the one
 // before (written without recursion).

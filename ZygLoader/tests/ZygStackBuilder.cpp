@@ -64,13 +64,21 @@ ZygField DimOfMeaning(int32_t meaning) { return Dimension({DimChannel(meaning, u
 
 ZygField PointsPerDim(const std::vector<uint32_t>& counts) { return Uint32s(2003, counts); }
 
-ZygField Frame(FrameStore store, uint32_t tiffIfd)
+ZygField Frame(FrameStore store, uint32_t tiffIfd, std::vector<ZygField> children, std::vector<ZygField> tileFields)
 {
-    if (store == FrameStore::TileFile) {
-        return Nested(2002, RootOf({Nested(2018, RootOf({}))}));
-    }
-    return Nested(2002, RootOf({WithSecondTag(Extended(2016, kTiffReferenceType), tiffIfd)}));
+    const ZygField where = store == FrameStore::TileFile
+                               ? Nested(2018, RootOf(std::move(tileFields)))
+                               : WithSecondTag(Extended(2016, kTiffReferenceType), tiffIfd);
+    children.insert(children.begin(), where);
+    return Nested(2002, RootOf(std::move(children)));
 }
+
+ZygField FrameProps(std::vector<ZygField> coords) { return Nested(2006, RootOf(std::move(coords))); }
+ZygField ZCoord(double value, std::u16string unit) { return ValueUnit(2014, value, std::move(unit)); }
+ZygField TCoord(double value, std::u16string unit) { return ValueUnit(2017, value, std::move(unit)); }
+ZygField LCoord(double value, std::u16string unit) { return ValueUnit(2041, value, std::move(unit)); }
+ZygField Boundary(const std::vector<int32_t>& xywh) { return Int32s(2053, xywh); }
+ZygField PixelFrameProps(std::vector<ZygField> fields) { return Nested(2037, RootOf(std::move(fields))); }
 
 ZygField Props(std::vector<ZygField> fields) { return Nested(2005, RootOf(std::move(fields))); }
 
@@ -136,6 +144,16 @@ ZygField ShowLayer(uint32_t stackIdx, int32_t stackId, std::vector<ZygField> fie
 Bytes CollectionContainer(std::vector<ZygField> children)
 {
     return ContainerBytes(RootOf({Nested(2000, RootOf(std::move(children)))}));
+}
+
+Bytes ShownStackContainer(std::vector<ZygField> stacks)
+{
+    std::vector<ZygField> layers;
+    for (size_t i = 0; i < stacks.size(); ++i) {
+        layers.push_back(ShowLayer(static_cast<uint32_t>(i), static_cast<int32_t>(stacks[i].secondTag.value_or(0))));
+    }
+    stacks.push_back(Flow(std::move(layers)));
+    return CollectionContainer(std::move(stacks));
 }
 
 }  // namespace vordal::zygtest

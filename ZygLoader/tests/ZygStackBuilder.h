@@ -33,8 +33,20 @@ ZygField DimOfMeaning(int32_t meaning);
 ZygField PointsPerDim(const std::vector<uint32_t>& counts);
 
 enum class FrameStore { TiffDirectory, TileFile };
-// A frame: a TIFF-directory field with the index, or a tile-data field.
-ZygField Frame(FrameStore store, uint32_t tiffIfd = 0);
+// A frame: a TIFF-directory field with the index, or a tile-data field
+// (holding tileFields); then the further children.
+ZygField Frame(FrameStore store, uint32_t tiffIfd = 0, std::vector<ZygField> children = {},
+               std::vector<ZygField> tileFields = {});
+// A frame's properties volume with its Z, T and L coordinate volumes.
+ZygField FrameProps(std::vector<ZygField> coords);
+// A coordinate volume: Z (2014), T (2017) or L (2041).
+ZygField ZCoord(double value, std::u16string unit = u"10^-6m^1");
+ZygField TCoord(double value, std::u16string unit = u"10^0s^1");
+ZygField LCoord(double value, std::u16string unit = u"10^-9m^1");
+// A pixel boundary: x, y, width, height.
+ZygField Boundary(const std::vector<int32_t>& xywh);
+// A pixel-frame properties volume with its fields.
+ZygField PixelFrameProps(std::vector<ZygField> fields);
 // The stack properties volume with the given fields.
 ZygField Props(std::vector<ZygField> fields);
 // A stack volume with its ID and children.
@@ -61,5 +73,7 @@ ZygField ShowLayer(uint32_t stackIdx, int32_t stackId, std::vector<ZygField> fie
 
 // A container whose image collection holds the given children.
 Bytes CollectionContainer(std::vector<ZygField> children);
+// A container whose stacks are all shown, in this order, by a display flow.
+Bytes ShownStackContainer(std::vector<ZygField> stacks);
 
 }  // namespace vordal::zygtest

@@ -89,7 +89,7 @@ TEST(ZygStack, LaterOperationsAreAssertionsUntilBuilt)
     EXPECT_THROW(set[0].GetCroppedLevelImageSize(0, rect), const char*);
     EXPECT_THROW(set[0].StageXPositionValue(), const char*);
     // Through the common model: a build the stack cannot do yet fails.
-    EXPECT_THROW(set[0].Dimensions(), const char*);
+    EXPECT_THROW(set[0].Channels(), const char*);
 }
 
 TEST(ZygStack, StackFolderBesideTheContainer)

@@ -8,6 +8,7 @@
 
 #include "ZygStackBuilder.h"
 #include "ZygTestSupport.h"
+#include "CommonUtil/PluginOnly/Containers.h"
 #include "ZygLoader/ZygMultiDimImage.h"
 
 namespace vordal::zygtest {
@@ -40,6 +41,17 @@ public:
     std::filesystem::path file;
     OpenResult opened;
     std::vector<std::unique_ptr<CZygMultiDimImage>> stacks;
+};
+
+// A stack's dimension build into a map of its own, freed with it.
+struct BuiltDimensions {
+    explicit BuiltDimensions(CZygMultiDimImage& stack) : built(stack.DimensionHavingUnits_init(owned.held)) {}
+
+    CDimension& operator[](DimensionType::E type) { return *map.at(type); }
+
+    OwnedPointers<CDimensions> owned;
+    CDimensions& map = owned.held;
+    const bool built;
 };
 
 // One stack with the given children (ID 1).

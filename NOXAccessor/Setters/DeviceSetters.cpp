@@ -36,18 +36,21 @@ AC_Result SetLaserParameter(CLaserParam& laser, const std::wstring& paramName, c
 const std::initializer_list<const wchar_t*> kLaserNames = {L"enable", L"wavelength", L"power", L"transmissivity"};
 const std::initializer_list<const wchar_t*> kDetectorNames = {L"hv", L"gain", L"offset"};
 
-// The brightness-adjustment record of the request's "zId" (its number as
-// the key) with its Z id text set. A known name without a value changes
-// nothing; an unknown one still leaves the text set.
-CBrightnessAdjustmentInfo* BrightnessAdjustmentOf(tagAREA_PROPERTY_HANDLE* handle, const std::string& zText,
-                                                  bool known, const AC_VALUE* values, int count)
+// The brightness-adjustment record of the request's "zId" (its number is
+// the key) with its Z id text set, and the request's id of the detector or
+// laser inside it. A known name without a value changes nothing; an unknown
+// one still leaves the text set. Not 0: the call's result.
+AC_Result BrightnessAdjustmentTarget(tagAREA_PROPERTY_HANDLE* handle, const char* idName, bool known,
+                                     const AC_VALUE* values, int count, CBrightnessAdjustmentInfo*& info,
+                                     std::string& id)
 {
-    if (known && !HasScalarValue(values, count)) {
-        return nullptr;
-    }
-    CBrightnessAdjustmentInfo& info = ModelOf(handle).GetBrightnessAdjustmentInfo(static_cast<double>(ToNum(zText)));
-    info.id = zText;
-    return &info;
+    std::string zText;
+    const AC_Result found = GetInputAreaProperties(handle, {{"zId", &zText}, {idName, &id}});
+    if (found != AC_RESULT_SUCCESS) return found;
+    if (known && !HasScalarValue(values, count)) return AC_RESULT_INVALID_PARAM;
+    info = &ModelOf(handle).GetBrightnessAdjustmentInfo(static_cast<double>(ToNum(zText)));
+    info->id = zText;
+    return known ? AC_RESULT_SUCCESS : kUnknownName;
 }
 
 // One row of the automatic-exposure table: the type the value must carry.
@@ -89,16 +92,11 @@ AC_Result AC_SetPropertyXmlBrightnessAdjustmentDetectorInfo(tagAREA_PROPERTY_HAN
                                                             const std::wstring& paramName, const AC_VALUE* values,
                                                             int count, const wchar_t* /*action*/)
 {
-    std::string zText;
+    CBrightnessAdjustmentInfo* info = nullptr;
     std::string channelId;
-    AC_Result result = GetInputAreaProperty(handle, "zId", zText);
-    if (result == AC_RESULT_SUCCESS) result = GetInputAreaProperty(handle, "channelId", channelId);
-    if (result != AC_RESULT_SUCCESS) return result;
-
-    const bool known = IsOneOf(paramName, kDetectorNames);
-    CBrightnessAdjustmentInfo* info = BrightnessAdjustmentOf(handle, zText, known, values, count);
-    if (info == nullptr) return AC_RESULT_INVALID_PARAM;
-    if (!known) return kUnknownName;
+    const AC_Result target = BrightnessAdjustmentTarget(handle, "channelId", IsOneOf(paramName, kDetectorNames),
+                                                        values, count, info, channelId);
+    if (target != AC_RESULT_SUCCESS) return target;
     CPmtParam& detector = info->pmtParams[channelId];
     if (paramName == L"hv") return SetScalar(values, count, detector.hv);
     if (paramName == L"gain") return SetScalar(values, count, detector.gain);
@@ -109,16 +107,11 @@ AC_Result AC_SetPropertyXmlBrightnessAdjustmentLaserInfo(tagAREA_PROPERTY_HANDLE
                                                          const std::wstring& paramName, const AC_VALUE* values,
                                                          int count, const wchar_t* /*action*/)
 {
-    std::string zText;
+    CBrightnessAdjustmentInfo* info = nullptr;
     std::string laserId;
-    AC_Result result = GetInputAreaProperty(handle, "zId", zText);
-    if (result == AC_RESULT_SUCCESS) result = GetInputAreaProperty(handle, "laserId", laserId);
-    if (result != AC_RESULT_SUCCESS) return result;
-
-    const bool known = IsOneOf(paramName, kLaserNames);
-    CBrightnessAdjustmentInfo* info = BrightnessAdjustmentOf(handle, zText, known, values, count);
-    if (info == nullptr) return AC_RESULT_INVALID_PARAM;
-    if (!known) return kUnknownName;
+    const AC_Result target = BrightnessAdjustmentTarget(handle, "laserId", IsOneOf(paramName, kLaserNames), values,
+                                                        count, info, laserId);
+    if (target != AC_RESULT_SUCCESS) return target;
     return SetLaserParameter(info->laserParams[laserId], paramName, values, count);
 }
 

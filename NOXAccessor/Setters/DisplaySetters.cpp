@@ -107,9 +107,8 @@ AC_Result AC_SetPropertyXmlAnnotationOverlayItemInfo(tagAREA_PROPERTY_HANDLE* ha
 {
     std::string layer;
     std::string objectId;
-    AC_Result result = GetInputAreaProperty(handle, "layer", layer);
-    if (result == AC_RESULT_SUCCESS) result = GetInputAreaProperty(handle, "objectId", objectId);
-    if (result != AC_RESULT_SUCCESS) return result;
+    const AC_Result found = GetInputAreaProperties(handle, {{"layer", &layer}, {"objectId", &objectId}});
+    if (found != AC_RESULT_SUCCESS) return found;
     if (!HasScalarValue(values, count)) return AC_RESULT_INVALID_PARAM;
     CNOXXmlGenerator& model = ModelOf(handle);
     // Exactly "TOP"; every other layer text means the middle layer.
@@ -123,9 +122,8 @@ AC_Result AC_SetPropertyXmlLutInfo(tagAREA_PROPERTY_HANDLE* handle, const std::w
 {
     std::string channelId;
     std::string planeName;
-    AC_Result result = GetInputAreaProperty(handle, "channelId", channelId);
-    if (result == AC_RESULT_SUCCESS) result = GetInputAreaProperty(handle, "planeName", planeName);
-    if (result != AC_RESULT_SUCCESS) return result;
+    const AC_Result found = GetInputAreaProperties(handle, {{"channelId", &channelId}, {"planeName", &planeName}});
+    if (found != AC_RESULT_SUCCESS) return found;
     if (!HasScalarValue(values, count)) return AC_RESULT_INVALID_PARAM;
     // An id ending in "_ref" selects the reference image's LUTs.
     CLutData& lut = ModelOf(handle).GetLut(channelId);

@@ -50,6 +50,16 @@ std::vector<std::string> ReadTypedStrings(const AC_VALUE* values, int count)
     return texts;
 }
 
+AC_Result GetInputAreaProperties(const tagAREA_PROPERTY_HANDLE* handle,
+                                 std::initializer_list<std::pair<const char*, std::string*>> parameters)
+{
+    for (const auto& [name, value] : parameters) {
+        const AC_Result result = GetInputAreaProperty(handle, name, *value);
+        if (result != AC_RESULT_SUCCESS) return result;
+    }
+    return AC_RESULT_SUCCESS;
+}
+
 std::string WithoutReferenceSuffix(const std::string& text)
 {
     if (EndsWith(text, kReferenceSuffix)) {

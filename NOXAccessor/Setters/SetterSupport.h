@@ -1,7 +1,9 @@
 #pragma once
 // What the setters share: the model behind a handle and the checked reads of
 // value lists.
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Accessor/AccessorInterface.h"
@@ -46,6 +48,11 @@ bool ReadStringList(const AC_VALUE* values, int count, std::vector<std::string>&
 // Every element as a string with the typed read (a wrong type is the
 // assertion), all read before out changes.
 std::vector<std::string> ReadTypedStrings(const AC_VALUE* values, int count);
+
+// Reads the request parameters in the order given; the first one missing
+// ends the reads with 1.
+AC_Result GetInputAreaProperties(const tagAREA_PROPERTY_HANDLE* handle,
+                                 std::initializer_list<std::pair<const char*, std::string*>> parameters);
 
 // text without the ending "_ref", when it has one.
 std::string WithoutReferenceSuffix(const std::string& text);

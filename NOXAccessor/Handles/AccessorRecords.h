@@ -215,6 +215,7 @@ struct tagAREA_HANDLE {
     std::map<std::wstring, std::string> map_lut_cache;  // channel id as asked to its LUT text
     // Shared with the file: see tagFILE_HANDLE::shared_source.
     std::shared_ptr<NoxSharedSource> shared_source;
+    int32_t nref_lsm_or_camera = -1;
 };
 
 struct tagIMAGE_HANDLE {

@@ -35,12 +35,35 @@ int GetPoints(const AC_VALUE* values, int count, RoiRecord& roi)
     return count;
 }
 
-// Sets the ROI record's field named by the parameter from the values:
-// 1 (record unchanged) for a null or empty value list, 6 for a parameter
-// the record has no field for.
+// Replaces the record's points by the count point values; an empty list
+// empties them. 1 (record unchanged) for a negative count or a null list
+// with entries; a value that is no point is the assertion before any point
+// goes.
+template <typename Record>
+AC_Result ReplacePoints(const AC_VALUE* values, int count, Record& record)
+{
+    if (count < 0 || (values == nullptr && count > 0)) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    for (int i = 0; i < count; ++i) {
+        AC_POINT unused{};
+        GetValue(&values[i], unused);
+    }
+    record.points.clear();
+    GetPoints(values, count, record);
+    return AC_RESULT_SUCCESS;
+}
+
+// Sets the ROI record's field named by the parameter from the values: 1
+// (record unchanged) for a scalar without a value or an unreadable list, 6
+// for a parameter the record has no field for. "data" replaces the points
+// with the whole list; an empty list empties them.
 template <typename RoiRecord>
 AC_Result SetRoiData(RoiRecord& roi, const std::wstring& name, const AC_VALUE* values, int count)
 {
+    if (name == L"data") {
+        return ReplacePoints(values, count, roi);
+    }
     if (values == nullptr || count <= 0) {
         return AC_RESULT_INVALID_PARAM;
     }
@@ -52,14 +75,6 @@ AC_Result SetRoiData(RoiRecord& roi, const std::wstring& name, const AC_VALUE* v
         GetValue(values, roi.shape);
     } else if (name == L"rotation") {
         GetValue(values, roi.rotation);
-    } else if (name == L"data") {
-        // Checked before the old points go, so a bad list changes nothing.
-        for (int i = 0; i < count; ++i) {
-            AC_POINT unused{};
-            GetValue(&values[i], unused);
-        }
-        roi.points.clear();
-        GetPoints(values, count, roi);
     } else if (name == L"objectId") {
         GetValue(values, roi.objectId);
     } else if (name == L"transmissivity") {

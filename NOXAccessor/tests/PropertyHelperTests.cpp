@@ -333,13 +333,22 @@ TEST(SetRoiData, RefusalsChangeNothing)
     EXPECT_EQ(SetRoiData(roi, L"colour", &name, 1), AC_RESULT_UNSUPPORTED_OPERATION);
     EXPECT_EQ(SetRoiData(roi, L"name", nullptr, 1), AC_RESULT_INVALID_PARAM);
     EXPECT_EQ(SetRoiData(roi, L"name", &name, 0), AC_RESULT_INVALID_PARAM);
-    EXPECT_EQ(SetRoiData(roi, L"data", nullptr, 0), AC_RESULT_INVALID_PARAM);
+    EXPECT_EQ(SetRoiData(roi, L"data", nullptr, 1), AC_RESULT_INVALID_PARAM);
     // A list whose second entry is no point is an assertion before any point goes.
     const AC_VALUE mixed[] = {Point(1, 2), Integer(3)};
+    EXPECT_EQ(SetRoiData(roi, L"data", mixed, -1), AC_RESULT_INVALID_PARAM);
     EXPECT_THROW(SetRoiData(roi, L"data", mixed, 2), const char*);
     EXPECT_EQ(roi.name, "kept");
     ASSERT_EQ(roi.points.size(), 1u);
     EXPECT_EQ(roi.points[0].x, 1);
+}
+
+TEST(SetRoiData, AnEmptyPointListEmptiesThePoints)
+{
+    TestRoi roi;
+    roi.points = {TestPoint(1, 1), TestPoint(2, 2)};
+    EXPECT_EQ(SetRoiData(roi, L"data", nullptr, 0), AC_RESULT_SUCCESS);
+    EXPECT_TRUE(roi.points.empty());
 }
 
 TEST(SetFrameAdditionalData, NumbersBecomeTheScales)

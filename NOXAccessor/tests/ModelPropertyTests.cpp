@@ -237,11 +237,13 @@ TEST(ModelValues, Protocol)
     EXPECT_EQ(_AC_GetPropertyValue(handle, L"name", &untouched, 1, &count), AC_RESULT_ILLEGAL_STATE);
     channel.record().strkey = L"ChannelInfo";
 
-    // The families still to come answer "unsupported", for every spelling.
-    for (const wchar_t* key : {L"WorkInfo", L"workinfo"}) {
+    // Every spelling the gate serves is answered as "WorkInfo".
+    for (const wchar_t* key : {L"WorkInfo", L"Workinfo", L"workinfo", L"workInfo"}) {
         const AreaProperty work(area.handle(), key);
         ASSERT_EQ(work.result(), AC_RESULT_SUCCESS);
-        EXPECT_EQ(Ask(&work.record(), L"name").result, AC_RESULT_UNSUPPORTED_OPERATION) << key;
+        const Answer answer = Ask(&work.record(), L"name");
+        EXPECT_EQ(answer.result, AC_RESULT_SUCCESS) << key;
+        EXPECT_EQ(answer.count, 1) << key;
     }
 }
 

@@ -10,10 +10,6 @@ using namespace vordal::test;
 
 namespace {
 
-const AC_Result kOk = AC_RESULT_SUCCESS;
-const AC_Result kAbsent = AC_RESULT_PROPERTY_NOT_FOUND;
-const AC_Result kRefused = AC_RESULT_INVALID_PARAM;
-
 void FillLsm(CNOXXmlGenerator& model)
 {
     CImageInfoData info = model.GetImageInfo(NOX_XML_IMAGE_MAIN);
@@ -166,11 +162,8 @@ TEST(ModelDeviceValues, GeneratedCameraImage)
               });
     // The camera's mode, whatever the channel, once the channel exists.
     area.area().xml_generator.strExposureMode() = "Manual";
-    const AreaProperty exposure(area.handle(), L"CameraAeInfo", ch2);
-    ASSERT_EQ(exposure.result(), AC_RESULT_SUCCESS);
-    EXPECT_EQ(exposure.Text(L"exposureMode"), L"Manual");
-    exposure.record().strparam_value = L"CH9";
-    const Answer unknown = Ask(&exposure.record(), L"exposureMode");
+    CheckRows(area.handle(), {{L"CameraAeInfo", ch2, L"exposureMode", kOk, 1, {L"Manual"}}});
+    const Answer unknown = AskAsOtherId(area.handle(), L"CameraAeInfo", ch2, L"CH9", L"exposureMode");
     EXPECT_EQ(unknown.result, kRefused);
     EXPECT_EQ(unknown.count, 0);
 }
@@ -222,10 +215,7 @@ TEST(ModelDeviceValues, DevicesTheModelLacks)
         SCOPED_TRACE(row.key);
         ImageSetArea area(GeneratedSpec(FillLsm), AC_OM_READ);
         if (row.text != nullptr) SetImageProperties(area.area(), *row.text);
-        const AreaProperty property(area.handle(), row.key, row.params);
-        ASSERT_EQ(property.result(), AC_RESULT_SUCCESS);
-        property.record().strparam_value = L"NONE";
-        const Answer answer = Ask(&property.record(), row.parameter);
+        const Answer answer = AskAsOtherId(area.handle(), row.key, row.params, L"NONE", row.parameter);
         EXPECT_EQ(answer.result, kRefused);
         EXPECT_EQ(answer.count, 0);
     }

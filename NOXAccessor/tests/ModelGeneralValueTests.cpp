@@ -9,10 +9,6 @@ using namespace vordal::test;
 
 namespace {
 
-const AC_Result kOk = AC_RESULT_SUCCESS;
-const AC_Result kAbsent = AC_RESULT_PROPERTY_NOT_FOUND;
-const AC_Result kRefused = AC_RESULT_INVALID_PARAM;
-
 void FillSlide(CNOXXmlGenerator& model)
 {
     model.GetGeneral().creationDateTime = "2021-03-02T00:00:05+09:00";

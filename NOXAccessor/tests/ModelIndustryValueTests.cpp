@@ -9,10 +9,6 @@ using namespace vordal::test;
 
 namespace {
 
-const AC_Result kOk = AC_RESULT_SUCCESS;
-const AC_Result kAbsent = AC_RESULT_PROPERTY_NOT_FOUND;
-const AC_Result kRefused = AC_RESULT_INVALID_PARAM;
-
 std::string Element(const std::string& name, const std::string& text)
 {
     return "<" + name + ">" + text + "</" + name + ">";
@@ -106,10 +102,7 @@ TEST(ModelIndustryValues, SettingsFamilies)
                   {L"INDUSTRY_ShaddingCorrection", {}, L"ShadingEnabled", kRefused, -1, {}},
               });
     // An intensity channel the model lacks, asked on a known one's handle.
-    const AreaProperty intensity(area.handle(), L"INDUSTRY_IntensityInfo", ch1);
-    ASSERT_EQ(intensity.result(), AC_RESULT_SUCCESS);
-    intensity.record().strparam_value = L"CH9";
-    const Answer unknown = Ask(&intensity.record(), L"IntensityMax");
+    const Answer unknown = AskAsOtherId(area.handle(), L"INDUSTRY_IntensityInfo", ch1, L"CH9", L"IntensityMax");
     EXPECT_EQ(unknown.result, kRefused);
     EXPECT_EQ(unknown.count, 0);
 }

@@ -170,6 +170,25 @@ inline void CheckRows(AC_HAREA area, const std::vector<ValueRow>& rows)
     }
 }
 
+// The results the value tables expect most.
+inline constexpr AC_Result kOk = AC_RESULT_SUCCESS;
+inline constexpr AC_Result kAbsent = AC_RESULT_PROPERTY_NOT_FOUND;
+inline constexpr AC_Result kRefused = AC_RESULT_INVALID_PARAM;
+
+// A request on a model handle made for one id, asked once the handle's
+// identifier names another (one the model lacks).
+inline Answer AskAsOtherId(AC_HAREA area, const wchar_t* key, const Params& params, const wchar_t* otherId,
+                           const wchar_t* parameter)
+{
+    const AreaProperty property(area, key, params);
+    EXPECT_EQ(property.result(), AC_RESULT_SUCCESS);
+    if (property.result() != AC_RESULT_SUCCESS) {
+        return {};
+    }
+    property.record().strparam_value = otherId;
+    return Ask(&property.record(), parameter);
+}
+
 // Replaces the area's image-properties text (for what the generator never
 // writes).
 inline void SetImageProperties(tagAREA_HANDLE& area, const std::string& text)

@@ -18,7 +18,8 @@ std::string DailyCheck(const std::string& lensTypeId)
 {
     return "<trmCommonimage:dailyCheck>" + lensTypeId + Element("trmCommonimage:revolverNumber", "3") +
            Element("trmCommonimage:zComment", "z ok") +
-           Element("trmCommonimage:x", Element("trmCommonimage:count", "12") + Element("trmCommonimage:sigma", "0.5") +
+           Element("trmCommonimage:x", Element("trmCommonimage:count", "12") +
+                                           Element("trmCommonimage:sigma", "0.5") +
                                            Element("trmCommonimage:line", "L2")) +
            Element("trmCommonimage:z", Element("trmCommonimage:mode", "Fine") + Element("trmCommonimage:zRange", "2.5") +
                                            Element("trmCommonimage:judge", "OK")) +

@@ -64,7 +64,10 @@ const DyeingKind kImmunostaining = {{L"dyeingMethodName", L"remark", L"primaryAn
 const DyeingKind kOtherDyeing = {
     {L"dyeingMethodName", L"remark", L"concentration"}, L"BIO_OtherParam", L"dyeingId", L"Other"};
 
-bool IsNewForm(const CNOXXmlGenerator& model) { return model.isBIOPropertyKeyPresent(L"QDChannel", L"New_ExperimentInfo"); }
+bool IsNewForm(const CNOXXmlGenerator& model)
+{
+    return model.isBIOPropertyKeyPresent(L"QDChannel", L"New_ExperimentInfo");
+}
 
 const Text* FindText(const wchar_t* name)
 {
@@ -76,7 +79,7 @@ const Text* FindText(const wchar_t* name)
 
 AC_Result DyeingParameter(const ModelAnswer& answer, const DyeingKind& kind)
 {
-    const CNOXXmlGenerator& model = answer.model();
+    CNOXXmlGenerator& model = answer.model();
     const bool newForm = IsNewForm(model);
     if (newForm) {
         bool accepted = false;
@@ -88,7 +91,7 @@ AC_Result DyeingParameter(const ModelAnswer& answer, const DyeingKind& kind)
     if (!model.isBIOPropertyKeyPresent(kind.presenceKey, kind.presenceParameter)) {
         return answer.None(AC_RESULT_PROPERTY_NOT_FOUND);
     }
-    const CQDExperimentInfo info = answer.model().GetQDExperimentInfo();
+    const CQDExperimentInfo info = model.GetQDExperimentInfo();
     if (!CheckDyeingMethod(info, kind.dyeingMethod)) {
         return answer.None(AC_RESULT_PROPERTY_NOT_FOUND);
     }

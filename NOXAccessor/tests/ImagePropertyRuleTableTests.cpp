@@ -234,8 +234,9 @@ const RuleRow kRows[] = {
     {"SystemInfoNotStored", &CameraText, L"SystemInfo", {}, L"userName", Gives({S(L"")}), SameOnModel()},
     {"WorkInfoSampleName", &LsmText, L"WorkInfo", {}, L"sampleName", Gives({S(L"Sample A")}), SameOnModel()},
     {"WorkInfoName", &LsmText, L"WorkInfo", {}, L"name", Gives({S(L"Scan 1")}), SameOnModel()},
+    // The model road asks no presence: an absent name is an empty one.
     {"WorkInfoNoGeneral", &BareText, L"WorkInfo", {}, L"name", Fails(AC_RESULT_DESERIALIZED_ELEMENT_EMPTY),
-     ModelGives(Fails(AC_RESULT_PROPERTY_NOT_FOUND))},
+     ModelGives(Gives({S(L"")}))},
     // Optics and calibration.
     {"ObjectiveLensName", &LsmText, L"ObjectiveLensInfo", {}, L"name", Gives({S(L"UPLSAPO 20X")}), SameOnModel()},
     {"ObjectiveLensMagnification", &LsmText, L"ObjectiveLensInfo", {}, L"magnification", Gives({D(20)}),
@@ -302,12 +303,14 @@ const RuleRow kRows[] = {
      Fails(AC_RESULT_DESERIALIZED_ELEMENT_EMPTY), RuleOnly()},
 };
 
-// The keys whose model values have landed; the model answers the other
-// keys of this table once their families do.
+// The keys of this table that the model road answers.
 bool ModelAnswersKey(const std::wstring& key)
 {
-    for (const wchar_t* landed : {L"ImageSize", L"Axes", L"AxisInfo", L"AcquisitionAxes", L"AcquisitionAxisInfo",
-                                  L"PixelLength"}) {
+    for (const wchar_t* landed :
+         {L"ImageSize", L"Axes", L"AxisInfo", L"AcquisitionAxes", L"AcquisitionAxisInfo", L"PixelLength",
+          L"AcquireInfo", L"CreationDateTime", L"UpdateDateTime", L"UpdateDataTime", L"UserComment", L"SystemInfo",
+          L"WorkInfo", L"ObjectiveLensInfo", L"PixelCalibration", L"UserPixelCalibration", L"XYStagePosition",
+          L"OpticalZoom"}) {
         if (key == landed) {
             return true;
         }

@@ -5,6 +5,7 @@
 // the accessor's own property entry points.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,7 +20,7 @@ namespace vordal::test {
 
 using Params = std::vector<std::pair<std::wstring, std::wstring>>;
 // One typed value as a test expects it.
-using Expected = std::variant<int, double, std::wstring, AC_POINT>;
+using Expected = std::variant<int, double, std::wstring, AC_POINT, CMN_RECT>;
 
 inline std::shared_ptr<CNOXXmlGenerator> ChannelAxisLutModel(const NoxImageSetSpec& spec)
 {
@@ -64,6 +65,27 @@ inline std::shared_ptr<CNOXXmlGenerator> ChannelAxisLutModel(const NoxImageSetSp
     return model;
 }
 
+// A one-channel ("CH1") image set without axes whose sections the generator
+// makes from the image-set model as fill completes it.
+inline NoxImageSetSpec GeneratedSpec(const std::function<void(CNOXXmlGenerator&)>& fill)
+{
+    NoxImageSetSpec spec;
+    spec.channels = {{"CH1"}};
+    spec.axes.clear();
+    auto model = std::make_shared<CNOXXmlGenerator>();
+    FillImageSetModel(spec, *model);
+    fill(*model);
+    spec.model = model;
+    return spec;
+}
+
+// An image-properties text of the laser-scanning kind around body.
+inline std::string ImagePropertiesText(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><lsmimage:imageProperties>" + body +
+           "</lsmimage:imageProperties>";
+}
+
 inline NoxImageSetSpec ChannelAxisLutSpec()
 {
     NoxImageSetSpec spec;
@@ -95,6 +117,11 @@ inline bool Matches(const AC_VALUE& value, const Expected& expected)
     if (const AC_POINT* p = std::get_if<AC_POINT>(&expected)) {
         return value.nType == AC_VT_POINT && value.value.point.x == p->x && value.value.point.y == p->y;
     }
+    if (const CMN_RECT* r = std::get_if<CMN_RECT>(&expected)) {
+        const CMN_RECT& v = value.value.rRect;
+        return value.nType == AC_VT_RECT && v.x == r->x && v.y == r->y && v.width == r->width &&
+               v.height == r->height;
+    }
     return value.nType == AC_VT_STRING && value.value.pszString != nullptr &&
            std::get<std::wstring>(expected) == value.value.pszString;
 }
@@ -106,9 +133,60 @@ inline bool Same(const Expected& a, const Expected& b)
         const AC_POINT& q = std::get<AC_POINT>(b);
         return p->x == q.x && p->y == q.y;
     }
+    if (const CMN_RECT* r = std::get_if<CMN_RECT>(&a)) {
+        const CMN_RECT& q = std::get<CMN_RECT>(b);
+        return r->x == q.x && r->y == q.y && r->width == q.width && r->height == q.height;
+    }
     if (const int* i = std::get_if<int>(&a)) return *i == std::get<int>(b);
     if (const double* d = std::get_if<double>(&a)) return *d == std::get<double>(b);
     return std::get<std::wstring>(a) == std::get<std::wstring>(b);
+}
+
+// One value request and what it must answer.
+struct ValueRow {
+    const wchar_t* key;
+    Params params;
+    const wchar_t* parameter;
+    AC_Result result;
+    int count;  // -1: untouched
+    std::vector<Expected> values;
+};
+
+// Each row through _AC_GetAreaProperty (a model handle) and
+// _AC_GetPropertyValue: result, count and the values written.
+inline void CheckRows(AC_HAREA area, const std::vector<ValueRow>& rows)
+{
+    for (const ValueRow& row : rows) {
+        SCOPED_TRACE(std::wstring(row.key) + L"/" + row.parameter);
+        const AreaProperty property(area, row.key, row.params);
+        ASSERT_EQ(property.result(), AC_RESULT_SUCCESS);
+        ASSERT_EQ(property.record().ptns_result, nullptr);
+        const Answer answer = Ask(&property.record(), row.parameter);
+        EXPECT_EQ(answer.result, row.result);
+        EXPECT_EQ(answer.count, row.count);
+        for (size_t i = 0; i < row.values.size() && i < answer.values.size(); ++i) {
+            EXPECT_TRUE(Matches(answer.values[i], row.values[i])) << "value " << i;
+        }
+    }
+}
+
+// The results the value tables expect most.
+inline constexpr AC_Result kOk = AC_RESULT_SUCCESS;
+inline constexpr AC_Result kAbsent = AC_RESULT_PROPERTY_NOT_FOUND;
+inline constexpr AC_Result kRefused = AC_RESULT_INVALID_PARAM;
+
+// A request on a model handle made for one id, asked once the handle's
+// identifier names another (one the model lacks).
+inline Answer AskAsOtherId(AC_HAREA area, const wchar_t* key, const Params& params, const wchar_t* otherId,
+                           const wchar_t* parameter)
+{
+    const AreaProperty property(area, key, params);
+    EXPECT_EQ(property.result(), AC_RESULT_SUCCESS);
+    if (property.result() != AC_RESULT_SUCCESS) {
+        return {};
+    }
+    property.record().strparam_value = otherId;
+    return Ask(&property.record(), parameter);
 }
 
 // Replaces the area's image-properties text (for what the generator never
@@ -191,6 +269,8 @@ inline Expected Typed(const AC_VALUE& value)
         return value.value.dDouble;
     case AC_VT_POINT:
         return value.value.point;
+    case AC_VT_RECT:
+        return value.value.rRect;
     default:
         return std::wstring(value.value.pszString != nullptr ? value.value.pszString : L"");
     }

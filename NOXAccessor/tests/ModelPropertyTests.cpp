@@ -72,35 +72,9 @@ const std::string kPhotonProperties = R"(<?xml version="1.0" encoding="UTF-8"?>
   </commonimage:acquisition>
 </lsmimage:imageProperties>)";
 
-// One value request and what it must answer.
-struct ValueRow {
-    const wchar_t* key;
-    Params params;
-    const wchar_t* parameter;
-    AC_Result result;
-    int count;  // -1: untouched
-    std::vector<Expected> values;
-};
-
 // A reference-image-information body without groups; the tests' merge
 // answers the channels.
 std::string EmptyReferenceBody() { return std::string(4, '\0'); }
-
-void CheckRows(AC_HAREA area, const std::vector<ValueRow>& rows)
-{
-    for (const ValueRow& row : rows) {
-        SCOPED_TRACE(std::wstring(row.key) + L"/" + row.parameter);
-        const AreaProperty property(area, row.key, row.params);
-        ASSERT_EQ(property.result(), AC_RESULT_SUCCESS);
-        ASSERT_EQ(property.record().ptns_result, nullptr);
-        const Answer answer = Ask(&property.record(), row.parameter);
-        EXPECT_EQ(answer.result, row.result);
-        EXPECT_EQ(answer.count, row.count);
-        for (size_t i = 0; i < row.values.size() && i < answer.values.size(); ++i) {
-            EXPECT_TRUE(Matches(answer.values[i], row.values[i])) << "value " << i;
-        }
-    }
-}
 
 }  // namespace
 
@@ -237,11 +211,13 @@ TEST(ModelValues, Protocol)
     EXPECT_EQ(_AC_GetPropertyValue(handle, L"name", &untouched, 1, &count), AC_RESULT_ILLEGAL_STATE);
     channel.record().strkey = L"ChannelInfo";
 
-    // The families still to come answer "unsupported", for every spelling.
-    for (const wchar_t* key : {L"WorkInfo", L"workinfo"}) {
+    // Every spelling the gate serves is answered as "WorkInfo".
+    for (const wchar_t* key : {L"WorkInfo", L"Workinfo", L"workinfo", L"workInfo"}) {
         const AreaProperty work(area.handle(), key);
         ASSERT_EQ(work.result(), AC_RESULT_SUCCESS);
-        EXPECT_EQ(Ask(&work.record(), L"name").result, AC_RESULT_UNSUPPORTED_OPERATION) << key;
+        const Answer answer = Ask(&work.record(), L"name");
+        EXPECT_EQ(answer.result, AC_RESULT_SUCCESS) << key;
+        EXPECT_EQ(answer.count, 1) << key;
     }
 }
 

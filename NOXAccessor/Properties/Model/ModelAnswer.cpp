@@ -60,6 +60,11 @@ AC_Result ModelAnswer::Point(int x, int y) const
     return One(AC_VT_POINT, [x, y](AC_VALUE& out) { out.value.point = {x, y}; });
 }
 
+AC_Result ModelAnswer::Rect(const CMN_RECT& rect) const
+{
+    return One(AC_VT_RECT, [&rect](AC_VALUE& out) { out.value.rRect = rect; });
+}
+
 AC_Result ModelAnswer::Constant(const wchar_t* text) const
 {
     return One(AC_VT_STRING, [text](AC_VALUE& out) { out.value.pszString = text; });

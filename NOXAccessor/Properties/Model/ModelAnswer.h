@@ -54,6 +54,7 @@ public:
     AC_Result Integer(int value) const;
     AC_Result Double(double value) const;
     AC_Result Point(int x, int y) const;
+    AC_Result Rect(const CMN_RECT& rect) const;
     AC_Result Utf8(const std::string& text) const { return Strings({text}); }
     AC_Result Wide(const std::wstring& text) const { return WideStrings({text}); }
     // A constant text of the library, neither copied nor listed in vvalues.
@@ -61,6 +62,14 @@ public:
     // A list of texts, one AC_VT_STRING value each.
     AC_Result Strings(const std::vector<std::string>& texts) const;
     AC_Result WideStrings(const std::vector<std::wstring>& texts) const;
+
+    // Hands the request on, arguments unchanged, to a reader with the
+    // value entry point's own signature.
+    template <typename Reader>
+    AC_Result Forward(Reader&& reader) const
+    {
+        return reader(&m_handle, m_parameter, m_values, m_capacity, m_count);
+    }
 
 private:
     // Stores the count; 0 with nothing more to do (count query) or 10,
@@ -91,6 +100,28 @@ AC_Result ChannelValues(const ModelAnswer& answer);
 AC_Result AxisValues(const ModelAnswer& answer);
 AC_Result LutValues(const ModelAnswer& answer);
 AC_Result AcquireInfoValues(const ModelAnswer& answer);
+AC_Result OpticalZoomValues(const ModelAnswer& answer);
+AC_Result PixelCalibrationValues(const ModelAnswer& answer);
+AC_Result ObjectiveLensValues(const ModelAnswer& answer);
+AC_Result StagePositionValues(const ModelAnswer& answer);
+AC_Result ScannerSettingsValues(const ModelAnswer& answer);
+AC_Result AccumulateKalmanCountValues(const ModelAnswer& answer);
+AC_Result PmtValues(const ModelAnswer& answer);
+AC_Result LaserValues(const ModelAnswer& answer);
+AC_Result CameraFilterValues(const ModelAnswer& answer);
+AC_Result CameraWhiteBalanceValues(const ModelAnswer& answer);
+AC_Result CameraAeValues(const ModelAnswer& answer);
+AC_Result IndustrySettingValues(const ModelAnswer& answer);
+AC_Result IndustryIntensityValues(const ModelAnswer& answer);
+AC_Result IndustryHeightValues(const ModelAnswer& answer);
+AC_Result IndustryDailyCheckValues(const ModelAnswer& answer);
+AC_Result SampleInfoValues(const ModelAnswer& answer);
+AC_Result ScanInfoValues(const ModelAnswer& answer);
+AC_Result MacroImageValues(const ModelAnswer& answer);
+AC_Result CreationDateTimeValues(const ModelAnswer& answer);
+AC_Result UpdateDateTimeValues(const ModelAnswer& answer);
+AC_Result UserCommentValues(const ModelAnswer& answer);
+AC_Result SystemInfoValues(const ModelAnswer& answer);
 
 
 }  // namespace vordal::nox::model

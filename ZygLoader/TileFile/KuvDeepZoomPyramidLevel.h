@@ -3,6 +3,7 @@
 // of one level number. Its tile grid spans from the smaller of 0 and the
 // smallest index to the largest index, per axis.
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "CommonImageAccess/Pyramid/DeepZoomPyramidLevel.h"
@@ -16,13 +17,18 @@ void CheckKuvLevelTiles(const CKuvTiles& tiles, const std::map<DimensionType::E,
 
 enum class KuvGridAxis { Columns, Rows };
 
-// The level's column or row count; false for no records and for a count
-// that does not fit below 0xFFFFFFFF.
-bool KuvLevelTileCount(const CKuvTiles& tiles, KuvGridAxis axis, uint32_t& count);
+// The level-0 tile size and the image's size along an axis, asked only
+// for level 0.
+struct KuvLevel0Extent {
+    uint32_t tileSize;
+    uint32_t imageSize;
+};
 
-// Level 0 only: logs when the grid covers at least one whole tile more than
-// the image; the count stays as it is.
-void WarnOfTransparentLevel0Tiles(KuvGridAxis axis, uint32_t count, uint32_t tileSize, uint32_t imageSize);
+// The column or row count of level levelId; false for no records and for a
+// count that does not fit below 0xFFFFFFFF. For level 0 it logs when the
+// grid covers at least one whole tile more than the image; the count stays.
+bool KuvLevelTileCount(const CKuvTiles& tiles, KuvGridAxis axis, uint16_t levelId,
+                       const std::function<KuvLevel0Extent()>& level0Extent, uint32_t& count);
 
 class CKuvDeepZoomPyramidLevel : public CDeepZoomPyramidLevel {
 public:

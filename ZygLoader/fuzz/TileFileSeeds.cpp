@@ -1,0 +1,109 @@
+// Writes the seed corpora of KuvFileFuzzer and OmeTiffTileFileFuzzer from
+// the tests' writers: Kuv files for each layout, with refused variants, and
+// OME-TIFF files written by libtiff, tiled and stripped, with and without
+// OME-XML.
+//   TileFileSeeds <kuv folder> <ome folder>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "ZygLoader/fuzz/TileFileExercise.h"
+#include "ZygLoader/tests/KuvFileWriter.h"
+#include "ZygLoader/tests/OmeTiffFixture.h"
+#include "tests/support/TempDir.h"
+
+using namespace vordal::zygtest;
+
+namespace {
+
+// Entries over a 2 × 2 grid of two levels, with middle values for n.
+KuvFileSpec GridSpec(uint32_t middleValues)
+{
+    KuvFileSpec spec;
+    for (int32_t level = 0; level < 2; ++level) {
+        for (int32_t row = 0; row < 2 - level; ++row) {
+            for (int32_t col = -level; col < 2; ++col) {
+                KuvTableEntry entry;
+                entry.values = {col, row};
+                for (uint32_t m = 0; m < middleValues; ++m) {
+                    entry.values.push_back(static_cast<int32_t>(m % 2));
+                }
+                entry.values.push_back(level);
+                entry.blockOffset = 64;
+                entry.blockSize = 16;
+                spec.entries.push_back(entry);
+            }
+        }
+    }
+    return spec;
+}
+
+void WriteSeeds(const std::filesystem::path& folder, const std::map<std::string, std::string>& seeds)
+{
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, bytes] : seeds) {
+        vordal::test::WriteFile(folder / name, bytes);
+    }
+    std::printf("%zu seeds written to %s\n", seeds.size(), folder.c_str());
+}
+
+std::string OmeSeed(const std::vector<OmeTiffDirectory>& directories, const std::optional<std::string>& description)
+{
+    const vordal::test::TempDir dir;
+    const auto file = dir / "seed.tif";
+    if (!WriteOmeTiff(file, directories, description)) {
+        std::fprintf(stderr, "libtiff could not write a seed\n");
+        std::exit(1);
+    }
+    return vordal::test::ReadFile(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <kuv folder> <ome folder>\n", argv[0]);
+        return 2;
+    }
+    using vordal::zyg::KuvFuzzInput;
+    // Middle values per entry of each fuzz layout, in their order.
+    const uint32_t middles[] = {1, 1, 1, 2, 4, 3, 2, 5};
+    std::map<std::string, std::string> kuv;
+    for (uint8_t layout = 0; layout < std::size(middles); ++layout) {
+        KuvFileSpec spec = GridSpec(middles[layout]);
+        spec.tableOffset = 300;
+        kuv["layout-" + std::to_string(layout)] = KuvFuzzInput(layout, WriteKuv(spec));
+    }
+    KuvFileSpec rgb = GridSpec(1);
+    rgb.componentCount = 3;
+    rgb.componentOrder = 1;
+    rgb.compressionFormat = 2;
+    rgb.componentType = 11;
+    kuv["rgb-jpeg"] = KuvFuzzInput(0, WriteKuv(rgb));
+    KuvFileSpec noAdditional = GridSpec(1);
+    noAdditional.additionalHeaderOffset = 0;
+    kuv["no-additional-header"] = KuvFuzzInput(0, WriteKuv(noAdditional));
+    KuvFileSpec shortTable = GridSpec(1);
+    shortTable.numberOfUsedChunks = 100;
+    kuv["table-past-end"] = KuvFuzzInput(0, WriteKuv(shortTable));
+    KuvFileSpec wrongCount = GridSpec(1);
+    wrongCount.entries[1].count = 3;
+    kuv["entry-count-short"] = KuvFuzzInput(0, WriteKuv(wrongCount));
+    WriteSeeds(argv[1], kuv);
+
+    const OmeLevel twoPlanes{{OmePlane{{{"TheC", "0"}}}, OmePlane{{{"TheC", "1"}, {"TheZ", "1"}}}}, "1"};
+    const OmeLevel stepTwo{{OmePlane{{{"TheC", "0"}}}, OmePlane{{{"TheC", "1"}}}}, "2"};
+    std::map<std::string, std::string> ome;
+    ome["tiled-no-xml"] = OmeSeed({{600, 300, 256, 1}}, std::nullopt);
+    ome["stripped-no-xml"] = OmeSeed({{40, 5, std::nullopt, 1}}, std::nullopt);
+    ome["two-levels-two-planes"] =
+        OmeSeed({{300, 300, 256, 1}, {300, 300, 256, 1}, {150, 150, 128, 1}, {150, 150, 128, 1}},
+                OmeXml({twoPlanes, twoPlanes}));
+    ome["step-two"] = OmeSeed({{300, 200, 256, 1}}, OmeXml({stepTwo}));
+    ome["halving-pyramid"] = OmeSeed(HalvingPyramid(600, 400, 3, 1), OmeXml({twoPlanes, stepTwo, stepTwo}));
+    ome["other-top-element"] = OmeSeed({{16, 16, 16, 1}}, "<Other/>");
+    WriteSeeds(argv[2], ome);
+    return 0;
+}

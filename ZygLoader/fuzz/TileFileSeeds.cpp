@@ -96,13 +96,13 @@ int main(int argc, char** argv)
     const OmeLevel twoPlanes{{OmePlane{{{"TheC", "0"}}}, OmePlane{{{"TheC", "1"}, {"TheZ", "1"}}}}, "1"};
     const OmeLevel stepTwo{{OmePlane{{{"TheC", "0"}}}, OmePlane{{{"TheC", "1"}}}}, "2"};
     std::map<std::string, std::string> ome;
-    ome["tiled-no-xml"] = OmeSeed({{600, 300, 256, 1}}, std::nullopt);
-    ome["stripped-no-xml"] = OmeSeed({{40, 5, std::nullopt, 1}}, std::nullopt);
-    ome["two-levels-two-planes"] =
-        OmeSeed({{300, 300, 256, 1}, {300, 300, 256, 1}, {150, 150, 128, 1}, {150, 150, 128, 1}},
-                OmeXml({twoPlanes, twoPlanes}));
-    ome["step-two"] = OmeSeed({{300, 200, 256, 1}}, OmeXml({stepTwo}));
-    ome["halving-pyramid"] = OmeSeed(HalvingPyramid(600, 400, 3, 1), OmeXml({twoPlanes, stepTwo, stepTwo}));
+    // Small tiles keep the seeds small.
+    ome["tiled-no-xml"] = OmeSeed({{60, 30, 16, 1}}, std::nullopt);
+    ome["stripped-no-xml"] = OmeSeed({{8, 5, std::nullopt, 1}}, std::nullopt);
+    ome["two-levels-two-planes"] = OmeSeed({{40, 40, 16, 1}, {40, 40, 16, 1}, {20, 20, 16, 1}, {20, 20, 16, 1}},
+                                           OmeXml({twoPlanes, twoPlanes}));
+    ome["step-two"] = OmeSeed({{40, 20, 16, 1}}, OmeXml({stepTwo}));
+    ome["halving-pyramid"] = OmeSeed(HalvingPyramid(64, 48, 3, 1, 16), OmeXml({twoPlanes, stepTwo, stepTwo}));
     ome["other-top-element"] = OmeSeed({{16, 16, 16, 1}}, "<Other/>");
     WriteSeeds(argv[2], ome);
     return 0;

@@ -64,13 +64,12 @@ bool WriteOmeTiff(const std::filesystem::path& file, const std::vector<OmeTiffDi
 }
 
 std::vector<OmeTiffDirectory> HalvingPyramid(uint32_t width, uint32_t length, uint32_t levels,
-                                             uint32_t planesPerLevel)
+                                             uint32_t planesPerLevel, uint32_t tileSize)
 {
-    constexpr uint32_t kTile = 256;
     std::vector<OmeTiffDirectory> directories;
     for (uint32_t level = 0; level < levels; ++level) {
         for (uint32_t plane = 0; plane < planesPerLevel; ++plane) {
-            directories.push_back({width >> level, length >> level, kTile, 1});
+            directories.push_back({width >> level, length >> level, tileSize, 1});
         }
     }
     return directories;

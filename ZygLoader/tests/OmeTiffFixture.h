@@ -23,9 +23,9 @@ bool WriteOmeTiff(const std::filesystem::path& file, const std::vector<OmeTiffDi
                   const std::optional<std::string>& description);
 
 // A pyramid of levels halving in size from width × length, each level as
-// planesPerLevel directories of 256-pixel tiles.
+// planesPerLevel directories of square tiles.
 std::vector<OmeTiffDirectory> HalvingPyramid(uint32_t width, uint32_t length, uint32_t levels,
-                                             uint32_t planesPerLevel);
+                                             uint32_t planesPerLevel, uint32_t tileSize = 256);
 
 // OME-XML of levels, each with its planes' attributes (name="value"
 // pairs, written as given) and the first channel's SamplesPerPixel text.

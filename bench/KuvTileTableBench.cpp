@@ -14,6 +14,7 @@
 
 #include "ZygLoader/TileFile/KuvTileTable.h"
 #include "ZygLoader/tests/KuvFileWriter.h"
+#include "bench/TimeRatioReporter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -87,34 +88,18 @@ void PlainPread(benchmark::State& state)
 BENCHMARK(PlainPread)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(TableReader)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Keeps the per-run times so the ratio can be printed after the runs.
-class TimesReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (!run.error_occurred) {
-                (run.benchmark_name().rfind("TableReader", 0) == 0 ? reader : pread) = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double reader = 0;
-    double pread = 0;
-};
-
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     Fixture fixture;
     g_fixture = &fixture;
     std::printf("Kuv file: %ju bytes, %d entries\n", static_cast<uintmax_t>(fs::file_size(fixture.file)), kEntries);
-    TimesReporter reporter;
+    TimeRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.pread > 0 && reporter.reader > 0) {
-        std::printf("table reader / pread time: %.1f (%.2f ms vs %.3f ms)\n", reporter.reader / reporter.pread,
-                    reporter.reader, reporter.pread);
+    const double reader = reporter.Time("TableReader");
+    const double pread = reporter.Time("PlainPread");
+    if (pread > 0 && reader > 0) {
+        std::printf("table reader / pread time: %.1f (%.2f ms vs %.3f ms)\n", reader / pread, reader, pread);
     }
     benchmark::Shutdown();
     return 0;

@@ -21,12 +21,7 @@ constexpr DimensionType::E Dummy = DimensionType::DimensionType_Dummy;
 
 KuvStackLayout MakeLayout(std::vector<DimensionType::E> entries, std::map<DimensionType::E, uint32_t> points)
 {
-    KuvStackLayout layout;
-    layout.entries = std::move(entries);
-    layout.hasZtlcDimension = !points.empty();
-    layout.pointsPerDimension = std::move(points);
-    layout.stackName = "fuzz";
-    return layout;
+    return MakeKuvLayout(std::move(entries), std::move(points), "fuzz");
 }
 
 std::filesystem::path WriteInput(const std::filesystem::path& folder, const char* name, const uint8_t* data,
@@ -75,6 +70,17 @@ struct TiffCloser {
 };
 
 }  // namespace
+
+KuvStackLayout MakeKuvLayout(std::vector<DimensionType::E> entries, std::map<DimensionType::E, uint32_t> points,
+                             std::string stackName)
+{
+    KuvStackLayout layout;
+    layout.entries = std::move(entries);
+    layout.hasZtlcDimension = !points.empty();
+    layout.pointsPerDimension = std::move(points);
+    layout.stackName = std::move(stackName);
+    return layout;
+}
 
 const std::vector<KuvStackLayout>& KuvFuzzLayouts()
 {

@@ -19,6 +19,11 @@ struct TileFileExerciseSummary {
     size_t levels = 0;
 };
 
+// A stack layout whose list entries count the given dimensions (Dummy for
+// a placeholder entry), the stack having these points.
+KuvStackLayout MakeKuvLayout(std::vector<DimensionType::E> entries, std::map<DimensionType::E, uint32_t> points,
+                             std::string stackName);
+
 // The layouts a Kuv input can pick; input byte 0 modulo their count.
 const std::vector<KuvStackLayout>& KuvFuzzLayouts();
 // A Kuv input: the layout's number, then the file.

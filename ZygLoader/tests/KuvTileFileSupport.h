@@ -6,6 +6,7 @@
 #include <string>
 
 #include "KuvFileWriter.h"
+#include "ZygLoader/fuzz/TileFileExercise.h"
 #include "ZygLoader/TileFile/KuvTileTable.h"
 #include "tests/support/TempDir.h"
 
@@ -21,12 +22,7 @@ constexpr DimensionType::E kDummy = DimensionType::DimensionType_Dummy;
 // placeholder entry) with these points.
 inline KuvStackLayout Layout(std::vector<DimensionType::E> entries, std::map<DimensionType::E, uint32_t> points = {})
 {
-    KuvStackLayout layout;
-    layout.entries = std::move(entries);
-    layout.hasZtlcDimension = !points.empty();
-    layout.pointsPerDimension = std::move(points);
-    layout.stackName = "stack one";
-    return layout;
+    return vordal::zyg::MakeKuvLayout(std::move(entries), std::move(points), "stack one");
 }
 
 struct KuvReadResult {

@@ -29,7 +29,7 @@ constexpr uint64_t kValuesPerEntry = 4;
 struct Fixture {
     vordal::test::TempDir dir;
     fs::path file = dir / "frame_t.kuv";
-    KuvFileSpec spec;
+    KuvFileContent content;
     std::vector<char> buffer;
 
     Fixture()
@@ -40,9 +40,9 @@ struct Fixture {
             entry.values = {i % kColumns, i / kColumns, 0, 0};
             entry.blockOffset = 1000 + 4096 * static_cast<uint64_t>(i);
             entry.blockSize = 4096;
-            spec.entries.push_back(entry);
+            content.entries.push_back(entry);
         }
-        vordal::test::WriteFile(file, WriteKuv(spec));
+        vordal::test::WriteFile(file, WriteKuv(content));
         buffer.resize(kEntries * KuvEntryBytes(kValuesPerEntry));
     }
 };
@@ -75,7 +75,7 @@ void PlainPread(benchmark::State& state)
             return;
         }
         const auto size = static_cast<ssize_t>(f.buffer.size());
-        if (pread(fd, f.buffer.data(), f.buffer.size(), f.spec.tableOffset) != size) {
+        if (pread(fd, f.buffer.data(), f.buffer.size(), f.content.tableOffset) != size) {
             state.SkipWithError("pread failed");
         }
         close(fd);

@@ -18,9 +18,9 @@ using namespace vordal::zygtest;
 namespace {
 
 // Entries over a 2 × 2 grid of two levels, with middle values for n.
-KuvFileSpec GridSpec(uint32_t middleValues)
+KuvFileContent GridContent(uint32_t middleValues)
 {
-    KuvFileSpec spec;
+    KuvFileContent content;
     for (int32_t level = 0; level < 2; ++level) {
         for (int32_t row = 0; row < 2 - level; ++row) {
             for (int32_t col = -level; col < 2; ++col) {
@@ -32,11 +32,11 @@ KuvFileSpec GridSpec(uint32_t middleValues)
                 entry.values.push_back(level);
                 entry.blockOffset = 64;
                 entry.blockSize = 16;
-                spec.entries.push_back(entry);
+                content.entries.push_back(entry);
             }
         }
     }
-    return spec;
+    return content;
 }
 
 void WriteSeeds(const std::filesystem::path& folder, const std::map<std::string, std::string>& seeds)
@@ -72,23 +72,23 @@ int main(int argc, char** argv)
     const uint32_t middles[] = {1, 1, 1, 2, 4, 3, 2, 5};
     std::map<std::string, std::string> kuv;
     for (uint8_t layout = 0; layout < std::size(middles); ++layout) {
-        KuvFileSpec spec = GridSpec(middles[layout]);
-        spec.tableOffset = 300;
-        kuv["layout-" + std::to_string(layout)] = KuvFuzzInput(layout, WriteKuv(spec));
+        KuvFileContent content = GridContent(middles[layout]);
+        content.tableOffset = 300;
+        kuv["layout-" + std::to_string(layout)] = KuvFuzzInput(layout, WriteKuv(content));
     }
-    KuvFileSpec rgb = GridSpec(1);
+    KuvFileContent rgb = GridContent(1);
     rgb.componentCount = 3;
     rgb.componentOrder = 1;
     rgb.compressionFormat = 2;
     rgb.componentType = 11;
     kuv["rgb-jpeg"] = KuvFuzzInput(0, WriteKuv(rgb));
-    KuvFileSpec noAdditional = GridSpec(1);
+    KuvFileContent noAdditional = GridContent(1);
     noAdditional.additionalHeaderOffset = 0;
     kuv["no-additional-header"] = KuvFuzzInput(0, WriteKuv(noAdditional));
-    KuvFileSpec shortTable = GridSpec(1);
+    KuvFileContent shortTable = GridContent(1);
     shortTable.numberOfUsedChunks = 100;
     kuv["table-past-end"] = KuvFuzzInput(0, WriteKuv(shortTable));
-    KuvFileSpec wrongCount = GridSpec(1);
+    KuvFileContent wrongCount = GridContent(1);
     wrongCount.entries[1].count = 3;
     kuv["entry-count-short"] = KuvFuzzInput(0, WriteKuv(wrongCount));
     WriteSeeds(argv[1], kuv);

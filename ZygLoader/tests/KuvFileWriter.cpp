@@ -47,45 +47,45 @@ private:
 
 }  // namespace
 
-KuvBytes WriteKuv(const KuvFileSpec& spec)
+KuvBytes WriteKuv(const KuvFileContent& content)
 {
     Sink out;
     out.At(0);
-    out.PutFixed(spec.magic, 4);
-    out.Put<uint32_t>(spec.headerSize);
-    out.Put<uint32_t>(spec.volumeVersion);
-    out.Put<uint32_t>(spec.dimensionCount);
-    out.Put<uint64_t>(spec.additionalHeaderOffset);
-    out.Put<uint32_t>(spec.additionalHeaderSize);
+    out.PutFixed(content.magic, 4);
+    out.Put<uint32_t>(content.headerSize);
+    out.Put<uint32_t>(content.volumeVersion);
+    out.Put<uint32_t>(content.dimensionCount);
+    out.Put<uint64_t>(content.additionalHeaderOffset);
+    out.Put<uint32_t>(content.additionalHeaderSize);
     out.Put<uint32_t>(0);
-    out.Put<int64_t>(spec.tableOffset);
-    out.Put<uint32_t>(spec.numberOfUsedChunks.value_or(static_cast<uint32_t>(spec.entries.size())));
+    out.Put<int64_t>(content.tableOffset);
+    out.Put<uint32_t>(content.numberOfUsedChunks.value_or(static_cast<uint32_t>(content.entries.size())));
     out.Put<uint32_t>(0);
-    out.Put<uint64_t>(spec.freeChunksOffset);
-    out.Put<uint32_t>(spec.numberOfFreeChunks);
+    out.Put<uint64_t>(content.freeChunksOffset);
+    out.Put<uint32_t>(content.numberOfFreeChunks);
     out.Put<uint32_t>(0);
 
-    const uint64_t additionalPlace = spec.additionalHeaderPlace.value_or(
-        spec.additionalHeaderOffset != 0 ? spec.additionalHeaderOffset : kDefaultAdditionalHeaderPlace);
+    const uint64_t additionalPlace = content.additionalHeaderPlace.value_or(
+        content.additionalHeaderOffset != 0 ? content.additionalHeaderOffset : kDefaultAdditionalHeaderPlace);
     out.At(additionalPlace);
-    out.PutFixed(spec.additionalMagic, 4);
-    for (uint32_t word : {spec.headerVersion, spec.componentType, spec.componentCount, spec.colorSpace,
-                          spec.compressionFormat, spec.compressionQuality, spec.tileX, spec.tileY, spec.tileZ}) {
+    out.PutFixed(content.additionalMagic, 4);
+    for (uint32_t word : {content.headerVersion, content.componentType, content.componentCount, content.colorSpace,
+                          content.compressionFormat, content.compressionQuality, content.tileX, content.tileY, content.tileZ}) {
         out.Put<uint32_t>(word);
     }
-    for (uint32_t hint : spec.pixelInfoHints) {
+    for (uint32_t hint : content.pixelInfoHints) {
         out.Put<uint32_t>(hint);
     }
-    for (uint32_t color : spec.backgroundFillColor) {
+    for (uint32_t color : content.backgroundFillColor) {
         out.Put<uint32_t>(color);
     }
-    out.Put<int32_t>(spec.componentOrder);
-    out.Put<uint32_t>(spec.pyramidUsage);
-    out.PutFixed(spec.iccProfileId, 16);
+    out.Put<int32_t>(content.componentOrder);
+    out.Put<uint32_t>(content.pyramidUsage);
+    out.PutFixed(content.iccProfileId, 16);
 
-    if (spec.tableOffset >= 0) {
-        out.At(static_cast<uint64_t>(spec.tableOffset));
-        for (const KuvTableEntry& entry : spec.entries) {
+    if (content.tableOffset >= 0) {
+        out.At(static_cast<uint64_t>(content.tableOffset));
+        for (const KuvTableEntry& entry : content.entries) {
             out.Put<uint32_t>(entry.count.value_or(static_cast<uint32_t>(entry.values.size())));
             for (int32_t value : entry.values) {
                 out.Put<int32_t>(value);
@@ -95,8 +95,8 @@ KuvBytes WriteKuv(const KuvFileSpec& spec)
             out.Put<uint32_t>(entry.lastWord);
         }
     }
-    if (spec.truncateTo) {
-        out.bytes.resize(*spec.truncateTo);
+    if (content.truncateTo) {
+        out.bytes.resize(*content.truncateTo);
     }
     return out.bytes;
 }

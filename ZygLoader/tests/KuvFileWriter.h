@@ -23,7 +23,7 @@ struct KuvTableEntry {
     uint32_t lastWord = 0;
 };
 
-struct KuvFileSpec {
+struct KuvFileContent {
     // File header.
     std::string magic = "KUVF";
     uint32_t headerSize = 64;
@@ -66,6 +66,6 @@ struct KuvFileSpec {
 // Stored size of an entry of n values.
 constexpr uint64_t KuvEntryBytes(uint64_t n) { return 20 + 4 * n; }
 
-KuvBytes WriteKuv(const KuvFileSpec& spec);
+KuvBytes WriteKuv(const KuvFileContent& content);
 
 }  // namespace vordal::zygtest

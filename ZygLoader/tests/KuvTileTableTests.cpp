@@ -21,26 +21,26 @@ uint32_t WordAt(const KuvBytes& bytes, uint64_t offset)
 }
 
 // Three entries of a stack without Z, T, L, C and with an empty list.
-KuvFileSpec ExampleSpec()
+KuvFileContent ExampleContent()
 {
-    KuvFileSpec spec;
-    spec.entries = {Entry(0, 0, {7}, 0), Entry(1, 0, {8}, 0), Entry(-2, -1, {9}, 1)};
-    for (size_t i = 0; i < spec.entries.size(); ++i) {
-        spec.entries[i].blockOffset = 1000 + 100 * i;
-        spec.entries[i].blockSize = 50 + static_cast<uint32_t>(i);
+    KuvFileContent content;
+    content.entries = {Entry(0, 0, {7}, 0), Entry(1, 0, {8}, 0), Entry(-2, -1, {9}, 1)};
+    for (size_t i = 0; i < content.entries.size(); ++i) {
+        content.entries[i].blockOffset = 1000 + 100 * i;
+        content.entries[i].blockSize = 50 + static_cast<uint32_t>(i);
     }
-    return spec;
+    return content;
 }
 
 }  // namespace
 
 TEST(KuvTileTable, ReadsTheExampleFile)
 {
-    KuvFileSpec spec = ExampleSpec();
-    spec.tileX = 512;
-    spec.tileY = 256;
-    spec.componentType = 4;
-    const KuvBytes bytes = WriteKuv(spec);
+    KuvFileContent content = ExampleContent();
+    content.tileX = 512;
+    content.tileY = 256;
+    content.componentType = 4;
+    const KuvBytes bytes = WriteKuv(content);
     // Additional header at 64, table at 236, entries of n = 4 at 236, 272 and
     // 308; the file ends with the table.
     ASSERT_EQ(bytes.size(), 344u);
@@ -122,10 +122,10 @@ TEST(KuvTileTable, MapsStoredPositionsToSlots)
 TEST(KuvTileTable, PointCountThatDisagreesLogsSevenLines)
 {
     // Z has 3 points; the largest Z index stored is 1.
-    KuvFileSpec spec;
-    spec.entries = {Entry(0, 0, {0}, 0), Entry(0, 0, {1}, 0)};
+    KuvFileContent content;
+    content.entries = {Entry(0, 0, {0}, 0), Entry(0, 0, {1}, 0)};
     vordal::test::LogCapture log;
-    const auto r = ReadKuvBytes(WriteKuv(spec), Layout({kZ}, {{kZ, 3}}));
+    const auto r = ReadKuvBytes(WriteKuv(content), Layout({kZ}, {{kZ, 3}}));
     ASSERT_FALSE(r->internalError);
     EXPECT_FALSE(r->ok);
     EXPECT_EQ(r->error, ENOEXEC);
@@ -137,12 +137,12 @@ TEST(KuvTileTable, PointCountThatDisagreesLogsSevenLines)
         EXPECT_EQ(log.Count(line), 1u) << std::string(line, line + wcslen(line));
     }
     // A negative Z is a large unsigned index: refused the same way.
-    spec.entries = {Entry(0, 0, {-1}, 0)};
-    const auto negative = ReadKuvBytes(WriteKuv(spec), Layout({kZ}, {{kZ, 3}}));
+    content.entries = {Entry(0, 0, {-1}, 0)};
+    const auto negative = ReadKuvBytes(WriteKuv(content), Layout({kZ}, {{kZ, 3}}));
     EXPECT_EQ(negative->error, ENOEXEC);
     // Two points of C agree.
-    spec.entries = {Entry(0, 0, {1}, 0), Entry(0, 0, {0}, 0)};
-    EXPECT_TRUE(ReadKuvBytes(WriteKuv(spec), Layout({kC}, {{kC, 2}}))->ok);
+    content.entries = {Entry(0, 0, {1}, 0), Entry(0, 0, {0}, 0)};
+    EXPECT_TRUE(ReadKuvBytes(WriteKuv(content), Layout({kC}, {{kC, 2}}))->ok);
 }
 
 TEST(KuvTileTable, RefusedFiles)
@@ -150,62 +150,62 @@ TEST(KuvTileTable, RefusedFiles)
     enum Outcome { Accepted, NotExecutable, InternalError };
     struct Case {
         const char* name;
-        void (*change)(KuvFileSpec&);
+        void (*change)(KuvFileContent&);
         Outcome outcome;
         KuvStackLayout layout = Layout({});
     };
     KuvStackLayout noList;
     noList.hasPointsList = false;
     const std::vector<Case> cases = {
-        {"as written", [](KuvFileSpec&) {}, Accepted},
-        {"n one short", [](KuvFileSpec& s) { s.entries[1].count = 3; }, InternalError},
-        {"additional header offset 0", [](KuvFileSpec& s) { s.additionalHeaderOffset = 0; }, NotExecutable},
-        {"compression 1", [](KuvFileSpec& s) { s.compressionFormat = 1; }, InternalError},
-        {"compression 4", [](KuvFileSpec& s) { s.compressionFormat = 4; }, InternalError},
-        {"compression 2", [](KuvFileSpec& s) { s.compressionFormat = 2; }, Accepted},
-        {"compression 3", [](KuvFileSpec& s) { s.compressionFormat = 3; }, Accepted},
-        {"compression 5", [](KuvFileSpec& s) { s.compressionFormat = 5; }, Accepted},
-        {"compression 8", [](KuvFileSpec& s) { s.compressionFormat = 8; }, Accepted},
-        {"compression 9", [](KuvFileSpec& s) { s.compressionFormat = 9; }, Accepted},
-        {"component count 2", [](KuvFileSpec& s) { s.componentCount = 2; }, InternalError},
-        {"component order 3", [](KuvFileSpec& s) { s.componentOrder = 3; }, InternalError},
+        {"as written", [](KuvFileContent&) {}, Accepted},
+        {"n one short", [](KuvFileContent& s) { s.entries[1].count = 3; }, InternalError},
+        {"additional header offset 0", [](KuvFileContent& s) { s.additionalHeaderOffset = 0; }, NotExecutable},
+        {"compression 1", [](KuvFileContent& s) { s.compressionFormat = 1; }, InternalError},
+        {"compression 4", [](KuvFileContent& s) { s.compressionFormat = 4; }, InternalError},
+        {"compression 2", [](KuvFileContent& s) { s.compressionFormat = 2; }, Accepted},
+        {"compression 3", [](KuvFileContent& s) { s.compressionFormat = 3; }, Accepted},
+        {"compression 5", [](KuvFileContent& s) { s.compressionFormat = 5; }, Accepted},
+        {"compression 8", [](KuvFileContent& s) { s.compressionFormat = 8; }, Accepted},
+        {"compression 9", [](KuvFileContent& s) { s.compressionFormat = 9; }, Accepted},
+        {"component count 2", [](KuvFileContent& s) { s.componentCount = 2; }, InternalError},
+        {"component order 3", [](KuvFileContent& s) { s.componentOrder = 3; }, InternalError},
         {"RAW, 3 components, order 0",
-         [](KuvFileSpec& s) {
+         [](KuvFileContent& s) {
              s.componentCount = 3;
              s.componentOrder = 0;
          },
          InternalError},
         {"RAW, 3 components, order 2",
-         [](KuvFileSpec& s) {
+         [](KuvFileContent& s) {
              s.componentCount = 3;
              s.componentOrder = 2;
          },
          Accepted},
         {"JPEG, 3 components, order 0",
-         [](KuvFileSpec& s) {
+         [](KuvFileContent& s) {
              s.componentCount = 3;
              s.componentOrder = 0;
              s.compressionFormat = 2;
          },
          Accepted},
-        {"no entries", [](KuvFileSpec& s) { s.numberOfUsedChunks = 0; }, InternalError},
-        {"level 100", [](KuvFileSpec& s) { s.entries[2].values[3] = 100; }, InternalError},
-        {"level 99", [](KuvFileSpec& s) { s.entries[2].values[3] = 99; }, Accepted},
-        {"table past the end", [](KuvFileSpec& s) { s.numberOfUsedChunks = 4; }, InternalError},
-        {"a billion entries", [](KuvFileSpec& s) { s.numberOfUsedChunks = 1000000000; }, InternalError},
-        {"table offset negative", [](KuvFileSpec& s) { s.tableOffset = -8; }, InternalError},
+        {"no entries", [](KuvFileContent& s) { s.numberOfUsedChunks = 0; }, InternalError},
+        {"level 100", [](KuvFileContent& s) { s.entries[2].values[3] = 100; }, InternalError},
+        {"level 99", [](KuvFileContent& s) { s.entries[2].values[3] = 99; }, Accepted},
+        {"table past the end", [](KuvFileContent& s) { s.numberOfUsedChunks = 4; }, InternalError},
+        {"a billion entries", [](KuvFileContent& s) { s.numberOfUsedChunks = 1000000000; }, InternalError},
+        {"table offset negative", [](KuvFileContent& s) { s.tableOffset = -8; }, InternalError},
         {"table offset at the end",
-         [](KuvFileSpec& s) {
+         [](KuvFileContent& s) {
              s.tableOffset = 344;
              s.truncateTo = 344;
          },
          InternalError},
-        {"additional header past the end", [](KuvFileSpec& s) { s.additionalHeaderOffset = 300; },
+        {"additional header past the end", [](KuvFileContent& s) { s.additionalHeaderOffset = 300; },
          InternalError},
-        {"file header cut short", [](KuvFileSpec& s) { s.truncateTo = 40; }, InternalError},
-        {"no points list", [](KuvFileSpec&) {}, NotExecutable, noList},
+        {"file header cut short", [](KuvFileContent& s) { s.truncateTo = 40; }, InternalError},
+        {"no points list", [](KuvFileContent&) {}, NotExecutable, noList},
         {"dropped value at position 3",
-         [](KuvFileSpec& s) {
+         [](KuvFileContent& s) {
              for (KuvTableEntry& e : s.entries) {
                  e.values.insert(e.values.begin() + 3, 0);
              }
@@ -214,10 +214,10 @@ TEST(KuvTileTable, RefusedFiles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KuvFileSpec spec = ExampleSpec();
-        c.change(spec);
+        KuvFileContent content = ExampleContent();
+        c.change(content);
         vordal::test::LogCapture log;
-        const auto r = ReadKuvBytes(WriteKuv(spec), c.layout);
+        const auto r = ReadKuvBytes(WriteKuv(content), c.layout);
         EXPECT_EQ(r->internalError, c.outcome == InternalError);
         EXPECT_EQ(r->ok, c.outcome == Accepted);
         if (c.outcome == NotExecutable) {
@@ -225,18 +225,18 @@ TEST(KuvTileTable, RefusedFiles)
             EXPECT_TRUE(r->table.KuvTiles.Tiles().empty());
         }
     }
-    KuvFileSpec spec = ExampleSpec();
-    spec.additionalHeaderOffset = 0;
+    KuvFileContent content = ExampleContent();
+    content.additionalHeaderOffset = 0;
     vordal::test::LogCapture log;
-    ReadKuvBytes(WriteKuv(spec), Layout({}));
+    ReadKuvBytes(WriteKuv(content), Layout({}));
     EXPECT_TRUE(log.Contains(L"Unexpected value 0 for additional header offset!"));
 }
 
 TEST(KuvTileTable, UnknownComponentTypeOpens)
 {
-    KuvFileSpec spec = ExampleSpec();
-    spec.componentType = 11;
-    const auto r = ReadKuvBytes(WriteKuv(spec), Layout({}));
+    KuvFileContent content = ExampleContent();
+    content.componentType = 11;
+    const auto r = ReadKuvBytes(WriteKuv(content), Layout({}));
     ASSERT_TRUE(r->ok);
     EXPECT_EQ(r->additional.PixelComponentSizeInBytes(), 0xFFFFFFFFu);
     EXPECT_EQ(r->additional.GetPixelComponentFormat(), PixelComponentFormat::PixelComponentFormat_Unknown);

@@ -94,13 +94,7 @@ int main(int argc, char** argv)
     Fixture fixture;
     g_fixture = &fixture;
     std::printf("Kuv file: %ju bytes, %d entries\n", static_cast<uintmax_t>(fs::file_size(fixture.file)), kEntries);
-    TimeRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double reader = reporter.Time("TableReader");
-    const double pread = reporter.Time("PlainPread");
-    if (pread > 0 && reader > 0) {
-        std::printf("table reader / pread time: %.1f (%.2f ms vs %.3f ms)\n", reader / pread, reader, pread);
-    }
+    RunAndPrintTimeRatio("table reader / pread time", "TableReader", "PlainPread");
     benchmark::Shutdown();
     return 0;
 }

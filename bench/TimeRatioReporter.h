@@ -4,6 +4,7 @@
 // runs.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,3 +33,19 @@ public:
 private:
     std::map<std::string, double> times_;
 };
+
+// Runs the benchmarks the command line selects and prints
+// "<label>: <ratio> (<numerator> ms vs <denominator> ms)" of the two named
+// ones when both ran.
+inline void RunAndPrintTimeRatio(const char* label, const char* numerator, const char* denominator,
+                                 benchmark::ConsoleReporter::OutputOptions options =
+                                     benchmark::ConsoleReporter::OO_Defaults)
+{
+    TimeRatioReporter reporter(options);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double top = reporter.Time(numerator);
+    const double bottom = reporter.Time(denominator);
+    if (top > 0 && bottom > 0) {
+        std::printf("%s: %.3f (%.3f ms vs %.3f ms)\n", label, top / bottom, top, bottom);
+    }
+}

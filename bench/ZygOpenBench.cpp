@@ -158,13 +158,8 @@ int main(int argc, char** argv)
     g_fixture = &fixture;
     std::printf("container: %ju bytes, %zu reads\n", static_cast<uintmax_t>(fs::file_size(fixture.file)),
                 fixture.reads.size());
-    TimeRatioReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double reader = reporter.Time("ReaderOpen");
-    const double pread = reporter.Time("PlainPread");
-    if (pread > 0 && reader > 0) {
-        std::printf("NewImgDoc / pread time: %.3f (%.1f ms vs %.1f ms)\n", reader / pread, reader, pread);
-    }
+    RunAndPrintTimeRatio("NewImgDoc / pread time", "ReaderOpen", "PlainPread",
+                         benchmark::ConsoleReporter::OO_Tabular);
     benchmark::Shutdown();
     return 0;
 }

@@ -11,13 +11,11 @@
 
 #include "CommonImageAccess/Image/MultiDimImage.h"
 #include "ZygLoader/ZYGFormat.h"
+#include "ZygLoader/TileFile/KuvTile.h"
 #include "ZygLoader/ZygNonPixDimWithUnits_MetaData.h"
 
 class CZygImgDoc;
 class CKuvFile;
-class CKuvTile;
-
-using CKuvTiles = std::vector<CKuvTile*>;
 using CZygMetaDataForImgFrames = std::map<CFrameIdx, CZygMetaDataForImgFrame*>;
 
 class CZygMultiDimImage : public CMultiDimImage {

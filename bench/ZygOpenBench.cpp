@@ -20,6 +20,7 @@
 
 #include "ZygLoader/ZygImgDoc.h"
 #include "ZygLoader/tests/ZygContainerWriter.h"
+#include "bench/TimeRatioReporter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -150,26 +151,6 @@ void PlainPread(benchmark::State& state)
 BENCHMARK(PlainPread)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(ReaderOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// Keeps the per-run times so the ratio can be printed after the runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            (run.benchmark_name().rfind("ReaderOpen", 0) == 0 ? reader : pread) = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double reader = 0;
-    double pread = 0;
-};
-
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
@@ -177,12 +158,8 @@ int main(int argc, char** argv)
     g_fixture = &fixture;
     std::printf("container: %ju bytes, %zu reads\n", static_cast<uintmax_t>(fs::file_size(fixture.file)),
                 fixture.reads.size());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.pread > 0 && reporter.reader > 0) {
-        std::printf("NewImgDoc / pread time: %.3f (%.1f ms vs %.1f ms)\n", reporter.reader / reporter.pread,
-                    reporter.reader, reporter.pread);
-    }
+    RunAndPrintTimeRatio("NewImgDoc / pread time", "ReaderOpen", "PlainPread",
+                         benchmark::ConsoleReporter::OO_Tabular);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,0 +1,100 @@
+#include "OmeTiffFixture.h"
+
+#include <tiffio.h>
+
+#include <memory>
+
+namespace vordal::zygtest {
+namespace {
+
+struct TiffCloser {
+    void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+
+bool WriteDirectory(TIFF* tif, const OmeTiffDirectory& d)
+{
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, d.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, d.length);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    if (d.tileSize) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, *d.tileSize);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, *d.tileSize);
+        const std::string tile(TIFFTileSize(tif), '\0');
+        for (ttile_t t = 0; t < TIFFNumberOfTiles(tif); ++t) {
+            if (TIFFWriteEncodedTile(tif, t, const_cast<char*>(tile.data()), static_cast<tmsize_t>(tile.size())) <
+                0) {
+                return false;
+            }
+        }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, d.rowsPerStrip);
+        const std::string strip(TIFFStripSize(tif), '\0');
+        for (tstrip_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
+            if (TIFFWriteEncodedStrip(tif, s, const_cast<char*>(strip.data()), static_cast<tmsize_t>(strip.size())) <
+                0) {
+                return false;
+            }
+        }
+    }
+    return TIFFWriteDirectory(tif) != 0;
+}
+
+}  // namespace
+
+bool WriteOmeTiff(const std::filesystem::path& file, const std::vector<OmeTiffDirectory>& directories,
+                  const std::optional<std::string>& description)
+{
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(file.c_str(), "w"));
+    if (tif == nullptr) {
+        return false;
+    }
+    for (size_t i = 0; i < directories.size(); ++i) {
+        if (i == 0 && description) {
+            TIFFSetField(tif.get(), TIFFTAG_IMAGEDESCRIPTION, description->c_str());
+        }
+        if (!WriteDirectory(tif.get(), directories[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<OmeTiffDirectory> HalvingPyramid(uint32_t width, uint32_t length, uint32_t levels,
+                                             uint32_t planesPerLevel, uint32_t tileSize)
+{
+    std::vector<OmeTiffDirectory> directories;
+    for (uint32_t level = 0; level < levels; ++level) {
+        for (uint32_t plane = 0; plane < planesPerLevel; ++plane) {
+            directories.push_back({width >> level, length >> level, tileSize, 1});
+        }
+    }
+    return directories;
+}
+
+std::string OmeXml(const std::vector<OmeLevel>& levels, const std::string& prefix)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><OME>";
+    for (const OmeLevel& level : levels) {
+        xml += "<" + prefix + "Image><" + prefix + "Pixels>";
+        xml += "<" + prefix + "Channel";
+        if (level.samplesPerPixel) {
+            xml += " SamplesPerPixel=\"" + *level.samplesPerPixel + "\"";
+        }
+        xml += "/>";
+        for (const OmePlane& plane : level.planes) {
+            xml += "<" + prefix + "Plane";
+            for (const auto& [name, value] : plane.attributes) {
+                xml += " " + name + "=\"" + value + "\"";
+            }
+            xml += "/>";
+        }
+        xml += "</" + prefix + "Pixels></" + prefix + "Image>";
+    }
+    return xml + "</OME>";
+}
+
+}  // namespace vordal::zygtest

@@ -1,0 +1,41 @@
+#pragma once
+// OME-TIFF tile-data files written with libtiff for the tests and the fuzz
+// seeds: successive directories, tiled or stripped, 8-bit grey, with an
+// optional ImageDescription on directory 0.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vordal::zygtest {
+
+struct OmeTiffDirectory {
+    uint32_t width = 0;
+    uint32_t length = 0;
+    // Tiled with this tile size when set, else stripped.
+    std::optional<uint32_t> tileSize;
+    uint32_t rowsPerStrip = 1;
+};
+
+// Directory 0 carries the description when it is set.
+bool WriteOmeTiff(const std::filesystem::path& file, const std::vector<OmeTiffDirectory>& directories,
+                  const std::optional<std::string>& description);
+
+// A pyramid of levels halving in size from width × length, each level as
+// planesPerLevel directories of square tiles.
+std::vector<OmeTiffDirectory> HalvingPyramid(uint32_t width, uint32_t length, uint32_t levels,
+                                             uint32_t planesPerLevel, uint32_t tileSize = 256);
+
+// OME-XML of levels, each with its planes' attributes (name="value"
+// pairs, written as given) and the first channel's SamplesPerPixel text.
+struct OmePlane {
+    std::vector<std::pair<std::string, std::string>> attributes;
+};
+struct OmeLevel {
+    std::vector<OmePlane> planes;
+    std::optional<std::string> samplesPerPixel = "1";
+};
+std::string OmeXml(const std::vector<OmeLevel>& levels, const std::string& prefix = "OME:");
+
+}  // namespace vordal::zygtest

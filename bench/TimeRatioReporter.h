@@ -1,0 +1,51 @@
+#pragma once
+// A console reporter that keeps the adjusted real time of each benchmark
+// run by name, so that a bench can print the ratio of two of them after the
+// runs.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class TimeRatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit TimeRatioReporter(OutputOptions options = OO_Defaults) : ConsoleReporter(options) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (!run.error_occurred) {
+                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The time of the named benchmark (its function name), 0 when it did not run.
+    double Time(const std::string& name) const
+    {
+        const auto found = times_.find(name);
+        return found == times_.end() ? 0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+// Runs the benchmarks the command line selects and prints
+// "<label>: <ratio> (<numerator> ms vs <denominator> ms)" of the two named
+// ones when both ran.
+inline void RunAndPrintTimeRatio(const char* label, const char* numerator, const char* denominator,
+                                 benchmark::ConsoleReporter::OutputOptions options =
+                                     benchmark::ConsoleReporter::OO_Defaults)
+{
+    TimeRatioReporter reporter(options);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double top = reporter.Time(numerator);
+    const double bottom = reporter.Time(denominator);
+    if (top > 0 && bottom > 0) {
+        std::printf("%s: %.3f (%.3f ms vs %.3f ms)\n", label, top / bottom, top, bottom);
+    }
+}

@@ -82,10 +82,6 @@ struct ValueRow {
     std::vector<Expected> values;
 };
 
-// A reference-image-information body without groups; the tests' merge
-// answers the channels.
-std::string EmptyReferenceBody() { return std::string(4, '\0'); }
-
 void CheckRows(AC_HAREA area, const std::vector<ValueRow>& rows)
 {
     for (const ValueRow& row : rows) {
@@ -354,8 +350,8 @@ TEST(ModelValues, ReferenceChannels)
     size.width = 640;
     size.height = 480;
     writer.SetImageInfo(NOX_XML_IMAGE_REFERENCE, size);
-    spec.extraSections[kReferenceInformationFileCode] = EmptyReferenceBody();
-    const ReferenceListInstall merged(writer);
+    spec.extraSections[kReferenceInformationFileCode] =
+        ReferenceInformationBody(writer, writer.GetDeviceType() == NOXW_DEVICE_CAMERA ? "CAMERA" : "LSM");
     ImageSetArea area(spec, AC_OM_READ);
     const Params a = {{L"channelId", L"A_ref"}};
     const Params z = {{L"channelId", L"Z_ref"}};
@@ -387,8 +383,8 @@ TEST(ModelValues, ReferenceChannelOrder)
     CNOXXmlGenerator writer;
     CChannelMap& reference = *writer.GetChannel(NOX_XML_IMAGE_REFERENCE);
     for (const auto& [id, order] : {std::pair<const char*, int>{"A", 2}, {"B", 1}, {"C", 3}}) reference[id].order = order;
-    spec.extraSections[kReferenceInformationFileCode] = EmptyReferenceBody();
-    const ReferenceListInstall merged(writer);
+    spec.extraSections[kReferenceInformationFileCode] =
+        ReferenceInformationBody(writer, writer.GetDeviceType() == NOXW_DEVICE_CAMERA ? "CAMERA" : "LSM");
     ImageSetArea area(spec, AC_OM_READ);
     CheckRows(area.handle(), {{L"ReferenceEnabledChannelIdList", {}, L"id", AC_RESULT_SUCCESS, 3,
                                {L"B_ref", L"A_ref", L"C_ref"}}});
@@ -398,8 +394,8 @@ TEST(ModelValues, NoReferenceImage)
 {
     VORDAL_RUN_IN_PRIVATE_INSTALL();
     NoxImageSetSpec spec = ChannelAxisLutSpec();
-    spec.extraSections[kReferenceInformationFileCode] = EmptyReferenceBody();
-    const ReferenceListInstall merged(*std::make_shared<CNOXXmlGenerator>());
+    CNOXXmlGenerator empty;
+    spec.extraSections[kReferenceInformationFileCode] = ReferenceInformationBody(empty, "LSM");
     ImageSetArea area(spec, AC_OM_READ);
     CheckRows(area.handle(), {{L"ReferenceEnabledChannelIdList", {}, L"id", AC_RESULT_SUCCESS, 0, {}}});
 }

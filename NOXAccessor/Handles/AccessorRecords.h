@@ -57,7 +57,8 @@ struct tagAXIS_DEF {
     uint32_t nt = 0;
     uint32_t naxis_count = 0;
     bool bdefined = false;
-    // Position (time, Z, lambda) where the next-image walk last restarted.
+    // Position (time, Z, lambda) the next-image walk last handed out; another
+    // position passed in restarts the walk there.
     int32_t nposition_t = 0;
     int32_t nposition_z = 0;
     int32_t nposition_lambda = 0;

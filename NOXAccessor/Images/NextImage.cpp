@@ -163,6 +163,12 @@ AC_Result _AC_GetNextImage(AC_HAREA hArea, const wchar_t** channelIds, int numOf
     cursor.nlambda = static_cast<uint32_t>(lambda);
     cursor.nz = static_cast<uint32_t>(z);
     cursor.nt = static_cast<uint32_t>(t);
+    // The position handed back is the one the caller passes next: keeping
+    // the restart position instead would serve each advanced position twice
+    // when the list has one channel.
+    cursor.nposition_t = t;
+    cursor.nposition_z = z;
+    cursor.nposition_lambda = lambda;
     ++area->nnext_channel;
     return AC_RESULT_SUCCESS;
 }

@@ -119,7 +119,7 @@ std::string Stored(const PlannedFragment& fragment)
     const std::wstring codec = Utf8ToUtf16(fragment.codec);
     int64_t bound = 0;
     if (PAL_GetEncodeBound(codec.c_str(), static_cast<int64_t>(fragment.bytes.size()), &bound) != PAL_RESULT_SUCCESS) {
-        Fail("no codec " + fragment.codec);
+        return fragment.bytes;
     }
     std::string coded(static_cast<size_t>(bound), '\0');
     int written = 0;
@@ -386,7 +386,10 @@ WrittenImageSet WriteImageSet(const std::filesystem::path& mainUnit, const NoxIm
             std::map<std::string, int32_t> running;
             for (const PlannedFragment& fragment : frame.fragments) {
                 const std::string key = NoxFragmentKey(frame.key, fragment.channel, fragment.number);
-                fragmentLocation.emplace_back(key, static_cast<int32_t>(blocks.size()));
+                if (std::find(spec.unindexedFragments.begin(), spec.unindexedFragments.end(), key) ==
+                    spec.unindexedFragments.end()) {
+                    fragmentLocation.emplace_back(key, static_cast<int32_t>(blocks.size()));
+                }
                 const auto size = static_cast<int32_t>(fragment.bytes.size());
                 blocks.push_back(ImageHeaderBlock(running[fragment.channel], size, key));
                 blocks.push_back(ImageDataBlock(Stored(fragment)));

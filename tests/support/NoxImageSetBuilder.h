@@ -29,7 +29,9 @@ struct ImageSetChannel {
     uint32_t bitCount = 8;
     std::string lut = "0,0,0;255,255,255";  // LUT table text
     uint32_t depth = 1;          // bytes per pixel
-    std::string codec = "NONE";  // data codec of the fragments ("NONE" or "LZ4")
+    // Data codec of the fragments; one the library does not have is named in
+    // the metadata while the fragments are stored plain.
+    std::string codec = "NONE";
 };
 
 struct ImageSetAxis {
@@ -72,6 +74,9 @@ struct NoxImageSetSpec {
     // Key-section bodies replaced in the last unit's final metainfo block,
     // by file code (e.g. damaged bytes).
     std::map<int32_t, std::string> lastUnitSectionOverrides;
+    // Fragment keys left out of the fragment-location sections (their
+    // blocks are still written): frames that were not fully acquired.
+    std::vector<std::string> unindexedFragments;
     // File codes left out of the last unit's final metainfo block.
     std::vector<int32_t> lastUnitSectionsOmitted;
     // A model the caller filled: the file information, image properties and

@@ -10,6 +10,7 @@
 #include "NOXAccessor/Handles/AccessorLog.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/Handles/ResultMapping.h"
+#include "NOXAccessor/Images/FragmentBytes.h"
 #include "NOXAccessor/Images/ImageKeys.h"
 #include "NOXAccessor/Images/ReferenceXml.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
@@ -20,9 +21,6 @@
 namespace {
 
 constexpr wchar_t kInvalidFragmentSize[] = L"INVALID FRAGMENT SIZE";
-// Image-header block body: running total, plain byte count, key length, key.
-constexpr size_t kHeaderPlainSizeOffset = 4;
-constexpr size_t kHeaderMinimumSize = 8;
 
 // Width, height and bytes per pixel of the image's channel.
 struct FrameGeometry {
@@ -147,14 +145,8 @@ public:
         if (const AC_Result read = ReadBody(block, m_input.data(), stored); read != AC_RESULT_SUCCESS) {
             return read;
         }
-        int decoded = 0;
-        if (PAL_Decode(m_codec.c_str(), m_input.data(), static_cast<int>(stored), scratch.data(),
-                       static_cast<int>(std::min<uint64_t>(scratch.size(), m_plain)), &decoded) != PAL_RESULT_SUCCESS ||
-            decoded < 0) {
-            return AC_RESULT_FAILURE;
-        }
-        length = static_cast<uint64_t>(decoded);
-        return AC_RESULT_SUCCESS;
+        return DecodeFragment(m_codec.c_str(), m_input.data(), stored, scratch.data(),
+                              std::min<uint64_t>(scratch.size(), m_plain), length);
     }
 
 private:
@@ -266,20 +258,14 @@ AC_Result GetFragmentSizeFromImageMetainfo(tagNOXL_BLOCK* header, unsigned long&
     if (const AC_Result sized = BodySize(header, bodySize); sized != AC_RESULT_SUCCESS) {
         return sized;
     }
-    if (bodySize < kHeaderMinimumSize) {
-        return AC_RESULT_FILE_CORRUPT;
-    }
     std::vector<unsigned char> body(bodySize);
     if (const AC_Result read = ReadBody(header, body.data(), bodySize); read != AC_RESULT_SUCCESS) {
         return read;
     }
-    int32_t plain = 0;
-    std::memcpy(&plain, body.data() + kHeaderPlainSizeOffset, sizeof plain);
-    if (plain < 0) {
-        return AC_RESULT_FILE_CORRUPT;
-    }
-    size = static_cast<unsigned long>(plain);
-    return AC_RESULT_SUCCESS;
+    uint64_t plain = 0;
+    const AC_Result parsed = PlainSizeOfHeader(body.data(), body.size(), plain);
+    size = plain;
+    return parsed;
 }
 
 AC_Result GetFragmentSize(tagIMAGE_HANDLE* image, unsigned long& first, unsigned long& last)

@@ -282,7 +282,8 @@ std::string ImageSetFrameKey(const NoxImageSetSpec& spec, int frame)
         const int width = spec.keyDigits > 0 ? spec.keyDigits : Digits(spec.axes[a].size);
         key += KeyLetter(spec.axes[a].name) + Padded(index[a] + 1, width);
     }
-    return key + "_0_1";
+    // A frame without axes is still named by its time.
+    return (key.empty() ? "t1" : key) + "_0_1";
 }
 
 std::string ImageSetXml(const NoxImageSetSpec& spec)

@@ -105,7 +105,7 @@ void FillImageSetModel(const NoxImageSetSpec& spec, CNOXXmlGenerator& model);
 std::string ImageSetXml(const NoxImageSetSpec& spec);
 
 // Frame key of frame number f (in frame order: lambda fastest, then Z, then
-// time) with the split "_0_1".
+// time) with the split "_0_1"; "t1_0_1" without axes.
 std::string ImageSetFrameKey(const NoxImageSetSpec& spec, int frame);
 int ImageSetFrameCount(const NoxImageSetSpec& spec);
 

@@ -12,7 +12,7 @@
 
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/Images/ReferenceXml.h"
-#include "NOXAccessor/tests/AccessorTestSupport.h"
+#include "NOXAccessor/tests/ImageTestSupport.h"
 #include "NOXLoader/NoxSectionBodies.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 #include "tests/support/LogCapture.h"
@@ -175,6 +175,31 @@ TEST_F(ReferenceMerge, DamagedSectionGivesZeroAndLeavesNoFile)
     std::string text;
     int length = 0;
     EXPECT_EQ(Merge(std::string(4, '\0'), text, length), 0);
+}
+
+class ReferenceMergeOfAnArea : public vordal::test::Library {};
+
+// The files made for an area's reference image go with the area.
+TEST_F(ReferenceMergeOfAnArea, ReleasingTheAreaDeletesItsFiles)
+{
+    const TempDir root;
+    const ScopedEnv tmpdir("TMPDIR", root.path().c_str());
+    const auto files = [&root] {
+        size_t count = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(root.path())) {
+            count += entry.path().filename().string().rfind("VORDA_", 0) == 0;
+        }
+        return count;
+    };
+    vordal::test::NoxImageSetSpec spec;
+    spec.referenceChannels = {{"CH1"}, {"CH2"}};
+    {
+        const vordal::test::HostedArea host(spec);
+        EXPECT_EQ(host.Reference(L"CH2_ref"), vordal::test::ImageSetFramePixels(spec, -1, "CH2"));
+        // Two channels: seven documents and lists, each with its ".tmp" file.
+        EXPECT_EQ(files(), 14u);
+    }
+    EXPECT_EQ(files(), 0u);
 }
 
 }  // namespace

@@ -199,7 +199,8 @@ void TilesBlocks(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
-// One handle made and released at frame state.range(0).
+// One handle made and released at frame state.range(0) of the 3-unit file:
+// the time should not grow with the frame number.
 void HandlePerFrame(benchmark::State& state)
 {
     AC_AXIS_INFO axes[] = {{AC_AT_TIME, state.range(0)}};
@@ -221,7 +222,6 @@ BENCHMARK(BlocksLz4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)
 BENCHMARK(BodyLz4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(TilesBlocks)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(TilesBody)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-// Alternating the frame keeps the area's current unit moving.
 BENCHMARK(HandlePerFrame)->Arg(0)->Arg(1500)->Arg(2999)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 namespace {

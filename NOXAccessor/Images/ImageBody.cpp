@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "NOXAccessor/Handles/AccessorLog.h"
@@ -106,7 +108,9 @@ FragmentSpan SpanOf(const CMN_RECT& rect, uint64_t fragmentsPerSplit, uint64_t s
     return span;
 }
 
-// Decodes (or reads plain) one fragment into scratch; len: its plain bytes.
+// Reads (and decodes) one fragment at a time. A fragment goes straight to
+// the caller's memory when it fits there whole, else to one scratch buffer
+// kept for the call; the codec's input buffer too serves every fragment.
 class FragmentReader {
 public:
     FragmentReader(std::wstring codec, uint64_t fragmentBytes) : m_codec(std::move(codec)), m_plain(fragmentBytes) {}
@@ -121,38 +125,65 @@ public:
             bound <= 0) {
             return AC_RESULT_FAILURE;
         }
-        m_input.resize(static_cast<size_t>(bound));
+        m_input.reset(new (std::nothrow) unsigned char[static_cast<size_t>(bound)]);
+        if (m_input == nullptr) {
+            return AC_RESULT_ALLOCATION_FAILED;
+        }
+        m_inputSize = static_cast<uint64_t>(bound);
         return AC_RESULT_SUCCESS;
     }
 
-    AC_Result Read(tagNOXL_BLOCK* block, std::vector<unsigned char>& scratch, uint64_t& length)
+    // data and length: where the fragment's plain bytes are and how many.
+    // out may be null (always the scratch buffer).
+    AC_Result Read(tagNOXL_BLOCK* block, unsigned char* out, uint64_t room, const unsigned char*& data,
+                   uint64_t& length)
     {
         uint64_t stored = 0;
         if (const AC_Result sized = BodySize(block, stored); sized != AC_RESULT_SUCCESS) {
             return sized;
         }
         if (m_codec == kPlainCodec) {
-            if (stored > scratch.size()) {
+            if (stored > m_plain) {
                 NOXA_LOG_ERROR(kInvalidFragmentSize);
-                scratch.resize(stored);
             }
+            unsigned char* into = out != nullptr && stored <= room ? out : Scratch(stored);
+            if (into == nullptr) {
+                return AC_RESULT_ALLOCATION_FAILED;
+            }
+            data = into;
             length = stored;
-            return ReadBody(block, scratch.data(), stored);
+            return ReadBody(block, into, stored);
         }
-        if (stored > m_input.size()) {
+        if (stored > m_inputSize) {
             return AC_RESULT_FILE_CORRUPT;
         }
-        if (const AC_Result read = ReadBody(block, m_input.data(), stored); read != AC_RESULT_SUCCESS) {
+        if (const AC_Result read = ReadBody(block, m_input.get(), stored); read != AC_RESULT_SUCCESS) {
             return read;
         }
-        return DecodeFragment(m_codec.c_str(), m_input.data(), stored, scratch.data(),
-                              std::min<uint64_t>(scratch.size(), m_plain), length);
+        unsigned char* into = out != nullptr && room >= m_plain ? out : Scratch(m_plain);
+        if (into == nullptr) {
+            return AC_RESULT_ALLOCATION_FAILED;
+        }
+        data = into;
+        return DecodeFragment(m_codec.c_str(), m_input.get(), stored, into, m_plain, length);
     }
 
 private:
+    unsigned char* Scratch(uint64_t size)
+    {
+        if (size > m_scratchSize) {
+            m_scratch.reset(new (std::nothrow) unsigned char[size]);
+            m_scratchSize = m_scratch != nullptr ? size : 0;
+        }
+        return m_scratch.get();
+    }
+
     std::wstring m_codec;
     uint64_t m_plain;
-    std::vector<unsigned char> m_input;
+    std::unique_ptr<unsigned char[]> m_input;
+    uint64_t m_inputSize = 0;
+    std::unique_ptr<unsigned char[]> m_scratch;
+    uint64_t m_scratchSize = 0;
 };
 
 AC_Result ReadFragments(tagIMAGE_HANDLE* image, const CMN_RECT& rect, const FrameGeometry& frame,
@@ -191,7 +222,6 @@ AC_Result ReadFragments(tagIMAGE_HANDLE* image, const CMN_RECT& rect, const Fram
     if (const AC_Result prepared = reader.Prepare(); prepared != AC_RESULT_SUCCESS) {
         return prepared;
     }
-    std::vector<unsigned char> scratch(first);
 
     const bool wholeFrame = rect.x == 0 && rect.y == 0 && rect.width == frame.width && rect.height == frame.height;
     const uint64_t outRow = rect.width * frame.pixelBytes;
@@ -202,16 +232,20 @@ AC_Result ReadFragments(tagIMAGE_HANDLE* image, const CMN_RECT& rect, const Fram
             std::memset(buffer + written, 0, bufferSize - written);
             return AC_RESULT_SUCCESS;
         }
+        const uint64_t room = bufferSize - written;
+        const unsigned char* data = nullptr;
         uint64_t length = 0;
-        if (const AC_Result read = reader.Read(image->vdata_blocks[i - 1], scratch, length);
+        if (const AC_Result read =
+                reader.Read(image->vdata_blocks[i - 1], wholeFrame ? buffer + written : nullptr, room, data, length);
             read != AC_RESULT_SUCCESS) {
             return read;
         }
-        length = std::min<uint64_t>(length, scratch.size());
         const uint64_t rows = length / rowBytes;
         if (wholeFrame) {
-            const uint64_t copied = std::min(length, bufferSize - written);
-            std::memcpy(buffer + written, scratch.data(), copied);
+            const uint64_t copied = std::min(length, room);
+            if (data != buffer + written) {
+                std::memcpy(buffer + written, data, copied);
+            }
             written += copied;
             continue;
         }
@@ -228,7 +262,7 @@ AC_Result ReadFragments(tagIMAGE_HANDLE* image, const CMN_RECT& rect, const Fram
         }
         end = std::min(end, rows);
         for (uint64_t j = start; j < end && outRow <= bufferSize - written; ++j) {
-            std::memcpy(buffer + written, scratch.data() + (rect.x + frame.width * j) * frame.pixelBytes, outRow);
+            std::memcpy(buffer + written, data + (rect.x + frame.width * j) * frame.pixelBytes, outRow);
             written += outRow;
         }
     }

@@ -1,6 +1,7 @@
 // The size of the image behind an image handle, and the names of the axis
 // kinds.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ AC_HAREA SizeTarget(const tagIMAGE_HANDLE* image)
     return nullptr;
 }
 
-const wchar_t* AxisName(AC_AxisType type)
+const wchar_t* AxisName(int type)
 {
     switch (type) {
     case AC_AT_TIME:
@@ -77,7 +78,11 @@ AC_Result _AC_GetAxisName(AC_AxisType axis, wchar_t* pszName, int capacity, int*
     if (pnLength == nullptr) {
         return AC_RESULT_INVALID_PARAM;
     }
-    const std::wstring name = AxisName(axis);
+    // A host may pass any number here; it is read as an integer, not as an
+    // enumeration value it might not be.
+    int kind = 0;
+    std::memcpy(&kind, &axis, sizeof kind);
+    const std::wstring name = AxisName(kind);
     const auto length = static_cast<int>(name.size());
     if (pszName == nullptr) {
         *pnLength = length;

@@ -14,12 +14,6 @@ AC_Result _AC_OpenAppendMode(const wchar_t* /*fileName*/, AC_HFILE* /*phFile*/)
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetImage(AC_HAREA /*hArea*/, const wchar_t* /*channelId*/, AC_AXIS_INFO* /*axisInfo*/,
-                       int /*numOfAxisInfo*/, AC_HIMAGE* /*phImage*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
 AC_Result _AC_GetFrameProperty(AC_HIMAGE /*hImage*/, const wchar_t* /*propertySetKey*/, const AC_PARAM* /*pParam*/,
                                AC_HPROPERTY* /*phProperty*/)
 {
@@ -27,44 +21,6 @@ AC_Result _AC_GetFrameProperty(AC_HIMAGE /*hImage*/, const wchar_t* /*propertySe
 }
 
 AC_Result _AC_GetAreaPosition(AC_HAREA /*hArea*/, CMN_RECT* /*pRect*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetNextImage(AC_HAREA /*hArea*/, const wchar_t** /*channelIds*/, int /*numOfChannelIds*/,
-                           AC_AXIS_INFO* /*axisInfo*/, int /*numOfAxisInfo*/, AC_HIMAGE* /*phImage*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetImageBody(AC_HIMAGE /*hImage*/, CMN_RECT* /*pRect*/, uint8_t* /*pBuffer*/, uint64_t /*bufferSize*/,
-                           uint64_t* /*pnSize*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetImageBodyCompressed(AC_HIMAGE /*hImage*/, CMN_RECT* /*pRect*/, uint8_t* /*pBuffer*/,
-                                     uint64_t /*bufferSize*/, uint64_t* /*pnSize*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetImageAxis(AC_HIMAGE /*hImage*/, AC_AXIS_INFO* /*pAxisInfo*/, int /*capacity*/, int* /*pnNumOfAxis*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetImageChannelId(AC_HIMAGE /*hImage*/, wchar_t* /*pszChannelId*/, int /*capacity*/, int* /*pnLength*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_ReleaseImage(AC_HIMAGE /*hImage*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetAxisName(AC_AxisType /*axis*/, wchar_t* /*pszName*/, int /*capacity*/, int* /*pnLength*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
@@ -89,11 +45,6 @@ AC_Result _AC_GetSupportedCustomData(AC_HFILE /*hFile*/, AC_CUSTOM_DATA_INFO* /*
 
 AC_Result _AC_GetGroupSupportedCustomData(AC_HGROUP /*hGroup*/, AC_CUSTOM_DATA_INFO* /*pInfo*/, int /*capacity*/,
                                           int* /*pnNumOfEntries*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetImagePosition(AC_HIMAGE /*hImage*/, CMN_RECT* /*pRect*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }

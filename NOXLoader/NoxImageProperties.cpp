@@ -34,7 +34,6 @@ constexpr int kExtraInputCount = 2;
 // Without a caller's version image properties are brought to this one.
 constexpr CMN_VERSION_INFO kImagePropertiesTarget = {{2, 1}, {-1, -1}};
 constexpr uint64_t kLengthFieldSize = sizeof(int32_t);
-constexpr mode_t kTempFileMode = 0600;
 
 // Deletes the temporary frame-properties file (and its companion) when the
 // conversion is done with it, whatever way it ends.
@@ -53,28 +52,6 @@ public:
 private:
     const tagFramePropertyInfo& m_info;
 };
-
-// Writes text to a new file that nobody else can have made or redirected.
-bool WriteNewPrivateFile(const std::string& path, const uint8_t* text, size_t size)
-{
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kTempFileMode);
-    if (fd < 0) {
-        return false;
-    }
-    size_t written = 0;
-    while (written < size) {
-        const ssize_t n = write(fd, text + written, size - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            close(fd);
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    return close(fd) == 0;
-}
 
 // The FRAME_PROPERTIES body (int32 length + text) of a frame-properties
 // block, at its expected version; as much as could be had on failure.

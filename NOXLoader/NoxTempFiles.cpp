@@ -1,5 +1,9 @@
 #include "NOXLoader/NoxTempFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cwchar>
@@ -16,6 +20,7 @@
 namespace {
 
 constexpr int kTempFolderChars = 1000;
+constexpr mode_t kPrivateFileMode = 0600;
 constexpr wchar_t kTempPrefix[] = L"VORDA_";
 constexpr wchar_t kXmlSuffix[] = L".xml";
 constexpr size_t kSuffixChars = 4;
@@ -128,4 +133,25 @@ std::wstring NOXL_GetXSLTDirectoryPath()
         BreakOrThrow(AssertionMessage(kAssertionSource, kAssertionLine));
     }
     return FullPathIfRelative(entries->front().second, libraryFolder);
+}
+
+bool WriteNewPrivateFile(const std::string& path, const uint8_t* text, size_t size)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode);
+    if (fd < 0) {
+        return false;
+    }
+    size_t written = 0;
+    while (written < size) {
+        const ssize_t n = write(fd, text + written, size - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            close(fd);
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return close(fd) == 0;
 }

@@ -2,6 +2,8 @@
 // The reader's temporary files ("VORDA_" + six characters + ".xml", with
 // the ".tmp" file that reserved the name) and the stylesheet folder named in
 // XMLDataConverter.ini.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
@@ -10,6 +12,10 @@
 // of the file name replaced by "tmp"); the answer is the companion's
 // deletion. A file name without "." is deleted alone. Never throws.
 bool DeleteTempFile(const std::string& path);
+
+// Writes size bytes to a new file (mode 0600) that nobody else can have
+// made or redirected; false when it exists or cannot be written whole.
+bool WriteNewPrivateFile(const std::string& path, const uint8_t* data, size_t size);
 
 // Deletes a file, trying up to 50 times with a pause of 100 ms after each
 // failure; a file that does not exist is not waited for. True when deleted.

@@ -119,6 +119,10 @@ VORDAL_EXPORT int GetFileId(const wchar_t* fileName, wchar_t* pszFileId);
  * its size in bytes. Returns an accessor result. */
 VORDAL_EXPORT AC_Result GetLastImageSetMetainfoBlockBody(const wchar_t* fileName, unsigned char** ppBody,
                                                          uint64_t* pnSize);
+/* The plain pixels of one sample frame of a Nox file (the middle of each
+ * axis, the first channel): on success a new array the caller frees with
+ * delete[], and its size in bytes. Returns an accessor result. */
+VORDAL_EXPORT AC_Result GetSampleImageBody(const wchar_t* fileName, unsigned char** ppBody, uint64_t* pnSize);
 /* Not supported: the property handle is set to null. */
 VORDAL_EXPORT int AddFileProperty(VORDA_HANDLE hAccessor, AC_HFILE hFile, const wchar_t* propertySetKey,
                                   VORDA_PARAM* pParam, AC_HPROPERTY* phProperty);

@@ -10,6 +10,7 @@
 #include "NOXAccessor/Handles/ModePredicates.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/Handles/SharedSource.h"
+#include "NOXAccessor/Images/ReferenceXml.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 
 namespace {
@@ -134,6 +135,12 @@ AC_Result _AC_ReleaseArea(AC_HAREA hArea)
     if (hArea == nullptr) {
         NOXA_LOG_ERROR(L"FAILED TO RELEASE AREA : AREA HANDLE NULL");
         return AC_RESULT_INVALID_PARAM;
+    }
+    {
+        CLock lock(g_RefXmlMutex);
+        if (!g_vIntermediateRefXmlFileMap.Empty()) {
+            AC_DeleteIntermediateReferenceXmls(hArea);
+        }
     }
     bool shared = false;
     tagAREA_HANDLE* area = TakeArea(hArea, shared);

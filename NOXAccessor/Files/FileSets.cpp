@@ -41,14 +41,8 @@ AC_Result AnswerName(const std::wstring& name, wchar_t* buffer, uint32_t* size)
 AC_Result ProbeOpen(const wchar_t* path)
 {
     AC_HFILE file = nullptr;
-    const AC_Result opened = _AC_Open(path, AC_OM_READ, &file);
-    if (opened == AC_RESULT_FILE_NOT_FOUND && FileExists(Utf16ToUtf8(path))) {
-        return AC_RESULT_IN_USE;
-    }
-    if (opened != AC_RESULT_SUCCESS) {
-        return opened;
-    }
-    return _AC_Close(file);
+    const AC_Result opened = OpenForReading(path, file);
+    return opened != AC_RESULT_SUCCESS ? opened : _AC_Close(file);
 }
 
 AC_Result CountUnits(const wchar_t* path, uint32_t* count)
@@ -91,6 +85,15 @@ AC_Result UnitName(const wchar_t* path, uint32_t index, wchar_t* buffer, uint32_
 }
 
 }  // namespace
+
+AC_Result OpenForReading(const wchar_t* path, AC_HFILE& file)
+{
+    const AC_Result opened = _AC_Open(path, AC_OM_READ, &file);
+    if (opened == AC_RESULT_FILE_NOT_FOUND && FileExists(Utf16ToUtf8(path))) {
+        return AC_RESULT_IN_USE;
+    }
+    return opened;
+}
 
 AC_Result GetFileNameNoxHdf5(const std::wstring& path, uint32_t index, wchar_t* buffer, uint32_t* size)
 {

@@ -57,7 +57,11 @@ struct tagAXIS_DEF {
     uint32_t nt = 0;
     uint32_t naxis_count = 0;
     bool bdefined = false;
-    uint64_t nposition_key = 0;
+    // Position (time, Z, lambda) the next-image walk last handed out; another
+    // position passed in restarts the walk there.
+    int32_t nposition_t = 0;
+    int32_t nposition_z = 0;
+    int32_t nposition_lambda = 0;
 };
 
 // A frame position in frame order: time first, then Z, then lambda.
@@ -213,9 +217,10 @@ struct tagAREA_HANDLE {
     AC_HPROPERTY pproperty_handle = nullptr;
     std::map<std::wstring, std::wstring> map_imaging_roi_type;
     std::map<std::wstring, std::string> map_lut_cache;  // channel id as asked to its LUT text
+    // Device kind of the area's reference image: -1 unknown, 0 laser scanning, 1 camera.
+    int32_t nref_lsm_or_camera = -1;
     // Shared with the file: see tagFILE_HANDLE::shared_source.
     std::shared_ptr<NoxSharedSource> shared_source;
-    int32_t nref_lsm_or_camera = -1;
 };
 
 struct tagIMAGE_HANDLE {

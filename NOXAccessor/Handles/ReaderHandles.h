@@ -42,3 +42,17 @@ public:
 private:
     tagNOX_FILE_INFO* reader_ = nullptr;
 };
+
+struct BlockReleaser {
+    void operator()(tagNOXL_BLOCK* block) const { NOXL_ReleaseBlock(block); }
+};
+using BlockPtr = std::unique_ptr<tagNOXL_BLOCK, BlockReleaser>;
+
+// The final image-set metainfo block of a unit, or the mapped reader result.
+inline AC_Result GetUnitMetaInfoBlock(tagNOX_FILE_INFO* reader, int unit, BlockPtr& block)
+{
+    tagNOXL_BLOCK* raw = nullptr;
+    const NOXL_Result result = NOXL_GetImageSetMetaInfoBlock(reader, unit, &raw);
+    block.reset(raw);
+    return NOXL_ResultToAC_Result(result);
+}

@@ -21,7 +21,6 @@ CMyMutex g_FilePackMutex;
 CMyMutex g_RefXmlMutex;
 
 uint32_t unNumOfNoxAccessorInstances = 0;
-std::atomic<int32_t> g_nRefLSMOrCAMERA{-1};
 
 namespace {
 

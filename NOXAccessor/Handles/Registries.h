@@ -38,9 +38,6 @@ extern CMyMutex g_RefXmlMutex;
 
 // Number of connections (under g_NoxAccessorInstancesMutex).
 extern uint32_t unNumOfNoxAccessorInstances;
-// Device kind of the reference image being handled: -1 unknown, 0 laser
-// scanning, 1 camera.
-extern std::atomic<int32_t> g_nRefLSMOrCAMERA;
 
 // Each gives the record of a registered handle, or null; none logs. The
 // memory behind a pointer is read only once it was found in a registry.

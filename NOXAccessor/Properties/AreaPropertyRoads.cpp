@@ -129,7 +129,7 @@ char* ReferenceText(const RuleRead& read, const unsigned char* body, size_t size
         return nullptr;
     }
     const std::unique_ptr<char[]> owned(merged);
-    return NewSectionText(std::string_view(owned.get(), static_cast<size_t>(std::max(length, 0))));
+    return NewSectionText(ReferenceXmlText(owned.get(), length));
 }
 
 // The text of an XML section body (a 4-byte length, then the text).

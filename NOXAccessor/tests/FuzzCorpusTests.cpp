@@ -1,5 +1,6 @@
-// The seed corpora of the document fuzz targets, replayed.
+// The seed corpora of the document and image-byte fuzz targets, replayed.
 #include "NOXAccessor/fuzz/DocumentExercise.h"
+#include "NOXAccessor/fuzz/ImageBytesExercise.h"
 #include "tests/support/FuzzCorpus.h"
 
 namespace {
@@ -23,5 +24,6 @@ void RuleResult(const std::filesystem::path& folder, const uint8_t* data, size_t
 
 VORDAL_REPLAY_FUZZ_CORPUS(MultiAreaFuzzCorpus, VORDAL_FUZZ_CORPUS_MultiAreaFuzzer, MultiArea);
 VORDAL_REPLAY_FUZZ_CORPUS(RuleResultFuzzCorpus, VORDAL_FUZZ_CORPUS_RuleResultFuzzer, RuleResult);
+VORDAL_REPLAY_FUZZ_CORPUS(ImageBytesFuzzCorpus, VORDAL_FUZZ_CORPUS_ImageBytesFuzzer, ExerciseImageBytes);
 
 }  // namespace

@@ -193,12 +193,12 @@ TEST(NoxHandleRecords, DefaultsOfTheRecords)
     EXPECT_EQ(area.image_definition.nwidth, -1);
     EXPECT_EQ(area.image_definition.nbit_count, -1);
     EXPECT_FALSE(area.axis_details.bdefined);
+    EXPECT_EQ(area.nref_lsm_or_camera, -1);
     EXPECT_TRUE(IsFirstWrite(&area));
     EXPECT_FALSE(IsWriting(&area));
     const tagAREA_HANDLE_LINKER linker;
     EXPECT_EQ(linker.parea_handle, nullptr);
     EXPECT_EQ(linker.level_rect.width, 0u);
-    EXPECT_EQ(g_nRefLSMOrCAMERA.load(), -1);
     EXPECT_TRUE(IsSuccess(AC_RESULT_SUCCESS));
     EXPECT_FALSE(IsSuccess(AC_RESULT_FAILURE));
 }

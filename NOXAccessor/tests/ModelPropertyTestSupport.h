@@ -201,56 +201,6 @@ inline void SetImageProperties(tagAREA_HANDLE& area, const std::string& text)
 
 namespace vordal::test {
 
-// A merged reference list as the reference merge writes one: a main list
-// naming one device list, which names a channel and an image-definition
-// document per reference channel of the model. Installed as the merge's
-// answer for the scope.
-class ReferenceListInstall {
-public:
-    explicit ReferenceListInstall(CNOXXmlGenerator& model)
-    {
-        std::vector<std::string> paths;
-        for (const auto& entry : *model.GetChannel(NOX_XML_IMAGE_REFERENCE)) {
-            for (const char* part : {"Channel", "ImageDefinition"}) {
-                std::string text;
-                model.Generate(NOXL_SECTION_REFERENCE_IMAGE_INFORMATION, "", entry.first, part, text);
-                paths.push_back(File("doc", text + std::string(1, '\0')));
-            }
-        }
-        const std::string list = File("list", ListText(paths));
-        const std::string merged = ListText({list});
-        m_previous = SetReferenceXmlMergerForTesting(
-            [merged](const unsigned char*, int, char** text, int* length, void*) {
-                *text = new char[merged.size() + 1];
-                std::copy(merged.begin(), merged.end(), *text);
-                (*text)[merged.size()] = '\0';
-                *length = static_cast<int>(merged.size());
-                return 1;
-            });
-    }
-    ~ReferenceListInstall() { SetReferenceXmlMergerForTesting(std::move(m_previous)); }
-    ReferenceListInstall(const ReferenceListInstall&) = delete;
-    ReferenceListInstall& operator=(const ReferenceListInstall&) = delete;
-
-private:
-    static std::string ListText(const std::vector<std::string>& paths)
-    {
-        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><list>";
-        for (const std::string& path : paths) text += "<entry name=\"" + path + "\"/>";
-        return text + "</list>";
-    }
-    std::string File(const char* stem, const std::string& text)
-    {
-        const std::string path = (m_dir.path() / (stem + std::to_string(++m_count) + ".xml")).string();
-        WriteFile(path, text);
-        return path;
-    }
-
-    TempDir m_dir;
-    int m_count = 0;
-    ReferenceXmlMerger m_previous;
-};
-
 // What the model road answers for one row: the gate's result over the
 // section text, then the value request's result, count and typed values.
 struct ModelRoadAnswer {

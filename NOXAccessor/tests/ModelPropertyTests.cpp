@@ -72,10 +72,6 @@ const std::string kPhotonProperties = R"(<?xml version="1.0" encoding="UTF-8"?>
   </commonimage:acquisition>
 </lsmimage:imageProperties>)";
 
-// A reference-image-information body without groups; the tests' merge
-// answers the channels.
-std::string EmptyReferenceBody() { return std::string(4, '\0'); }
-
 }  // namespace
 
 TEST(ModelGate, ChecksAndResults)
@@ -330,8 +326,8 @@ TEST(ModelValues, ReferenceChannels)
     size.width = 640;
     size.height = 480;
     writer.SetImageInfo(NOX_XML_IMAGE_REFERENCE, size);
-    spec.extraSections[kReferenceInformationFileCode] = EmptyReferenceBody();
-    const ReferenceListInstall merged(writer);
+    spec.extraSections[kReferenceInformationFileCode] =
+        ReferenceInformationBody(writer, writer.GetDeviceType() == NOXW_DEVICE_CAMERA ? "CAMERA" : "LSM");
     ImageSetArea area(spec, AC_OM_READ);
     const Params a = {{L"channelId", L"A_ref"}};
     const Params z = {{L"channelId", L"Z_ref"}};
@@ -363,8 +359,8 @@ TEST(ModelValues, ReferenceChannelOrder)
     CNOXXmlGenerator writer;
     CChannelMap& reference = *writer.GetChannel(NOX_XML_IMAGE_REFERENCE);
     for (const auto& [id, order] : {std::pair<const char*, int>{"A", 2}, {"B", 1}, {"C", 3}}) reference[id].order = order;
-    spec.extraSections[kReferenceInformationFileCode] = EmptyReferenceBody();
-    const ReferenceListInstall merged(writer);
+    spec.extraSections[kReferenceInformationFileCode] =
+        ReferenceInformationBody(writer, writer.GetDeviceType() == NOXW_DEVICE_CAMERA ? "CAMERA" : "LSM");
     ImageSetArea area(spec, AC_OM_READ);
     CheckRows(area.handle(), {{L"ReferenceEnabledChannelIdList", {}, L"id", AC_RESULT_SUCCESS, 3,
                                {L"B_ref", L"A_ref", L"C_ref"}}});
@@ -374,8 +370,8 @@ TEST(ModelValues, NoReferenceImage)
 {
     VORDAL_RUN_IN_PRIVATE_INSTALL();
     NoxImageSetSpec spec = ChannelAxisLutSpec();
-    spec.extraSections[kReferenceInformationFileCode] = EmptyReferenceBody();
-    const ReferenceListInstall merged(*std::make_shared<CNOXXmlGenerator>());
+    CNOXXmlGenerator empty;
+    spec.extraSections[kReferenceInformationFileCode] = ReferenceInformationBody(empty, "LSM");
     ImageSetArea area(spec, AC_OM_READ);
     CheckRows(area.handle(), {{L"ReferenceEnabledChannelIdList", {}, L"id", AC_RESULT_SUCCESS, 0, {}}});
 }

@@ -5,6 +5,9 @@
 #include <stdexcept>
 
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
+#include "NOXLoader/NoxSectionBodies.h"
+#include "PlatformAbstractionLayer/PAL_DataCodec.h"
+#include "PlatformAbstractionLayer/PAL_nonwin.h"
 
 namespace vordal::test {
 namespace {
@@ -16,6 +19,7 @@ constexpr int32_t kFrameLocationCode = 6;
 constexpr int32_t kFragmentLocationCode = 7;
 constexpr int32_t kFragmentsPerChannelCode = 8;
 constexpr int32_t kFramesInUnitCode = 9;
+constexpr int32_t kReferenceInformationCode = 10;
 constexpr int32_t kReferenceFrameLocationCode = 12;
 constexpr int32_t kReferenceFragmentsPerChannelCode = 13;
 constexpr char kImageSetCreationDateTime[] = "2021-03-02T00:00:05+00:00";
@@ -51,7 +55,8 @@ NoxSection Section(int32_t code, std::string body)
 struct PlannedFragment {
     std::string channel;
     int number = 0;
-    std::string bytes;
+    std::string bytes;  // plain
+    std::string codec = "NONE";
 };
 
 struct PlannedFrame {
@@ -59,32 +64,104 @@ struct PlannedFrame {
     std::vector<PlannedFragment> fragments;
 };
 
-// The frames each unit holds.
+// The frame key with its split part "_m_N".
+std::string SplitKey(const std::string& frameKey, uint32_t split, uint32_t count)
+{
+    return frameKey.substr(0, frameKey.find('_')) + "_" + std::to_string(split) + "_" + std::to_string(count);
+}
+
+uint8_t PixelByte(int frame, size_t channel, uint32_t row, uint32_t column, uint32_t byte)
+{
+    return static_cast<uint8_t>(frame * 31 + static_cast<int>(channel) * 17 + static_cast<int>(row * 7 + (row >> 8) * 11) +
+                                static_cast<int>(column * 3 + (column >> 8) * 13 + byte * 5));
+}
+
+std::string Pixels(int frame, size_t channel, uint32_t width, uint32_t height, uint32_t depth)
+{
+    std::string bytes(static_cast<size_t>(width) * height * depth, '\0');
+    size_t i = 0;
+    for (uint32_t r = 0; r < height; ++r) {
+        for (uint32_t x = 0; x < width; ++x) {
+            for (uint32_t b = 0; b < depth; ++b) {
+                bytes[i++] = static_cast<char>(PixelByte(frame, channel, r, x, b));
+            }
+        }
+    }
+    return bytes;
+}
+
+// The fragments of one split of a frame's channel: bands of whole rows.
+std::vector<PlannedFragment> SplitFragments(const NoxImageSetSpec& spec, const ImageSetChannel& channel,
+                                            const std::string& frame, uint32_t split)
+{
+    const uint32_t splitRows = spec.height / spec.splitCount;
+    const auto count = static_cast<uint32_t>(spec.fragmentsPerFrame);
+    const uint32_t rows = spec.rowsPerFragment > 0 ? spec.rowsPerFragment : (splitRows + count - 1) / count;
+    const size_t rowBytes = static_cast<size_t>(spec.width) * channel.depth;
+    std::vector<PlannedFragment> fragments;
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t first = k * rows;
+        const uint32_t last = k + 1 == count ? splitRows : std::min(splitRows, first + rows);
+        if (first >= last) Fail("a fragment without rows");
+        const size_t offset = (static_cast<size_t>(split) * splitRows + first) * rowBytes;
+        fragments.push_back({channel.id, static_cast<int>(k), frame.substr(offset, (last - first) * rowBytes),
+                             channel.codec});
+    }
+    return fragments;
+}
+
+// The bytes a data block stores of a fragment.
+std::string Stored(const PlannedFragment& fragment)
+{
+    if (fragment.codec == "NONE") {
+        return fragment.bytes;
+    }
+    const std::wstring codec = Utf8ToUtf16(fragment.codec);
+    int64_t bound = 0;
+    if (PAL_GetEncodeBound(codec.c_str(), static_cast<int64_t>(fragment.bytes.size()), &bound) != PAL_RESULT_SUCCESS) {
+        return fragment.bytes;
+    }
+    std::string coded(static_cast<size_t>(bound), '\0');
+    int written = 0;
+    if (PAL_Encode(codec.c_str(), fragment.bytes.data(), static_cast<int>(fragment.bytes.size()), coded.data(),
+                   static_cast<int>(coded.size()), &written) != PAL_RESULT_SUCCESS) {
+        Fail("encoding failed");
+    }
+    coded.resize(static_cast<size_t>(written));
+    return coded;
+}
+
+// The stored frames (one per split) each unit holds.
 std::vector<std::vector<PlannedFrame>> PlanUnits(const NoxImageSetSpec& spec, const std::vector<std::string>& keys)
 {
+    if (spec.splitCount == 0 || spec.height % spec.splitCount != 0) {
+        Fail("splitCount must divide the height");
+    }
+    const size_t stored = keys.size() * spec.splitCount;
     std::vector<int> perUnit = spec.framesPerUnit;
     if (perUnit.empty()) {
-        perUnit.push_back(static_cast<int>(keys.size()));
+        perUnit.push_back(static_cast<int>(stored));
     }
-    if (std::accumulate(perUnit.begin(), perUnit.end(), 0) != static_cast<int>(keys.size())) {
-        Fail("framesPerUnit does not add up to the frame count");
+    if (std::accumulate(perUnit.begin(), perUnit.end(), 0) != static_cast<int>(stored)) {
+        Fail("framesPerUnit does not add up to the stored frame count");
     }
     if (spec.framesSpanUnits && spec.fragmentsPerFrame < 2) {
         Fail("a frame spans units only with two or more fragments per channel");
     }
-    const size_t fragmentBytes = spec.width * spec.height / static_cast<size_t>(spec.fragmentsPerFrame);
     std::vector<std::vector<PlannedFrame>> units(perUnit.size());
     size_t next = 0;
     for (size_t u = 0; u < perUnit.size(); ++u) {
         for (int i = 0; i < perUnit[u]; ++i, ++next) {
-            PlannedFrame frame{keys[next], {}};
+            const int frame = static_cast<int>(next / spec.splitCount);
+            const auto split = static_cast<uint32_t>(next % spec.splitCount);
+            PlannedFrame planned{SplitKey(keys[static_cast<size_t>(frame)], split, spec.splitCount), {}};
             for (const ImageSetChannel& channel : spec.channels) {
-                for (int n = 0; n < spec.fragmentsPerFrame; ++n) {
-                    const char fill = static_cast<char>('A' + (next + static_cast<size_t>(n)) % 26);
-                    frame.fragments.push_back({channel.id, n, std::string(fragmentBytes, fill)});
+                const std::string pixels = ImageSetFramePixels(spec, frame, channel.id);
+                for (PlannedFragment& fragment : SplitFragments(spec, channel, pixels, split)) {
+                    planned.fragments.push_back(std::move(fragment));
                 }
             }
-            units[u].push_back(std::move(frame));
+            units[u].push_back(std::move(planned));
         }
     }
     if (spec.framesSpanUnits) {
@@ -116,6 +193,8 @@ void FillModel(const NoxImageSetSpec& spec, CNOXXmlGenerator& generator)
     CChannelMap& channels = *generator.GetChannel(NOX_XML_IMAGE_MAIN);
     for (const ImageSetChannel& channel : spec.channels) {
         channels[channel.id].bitCount = static_cast<int32_t>(channel.bitCount);
+        channels[channel.id].depth = static_cast<int32_t>(channel.depth);
+        channels[channel.id].compression = Utf8ToUtf16(channel.codec);
         generator.GetLut(channel.id).data = channel.lut;
     }
     for (const ImageSetAxis& axis : spec.axes) {
@@ -132,9 +211,54 @@ std::string Generated(CNOXXmlGenerator& generator, tagNOXL_SectionType type, con
     return text;
 }
 
+// The reference image's model: its device, channels and size.
+void FillReferenceModel(const NoxImageSetSpec& spec, CNOXXmlGenerator& model)
+{
+    model.SetDeviceType(spec.referenceDevice == "CAMERA" ? NOXW_DEVICE_CAMERA : NOXW_DEVICE_LSM);
+    CChannelMap& reference = *model.GetChannel(NOX_XML_IMAGE_REFERENCE);
+    int order = 0;
+    for (const ImageSetChannel& channel : spec.referenceChannels) {
+        CChannelData& data = reference[channel.id];
+        data.order = ++order;
+        data.name = channel.id;
+        data.depth = static_cast<int32_t>(channel.depth);
+        data.bitCount = static_cast<int32_t>(channel.bitCount);
+    }
+    CImageInfoData size;
+    size.width = static_cast<int32_t>(spec.referenceWidth);
+    size.height = static_cast<int32_t>(spec.referenceHeight);
+    model.SetImageInfo(NOX_XML_IMAGE_REFERENCE, size);
+}
+
 }  // namespace
 
 void FillImageSetModel(const NoxImageSetSpec& spec, CNOXXmlGenerator& model) { FillModel(spec, model); }
+
+std::string ImageSetFramePixels(const NoxImageSetSpec& spec, int frame, const std::string& channel)
+{
+    const std::vector<ImageSetChannel>& channels = frame < 0 ? spec.referenceChannels : spec.channels;
+    for (size_t c = 0; c < channels.size(); ++c) {
+        if (channels[c].id == channel) {
+            return frame < 0 ? Pixels(frame, c, spec.referenceWidth, spec.referenceHeight, channels[c].depth)
+                             : Pixels(frame, c, spec.width, spec.height, channels[c].depth);
+        }
+    }
+    Fail("unknown channel " + channel);
+    return {};
+}
+
+std::string ReferenceInformationBody(CNOXXmlGenerator& model, const std::string& device)
+{
+    nox::ReferenceGroup group{device, {}};
+    for (const auto& entry : *model.GetChannel(NOX_XML_IMAGE_REFERENCE)) {
+        nox::ReferenceItem item;
+        model.Generate(NOXL_SECTION_REFERENCE_IMAGE_INFORMATION, "", entry.first, "Channel", item.channelXml);
+        model.Generate(NOXL_SECTION_REFERENCE_IMAGE_INFORMATION, "", entry.first, "ImageDefinition",
+                       item.imageDefinitionXml);
+        group.items.push_back(std::move(item));
+    }
+    return nox::ReferenceListBody({group});
+}
 
 int ImageSetFrameCount(const NoxImageSetSpec& spec)
 {
@@ -158,7 +282,8 @@ std::string ImageSetFrameKey(const NoxImageSetSpec& spec, int frame)
         const int width = spec.keyDigits > 0 ? spec.keyDigits : Digits(spec.axes[a].size);
         key += KeyLetter(spec.axes[a].name) + Padded(index[a] + 1, width);
     }
-    return key + "_0_1";
+    // A frame without axes is still named by its time.
+    return (key.empty() ? "t1" : key) + "_0_1";
 }
 
 std::string ImageSetXml(const NoxImageSetSpec& spec)
@@ -209,6 +334,12 @@ WrittenImageSet WriteImageSet(const std::filesystem::path& mainUnit, const NoxIm
         Section(kImagePropertiesCode, nox::XmlBody(Generated(generator, NOXL_SECTION_IMAGE_PROPERTIES))),
         Section(kLutFileCode, nox::LutListBody(luts)),
     };
+    if (!spec.referenceChannels.empty()) {
+        CNOXXmlGenerator reference;
+        FillReferenceModel(spec, reference);
+        metadata.push_back(
+            Section(kReferenceInformationCode, ReferenceInformationBody(reference, spec.referenceDevice)));
+    }
     for (const auto& [code, body] : spec.extraSections) {
         const auto same = std::find_if(metadata.begin(), metadata.end(),
                                        [code = code](const NoxSection& s) { return s.fileCode == code; });
@@ -234,6 +365,16 @@ WrittenImageSet WriteImageSet(const std::filesystem::path& mainUnit, const NoxIm
         std::vector<std::pair<std::string, int32_t>> frameLocation;
         std::vector<std::pair<std::string, int32_t>> fragmentLocation;
         std::map<std::string, int32_t> fragmentsPerChannel;
+        if (u == 0) {
+            // The reference image: one plain fragment per channel.
+            for (const ImageSetChannel& channel : spec.referenceChannels) {
+                const std::string key = "REF_" + spec.referenceDevice + "0_" + channel.id + "_0";
+                const std::string pixels = ImageSetFramePixels(spec, -1, channel.id);
+                fragmentLocation.emplace_back(key, static_cast<int32_t>(blocks.size()));
+                blocks.push_back(ImageHeaderBlock(0, static_cast<int32_t>(pixels.size()), key));
+                blocks.push_back(ImageDataBlock(pixels));
+            }
+        }
         for (size_t f = 0; f < units[u].size(); ++f) {
             const PlannedFrame& frame = units[u][f];
             if (f > 0) {
@@ -246,10 +387,13 @@ WrittenImageSet WriteImageSet(const std::filesystem::path& mainUnit, const NoxIm
             std::map<std::string, int32_t> running;
             for (const PlannedFragment& fragment : frame.fragments) {
                 const std::string key = NoxFragmentKey(frame.key, fragment.channel, fragment.number);
-                fragmentLocation.emplace_back(key, static_cast<int32_t>(blocks.size()));
+                if (std::find(spec.unindexedFragments.begin(), spec.unindexedFragments.end(), key) ==
+                    spec.unindexedFragments.end()) {
+                    fragmentLocation.emplace_back(key, static_cast<int32_t>(blocks.size()));
+                }
                 const auto size = static_cast<int32_t>(fragment.bytes.size());
                 blocks.push_back(ImageHeaderBlock(running[fragment.channel], size, key));
-                blocks.push_back(ImageDataBlock(fragment.bytes));
+                blocks.push_back(ImageDataBlock(Stored(fragment)));
                 running[fragment.channel] += size;
             }
         }

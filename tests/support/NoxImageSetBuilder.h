@@ -28,6 +28,10 @@ struct ImageSetChannel {
     std::string id;
     uint32_t bitCount = 8;
     std::string lut = "0,0,0;255,255,255";  // LUT table text
+    uint32_t depth = 1;          // bytes per pixel
+    // Data codec of the fragments; one the library does not have is named in
+    // the metadata while the fragments are stored plain.
+    std::string codec = "NONE";
 };
 
 struct ImageSetAxis {
@@ -37,15 +41,29 @@ struct ImageSetAxis {
 
 struct NoxImageSetSpec {
     std::vector<ImageSetChannel> channels = {{"CH1"}, {"CH2"}};
-    std::vector<ImageSetChannel> referenceChannels;  // sections 11 and 12 when any
+    // Reference image: sections 9, 11 and 12 when any channel is given. Its
+    // frame "REF_<device>0" holds one plain fragment per channel (key
+    // "REF_<device>0_<id>_0"); device "LSM" or "CAMERA".
+    std::vector<ImageSetChannel> referenceChannels;
+    std::string referenceDevice = "LSM";
+    uint32_t referenceWidth = 6;
+    uint32_t referenceHeight = 3;
     // Axes in key order lambda, Z, time; an axis absent here has no key part.
     std::vector<ImageSetAxis> axes = {{"TIMELAPSE", 3}};
     // Digits of each key part; 0: as many as the axis size needs.
     int keyDigits = 0;
     uint32_t width = 4;
     uint32_t height = 2;
-    int fragmentsPerFrame = 2;  // per channel
-    // Frames of each unit in frame order; empty: all in unit 0.
+    int fragmentsPerFrame = 2;  // per channel and split
+    // Splits of every frame: bands of height / splitCount rows (which must
+    // divide), each stored as its own frame key "_m_N" with
+    // fragmentsPerFrame fragments. Fragments of a split hold rowsPerFragment
+    // rows (0: as few as still fit the split in fragmentsPerFrame), the last
+    // one the rest.
+    uint32_t splitCount = 1;
+    uint32_t rowsPerFragment = 0;
+    // Stored frames (one per split) of each unit in frame order; empty: all
+    // in unit 0. A frame whose splits fall in two units spans them.
     std::vector<int> framesPerUnit;
     // The last frame of every unit but the last continues in the next unit:
     // its first fragment stays, the others move on.
@@ -56,6 +74,9 @@ struct NoxImageSetSpec {
     // Key-section bodies replaced in the last unit's final metainfo block,
     // by file code (e.g. damaged bytes).
     std::map<int32_t, std::string> lastUnitSectionOverrides;
+    // Fragment keys left out of the fragment-location sections (their
+    // blocks are still written): frames that were not fully acquired.
+    std::vector<std::string> unindexedFragments;
     // File codes left out of the last unit's final metainfo block.
     std::vector<int32_t> lastUnitSectionsOmitted;
     // A model the caller filled: the file information, image properties and
@@ -84,9 +105,18 @@ void FillImageSetModel(const NoxImageSetSpec& spec, CNOXXmlGenerator& model);
 std::string ImageSetXml(const NoxImageSetSpec& spec);
 
 // Frame key of frame number f (in frame order: lambda fastest, then Z, then
-// time) with the split "_0_1".
+// time) with the split "_0_1"; "t1_0_1" without axes.
 std::string ImageSetFrameKey(const NoxImageSetSpec& spec, int frame);
 int ImageSetFrameCount(const NoxImageSetSpec& spec);
+
+// The plain pixels of a whole frame (frame number in frame order) of a
+// channel, rows top to bottom, as the builder stores them; a reference
+// channel (by its id in referenceChannels) with frame -1.
+std::string ImageSetFramePixels(const NoxImageSetSpec& spec, int frame, const std::string& channel);
+
+// A reference-information section body: one device entry naming device and
+// per reference channel of the model its channel and image-definition XML.
+std::string ReferenceInformationBody(CNOXXmlGenerator& model, const std::string& device);
 
 // Bodies of the key sections.
 std::string FrameLocationBody(const std::vector<std::pair<std::string, int32_t>>& frames);

@@ -221,7 +221,7 @@ AC_Result Gate::Reference() const
     }
     const std::unique_ptr<char[]> owned(merged);
     SourceText text;
-    text.Take(std::string(owned.get(), strnlen(owned.get(), static_cast<size_t>(std::max(length, 0)))));
+    text.Take(std::string(ReferenceXmlText(owned.get(), length)));
     ++g_gateReads;
     if (size) {
         int32_t width = 0;

@@ -7,6 +7,8 @@
 // the same answer unless the row names the model's own.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -23,14 +25,17 @@
 namespace vordal::test {
 
 using RulePoint = std::pair<int, int>;
-// One handed-out value: AC_VT_INTEGER, AC_VT_DOUBLE, AC_VT_STRING or AC_VT_POINT.
-using RuleValue = std::variant<int, double, std::wstring, RulePoint>;
+// x, y, width and height.
+using RuleRect = std::array<uint64_t, 4>;
+// One handed-out value: AC_VT_INTEGER, AC_VT_DOUBLE, AC_VT_STRING, AC_VT_POINT or AC_VT_RECT.
+using RuleValue = std::variant<int, double, std::wstring, RulePoint, RuleRect>;
 using RuleParams = std::vector<std::pair<std::wstring, std::wstring>>;
 
 inline RuleValue I(int value) { return value; }
 inline RuleValue D(double value) { return value; }
 inline RuleValue S(std::wstring value) { return value; }
 inline RuleValue P(int x, int y) { return RulePoint{x, y}; }
+inline RuleValue R(uint64_t x, uint64_t y, uint64_t width, uint64_t height) { return RuleRect{x, y, width, height}; }
 
 // The answer to one parameter of a property handle.
 struct RuleAnswer {
@@ -48,6 +53,10 @@ inline std::ostream& operator<<(std::ostream& out, const RuleValue& value)
         void operator()(double v) const { out << "D " << v; }
         void operator()(const std::wstring& v) const { out << "S \"" << Utf16ToUtf8(v) << '"'; }
         void operator()(const RulePoint& v) const { out << "P (" << v.first << ", " << v.second << ')'; }
+        void operator()(const RuleRect& v) const
+        {
+            out << "R (" << v[0] << ", " << v[1] << ", " << v[2] << ", " << v[3] << ')';
+        }
     };
     std::visit(Print{out}, value);
     return out;
@@ -114,6 +123,11 @@ inline RuleAnswer AnswerOf(AC_HPROPERTY handle, const std::wstring& parameter)
             answer.values.push_back(std::wstring(value.value.pszString != nullptr ? value.value.pszString : L""));
             break;
         case AC_VT_POINT: answer.values.push_back(RulePoint{value.value.point.x, value.value.point.y}); break;
+        case AC_VT_RECT: {
+            const auto& rect = value.value.rRect;
+            answer.values.push_back(RuleRect{rect.x, rect.y, rect.width, rect.height});
+            break;
+        }
         default: ADD_FAILURE() << "value of type " << value.nType; break;
         }
     }

@@ -11,8 +11,7 @@
     xmlns:commonimage="http://www.vordal.org/zem/model/commonimage"
     xmlns:root="http://www.vordal.org/zem/model/root"
     xmlns:trmCommonparam="http://www.vordal.org/tolm/model/trm_commonparam"
-    xmlns:trmLsmparam="http://www.vordal.org/tolm/model/trm_lsmparam"
-    exclude-result-prefixes="external commonimage root trmCommonparam trmLsmparam">
+    exclude-result-prefixes="external commonimage root trmCommonparam">
 
   <xsl:output method="xml" encoding="UTF-8"/>
 
@@ -22,7 +21,7 @@
     <Result>
       <element key="ConforcalRatio">
         <xsl:for-each select="$common">
-          <value xsi:type="DoubleValue" value="{concat(string(trmLsmparam:conforcalLevel[last()]), substring('0', 1, number(not(trmLsmparam:conforcalLevel))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string(*[name() = 'trmLsmparam:conforcalLevel'][last()]), substring('0', 1, number(not(*[name() = 'trmLsmparam:conforcalLevel']))))}"/>
         </xsl:for-each>
       </element>
     </Result>

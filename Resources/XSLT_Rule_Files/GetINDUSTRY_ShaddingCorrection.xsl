@@ -11,8 +11,7 @@
     xmlns:commonimage="http://www.vordal.org/zem/model/commonimage"
     xmlns:root="http://www.vordal.org/zem/model/root"
     xmlns:trmCommonparam="http://www.vordal.org/tolm/model/trm_commonparam"
-    xmlns:trmLsmparam="http://www.vordal.org/tolm/model/trm_lsmparam"
-    exclude-result-prefixes="external commonimage root trmCommonparam trmLsmparam">
+    exclude-result-prefixes="external commonimage root trmCommonparam">
 
   <xsl:output method="xml" encoding="UTF-8"/>
 
@@ -22,7 +21,7 @@
     <Result>
       <element key="ShaddingEnabled">
         <xsl:for-each select="$height">
-          <value xsi:type="StringValue" value="{string(trmLsmparam:shadingCorrection[last()])}"/>
+          <value xsi:type="StringValue" value="{string(*[name() = 'trmLsmparam:shadingCorrection'][last()])}"/>
         </xsl:for-each>
       </element>
     </Result>

@@ -8,23 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "NOXAccessor/XmlGenerator/Core/GeneratorText.h"
 #include "NOXAccessor/tests/RuleTableSupport.h"
-#include "NOXAccessor/tests/XmlGeneratorFixedModels.h"
 
 namespace {
 
 using namespace vordal::test;
-
-std::string ImagePropertiesOf(void (*fill)(CNOXXmlGenerator&))
-{
-    const vordal::xmlgen::ScopedFixedClock clock(xmlgen_test::kFixedClock);
-    CNOXXmlGenerator generator;
-    fill(generator);
-    std::string text;
-    generator.Generate(NOXL_SECTION_IMAGE_PROPERTIES, "", "", "", text);
-    return text;
-}
 
 // Documents are made on first use: the generator needs the XML library.
 const std::string& LsmText()

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "NOXAccessor/XmlGenerator/Core/GeneratorText.h"
 #include "NOXAccessor/tests/RuleTableSupport.h"
-#include "NOXAccessor/tests/XmlGeneratorFixedModels.h"
 
 namespace {
 
@@ -54,16 +52,6 @@ void FillRuleTableCameraModel(CNOXXmlGenerator& generator)
     generator.GetGeneral().creationDateTime = "2019-06-01T12:00:00Z";
     generator.GetGeneral().updateDateTime = "2019-06-02T08:30:00Z";
     generator.GetGeneral().description = "µ comment";
-}
-
-std::string ImagePropertiesOf(void (*fill)(CNOXXmlGenerator&))
-{
-    const vordal::xmlgen::ScopedFixedClock clock(xmlgen_test::kFixedClock);
-    CNOXXmlGenerator generator;
-    fill(generator);
-    std::string text;
-    generator.Generate(NOXL_SECTION_IMAGE_PROPERTIES, "", "", "", text);
-    return text;
 }
 
 // Documents are made on first use: the generator needs the XML library.

@@ -18,9 +18,11 @@
 
 #include "CommonUtil/CommonUtil.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/XmlGenerator/Core/GeneratorText.h"
 #include "NOXAccessor/XmlGenerator/Templates/NamespaceTable.h"
 #include "NOXAccessor/tests/AccessorTestSupport.h"
 #include "NOXAccessor/tests/RuleTestSupport.h"
+#include "NOXAccessor/tests/XmlGeneratorFixedModels.h"
 
 namespace vordal::test {
 
@@ -209,6 +211,17 @@ inline std::string SectionDocument(const std::string& root, const std::vector<st
         text += " xmlns:" + prefix + "=\"" + xmlgen::NamespaceUri(prefix) + "\"";
     }
     return text + ">" + body + "</" + root + ">";
+}
+
+// The image-properties text of a model filled by fill, at the fixed clock.
+inline std::string ImagePropertiesOf(void (*fill)(CNOXXmlGenerator&))
+{
+    const xmlgen::ScopedFixedClock clock(xmlgen_test::kFixedClock);
+    CNOXXmlGenerator generator;
+    fill(generator);
+    std::string text;
+    generator.Generate(NOXL_SECTION_IMAGE_PROPERTIES, "", "", "", text);
+    return text;
 }
 
 }  // namespace vordal::test

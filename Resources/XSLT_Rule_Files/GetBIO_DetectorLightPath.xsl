@@ -21,17 +21,17 @@
     <Result>
       <element key="startWavelength">
         <xsl:for-each select="$channel">
-          <value xsi:type="DoubleValue" value="{concat(string(commonphase:startWavelength[last()]), substring('0', 1, number(not(commonphase:startWavelength))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((commonphase:startWavelength)[last()]), substring('0', 1, number(not(commonphase:startWavelength))))}"/>
         </xsl:for-each>
       </element>
       <element key="endWavelength">
         <xsl:for-each select="$channel">
-          <value xsi:type="DoubleValue" value="{concat(string(commonphase:endWavelength[last()]), substring('0', 1, number(not(commonphase:endWavelength))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((commonphase:endWavelength)[last()]), substring('0', 1, number(not(commonphase:endWavelength))))}"/>
         </xsl:for-each>
       </element>
       <element key="barrierFilterName">
         <xsl:for-each select="$channel">
-          <value xsi:type="StringValue" value="{string(commonphase:barrierFilterName[last()])}"/>
+          <value xsi:type="StringValue" value="{string((commonphase:barrierFilterName)[last()])}"/>
         </xsl:for-each>
       </element>
     </Result>

@@ -21,7 +21,7 @@
     <Result>
       <element key="value">
         <xsl:for-each select="$channel">
-          <value xsi:type="DoubleValue" value="{concat(string(commonphase:pinhole[last()]), substring('0', 1, number(not(commonphase:pinhole))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((commonphase:pinhole)[last()]), substring('0', 1, number(not(commonphase:pinhole))))}"/>
         </xsl:for-each>
       </element>
     </Result>

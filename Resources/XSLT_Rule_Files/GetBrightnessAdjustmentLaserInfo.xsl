@@ -28,22 +28,22 @@
     <Result>
       <element key="enable">
         <xsl:for-each select="$laser">
-          <value xsi:type="StringValue" value="{string(commonparam:enable[last()])}"/>
+          <value xsi:type="StringValue" value="{string((commonparam:enable)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="wavelength">
         <xsl:for-each select="$laser">
-          <value xsi:type="IntValue" value="{concat(string(commonparam:wavelength[last()]), substring('0', 1, number(not(commonparam:wavelength))))}"/>
+          <value xsi:type="IntValue" value="{concat(string((commonparam:wavelength)[last()]), substring('0', 1, number(not(commonparam:wavelength))))}"/>
         </xsl:for-each>
       </element>
       <element key="power">
         <xsl:for-each select="$laser">
-          <value xsi:type="DoubleValue" value="{concat(string(commonparam:power[last()]), substring('0', 1, number(not(commonparam:power))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((commonparam:power)[last()]), substring('0', 1, number(not(commonparam:power))))}"/>
         </xsl:for-each>
       </element>
       <element key="transmissivity">
         <xsl:for-each select="$laser">
-          <value xsi:type="DoubleValue" value="{concat(string(commonparam:transmissivity[last()]), substring('0', 1, number(not(commonparam:transmissivity))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((commonparam:transmissivity)[last()]), substring('0', 1, number(not(commonparam:transmissivity))))}"/>
         </xsl:for-each>
       </element>
     </Result>

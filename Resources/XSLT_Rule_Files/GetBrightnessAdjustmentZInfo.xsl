@@ -22,7 +22,7 @@
     <Result>
       <element key="z">
         <xsl:for-each select="$step">
-          <value xsi:type="DoubleValue" value="{concat(string(lsmparam:relativeCoordinate[last()]), substring('0', 1, number(not(lsmparam:relativeCoordinate))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((lsmparam:relativeCoordinate)[last()]), substring('0', 1, number(not(lsmparam:relativeCoordinate))))}"/>
         </xsl:for-each>
       </element>
     </Result>

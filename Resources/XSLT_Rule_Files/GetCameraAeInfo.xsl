@@ -29,49 +29,53 @@
     <Result>
       <element key="exposureMode">
         <xsl:for-each select="$channel">
-          <value xsi:type="StringValue" value="{string($mode[last()])}"/>
+          <value xsi:type="StringValue" value="{string(($mode)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="locked">
         <xsl:for-each select="$channel">
-          <value xsi:type="StringValue" value="{string($auto/@locked[last()])}"/>
+          <value xsi:type="StringValue" value="{string(($auto/@locked)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="autoExposureType">
         <xsl:for-each select="$channel">
-          <value xsi:type="StringValue" value="{string($auto/cameraparam:autoExposureType[last()])}"/>
+          <value xsi:type="StringValue" value="{string(($auto/cameraparam:autoExposureType)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="targetValue">
         <xsl:for-each select="$channel">
-          <value xsi:type="IntValue" value="{concat(string($auto/cameraparam:targetValue[last()]), substring('0', 1, number(not($auto/cameraparam:targetValue))))}"/>
+          <value xsi:type="IntValue" value="{concat(string(($auto/cameraparam:targetValue)[last()]), substring('0', 1, number(not($auto/cameraparam:targetValue))))}"/>
         </xsl:for-each>
       </element>
       <element key="maxExposureTime">
         <xsl:for-each select="$channel">
-          <value xsi:type="DoubleValue" value="{concat(string($auto/cameraparam:maxExposureTime[last()]), substring('0', 1, number(not($auto/cameraparam:maxExposureTime))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string(($auto/cameraparam:maxExposureTime)[last()]), substring('0', 1, number(not($auto/cameraparam:maxExposureTime))))}"/>
         </xsl:for-each>
       </element>
       <element key="spotSize">
         <xsl:for-each select="$channel">
-          <value xsi:type="DoubleValue" value="{concat(string($auto/cameraparam:spotSize[last()]), substring('0', 1, number(not($auto/cameraparam:spotSize))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string(($auto/cameraparam:spotSize)[last()]), substring('0', 1, number(not($auto/cameraparam:spotSize))))}"/>
         </xsl:for-each>
       </element>
       <element key="exposureAdjustment">
         <xsl:for-each select="$channel">
-          <value xsi:type="IntValue" value="{concat(string($auto/cameraparam:exposureAdjustment[last()]), substring('0', 1, number(not($auto/cameraparam:exposureAdjustment))))}"/>
+          <value xsi:type="IntValue" value="{concat(string(($auto/cameraparam:exposureAdjustment)[last()]), substring('0', 1, number(not($auto/cameraparam:exposureAdjustment))))}"/>
         </xsl:for-each>
       </element>
       <element key="sflMode">
         <xsl:for-each select="$channel">
-          <xsl:variable name="sfl" select="$auto/cameraparam:sflMode"/>
-          <value xsi:type="StringValue"
-                 value="{substring('truefalse', 1 + 4 * number(not($sfl) or string($sfl[last()]) = 'false'), 4 + number(not($sfl) or string($sfl[last()]) = 'false'))}"/>
+          <xsl:variable name="sfl" select="($auto/cameraparam:sflMode)[last()]"/>
+          <xsl:choose>
+            <xsl:when test="not($sfl) or string($sfl) = 'false'">
+              <value xsi:type="StringValue" value="false"/>
+            </xsl:when>
+            <xsl:otherwise><value xsi:type="StringValue" value="true"/></xsl:otherwise>
+          </xsl:choose>
         </xsl:for-each>
       </element>
       <element key="manualExposureTime">
         <xsl:for-each select="$channel">
-          <value xsi:type="DoubleValue" value="{concat(string($exposure/cameraparam:manualExposure/cameraparam:exposureTime[last()]), substring('0', 1, number(not($exposure/cameraparam:manualExposure/cameraparam:exposureTime))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string(($exposure/cameraparam:manualExposure/cameraparam:exposureTime)[last()]), substring('0', 1, number(not($exposure/cameraparam:manualExposure/cameraparam:exposureTime))))}"/>
         </xsl:for-each>
       </element>
     </Result>

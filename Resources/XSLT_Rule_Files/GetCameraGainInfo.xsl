@@ -23,22 +23,22 @@
     <Result>
       <element key="gainUnitType">
         <xsl:for-each select="$imaging">
-          <value xsi:type="StringValue" value="{string(cameraparam:gainUnitType[last()])}"/>
+          <value xsi:type="StringValue" value="{string((cameraparam:gainUnitType)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="emGain">
         <xsl:for-each select="$imaging">
-          <value xsi:type="IntValue" value="{concat(string(cameraparam:emGain[last()]), substring('0', 1, number(not(cameraparam:emGain))))}"/>
+          <value xsi:type="IntValue" value="{concat(string((cameraparam:emGain)[last()]), substring('0', 1, number(not(cameraparam:emGain))))}"/>
         </xsl:for-each>
       </element>
       <element key="gain">
         <xsl:for-each select="$imaging">
-          <value xsi:type="DoubleValue" value="{concat(string(cameraparam:gain[last()]), substring('0', 1, number(not(cameraparam:gain))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((cameraparam:gain)[last()]), substring('0', 1, number(not(cameraparam:gain))))}"/>
         </xsl:for-each>
       </element>
       <element key="offset">
         <xsl:for-each select="$imaging">
-          <value xsi:type="IntValue" value="{concat(string(cameraparam:offset[last()]), substring('0', 1, number(not(cameraparam:offset))))}"/>
+          <value xsi:type="IntValue" value="{concat(string((cameraparam:offset)[last()]), substring('0', 1, number(not(cameraparam:offset))))}"/>
         </xsl:for-each>
       </element>
     </Result>

@@ -20,7 +20,7 @@
     <Result>
       <element key="value">
         <xsl:for-each select="$filter">
-          <value xsi:type="DoubleValue" value="{concat(string(cameraparam:value[last()]), substring('0', 1, number(not(cameraparam:value))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((cameraparam:value)[last()]), substring('0', 1, number(not(cameraparam:value))))}"/>
         </xsl:for-each>
       </element>
     </Result>

@@ -21,22 +21,22 @@
     <Result>
       <element key="auto">
         <xsl:for-each select="$balance">
-          <value xsi:type="StringValue" value="{string(cameraparam:autoWhiteBalance/cameraparam:enable[last()])}"/>
+          <value xsi:type="StringValue" value="{string((cameraparam:autoWhiteBalance/cameraparam:enable)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="redGain">
         <xsl:for-each select="$balance">
-          <value xsi:type="DoubleValue" value="{concat(string(cameraparam:manualWhiteBalance/cameraparam:redGain[last()]), substring('0', 1, number(not(cameraparam:manualWhiteBalance/cameraparam:redGain))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((cameraparam:manualWhiteBalance/cameraparam:redGain)[last()]), substring('0', 1, number(not(cameraparam:manualWhiteBalance/cameraparam:redGain))))}"/>
         </xsl:for-each>
       </element>
       <element key="blueGain">
         <xsl:for-each select="$balance">
-          <value xsi:type="DoubleValue" value="{concat(string(cameraparam:manualWhiteBalance/cameraparam:blueGain[last()]), substring('0', 1, number(not(cameraparam:manualWhiteBalance/cameraparam:blueGain))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((cameraparam:manualWhiteBalance/cameraparam:blueGain)[last()]), substring('0', 1, number(not(cameraparam:manualWhiteBalance/cameraparam:blueGain))))}"/>
         </xsl:for-each>
       </element>
       <element key="greenGain">
         <xsl:for-each select="$balance">
-          <value xsi:type="DoubleValue" value="{concat(string(cameraparam:manualWhiteBalance/cameraparam:greenGain[last()]), substring('0', 1, number(not(cameraparam:manualWhiteBalance/cameraparam:greenGain))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((cameraparam:manualWhiteBalance/cameraparam:greenGain)[last()]), substring('0', 1, number(not(cameraparam:manualWhiteBalance/cameraparam:greenGain))))}"/>
         </xsl:for-each>
       </element>
     </Result>

@@ -21,7 +21,7 @@
     <Result>
       <element key="BeamExpander">
         <xsl:for-each select="$beam">
-          <value xsi:type="StringValue" value="{string(trmCommonimage:beamExpander[last()])}"/>
+          <value xsi:type="StringValue" value="{string((trmCommonimage:beamExpander)[last()])}"/>
         </xsl:for-each>
       </element>
     </Result>

@@ -21,7 +21,7 @@
     <Result>
       <element key="ColorBrightnessValue">
         <xsl:for-each select="$light">
-          <value xsi:type="DoubleValue" value="{concat(string(trmCameraparam:colorBrightnessValue[last()]), substring('0', 1, number(not(trmCameraparam:colorBrightnessValue))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((trmCameraparam:colorBrightnessValue)[last()]), substring('0', 1, number(not(trmCameraparam:colorBrightnessValue))))}"/>
         </xsl:for-each>
       </element>
     </Result>

@@ -21,7 +21,7 @@
     <Result>
       <element key="ConforcalRatio">
         <xsl:for-each select="$common">
-          <value xsi:type="DoubleValue" value="{concat(string(*[name() = 'trmLsmparam:conforcalLevel'][last()]), substring('0', 1, number(not(*[name() = 'trmLsmparam:conforcalLevel']))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((*[name() = 'trmLsmparam:conforcalLevel'])[last()]), substring('0', 1, number(not(*[name() = 'trmLsmparam:conforcalLevel']))))}"/>
         </xsl:for-each>
       </element>
     </Result>

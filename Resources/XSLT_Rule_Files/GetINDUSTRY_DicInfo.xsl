@@ -21,7 +21,7 @@
     <Result>
       <element key="dic">
         <xsl:for-each select="$common">
-          <value xsi:type="StringValue" value="{string(trmCommonparam:dicEnabled[last()])}"/>
+          <value xsi:type="StringValue" value="{string((trmCommonparam:dicEnabled)[last()])}"/>
         </xsl:for-each>
       </element>
     </Result>

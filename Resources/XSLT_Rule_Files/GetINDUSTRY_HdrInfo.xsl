@@ -21,62 +21,62 @@
     <Result>
       <element key="ImageTrimmingSizeX">
         <xsl:for-each select="$hdr">
-          <value xsi:type="IntValue" value="{concat(string(trmCameraparam:imageTrimmingSizeX[last()]), substring('0', 1, number(not(trmCameraparam:imageTrimmingSizeX))))}"/>
+          <value xsi:type="IntValue" value="{concat(string((trmCameraparam:imageTrimmingSizeX)[last()]), substring('0', 1, number(not(trmCameraparam:imageTrimmingSizeX))))}"/>
         </xsl:for-each>
       </element>
       <element key="ImageTrimmingSizeY">
         <xsl:for-each select="$hdr">
-          <value xsi:type="IntValue" value="{concat(string(trmCameraparam:imageTrimmingSizeY[last()]), substring('0', 1, number(not(trmCameraparam:imageTrimmingSizeY))))}"/>
+          <value xsi:type="IntValue" value="{concat(string((trmCameraparam:imageTrimmingSizeY)[last()]), substring('0', 1, number(not(trmCameraparam:imageTrimmingSizeY))))}"/>
         </xsl:for-each>
       </element>
       <element key="HDRCorrectionType">
         <xsl:for-each select="$hdr">
-          <value xsi:type="StringValue" value="{string(trmCameraparam:hdrCorrectionType[last()])}"/>
+          <value xsi:type="StringValue" value="{string((trmCameraparam:hdrCorrectionType)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="HDRMode">
         <xsl:for-each select="$hdr">
-          <value xsi:type="StringValue" value="{string(trmCameraparam:hdrMode[last()])}"/>
+          <value xsi:type="StringValue" value="{string((trmCameraparam:hdrMode)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="HDRLedLevel">
         <xsl:for-each select="$hdr">
-          <value xsi:type="DoubleValue" value="{concat(string(trmCameraparam:colorLedLevel[last()]), substring('0', 1, number(not(trmCameraparam:colorLedLevel))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((trmCameraparam:colorLedLevel)[last()]), substring('0', 1, number(not(trmCameraparam:colorLedLevel))))}"/>
         </xsl:for-each>
       </element>
       <element key="HDRBrightnessLevel">
         <xsl:for-each select="$hdr">
-          <value xsi:type="DoubleValue" value="{concat(string(trmCameraparam:hdrBrightnessLevel[last()]), substring('0', 1, number(not(trmCameraparam:hdrBrightnessLevel))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((trmCameraparam:hdrBrightnessLevel)[last()]), substring('0', 1, number(not(trmCameraparam:hdrBrightnessLevel))))}"/>
         </xsl:for-each>
       </element>
       <element key="HDRTextureLevel">
         <xsl:for-each select="$hdr">
-          <value xsi:type="DoubleValue" value="{concat(string(trmCameraparam:hdrTextureLevel[last()]), substring('0', 1, number(not(trmCameraparam:hdrTextureLevel))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((trmCameraparam:hdrTextureLevel)[last()]), substring('0', 1, number(not(trmCameraparam:hdrTextureLevel))))}"/>
         </xsl:for-each>
       </element>
       <element key="HDRContrastLevel">
         <xsl:for-each select="$hdr">
-          <value xsi:type="DoubleValue" value="{concat(string(trmCameraparam:hdrContrastLevel[last()]), substring('0', 1, number(not(trmCameraparam:hdrContrastLevel))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((trmCameraparam:hdrContrastLevel)[last()]), substring('0', 1, number(not(trmCameraparam:hdrContrastLevel))))}"/>
         </xsl:for-each>
       </element>
       <element key="HDRSaturationLevel">
         <xsl:for-each select="$hdr">
-          <value xsi:type="DoubleValue" value="{concat(string(trmCameraparam:hdrSaturationLevel[last()]), substring('0', 1, number(not(trmCameraparam:hdrSaturationLevel))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((trmCameraparam:hdrSaturationLevel)[last()]), substring('0', 1, number(not(trmCameraparam:hdrSaturationLevel))))}"/>
         </xsl:for-each>
       </element>
       <element key="HDRMeanBase">
         <xsl:for-each select="$hdr">
-          <value xsi:type="DoubleValue" value="{concat(string(trmCameraparam:hdrMeanBase[last()]), substring('0', 1, number(not(trmCameraparam:hdrMeanBase))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((trmCameraparam:hdrMeanBase)[last()]), substring('0', 1, number(not(trmCameraparam:hdrMeanBase))))}"/>
         </xsl:for-each>
       </element>
       <element key="HDRUpperLimit">
         <xsl:for-each select="$hdr">
-          <value xsi:type="IntValue" value="{concat(string(trmCameraparam:hdrUpperLimit[last()]), substring('0', 1, number(not(trmCameraparam:hdrUpperLimit))))}"/>
+          <value xsi:type="IntValue" value="{concat(string((trmCameraparam:hdrUpperLimit)[last()]), substring('0', 1, number(not(trmCameraparam:hdrUpperLimit))))}"/>
         </xsl:for-each>
       </element>
       <element key="HDRLowerLimit">
         <xsl:for-each select="$hdr">
-          <value xsi:type="IntValue" value="{concat(string(trmCameraparam:hdrLowerLimit[last()]), substring('0', 1, number(not(trmCameraparam:hdrLowerLimit))))}"/>
+          <value xsi:type="IntValue" value="{concat(string((trmCameraparam:hdrLowerLimit)[last()]), substring('0', 1, number(not(trmCameraparam:hdrLowerLimit))))}"/>
         </xsl:for-each>
       </element>
     </Result>

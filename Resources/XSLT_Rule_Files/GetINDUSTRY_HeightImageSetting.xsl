@@ -21,37 +21,37 @@
     <Result>
       <element key="FieldCurvatureCorrection">
         <xsl:for-each select="$height">
-          <value xsi:type="StringValue" value="{string(*[name() = 'trmLsmparam:fieldCurvatureCorrection'][last()])}"/>
+          <value xsi:type="StringValue" value="{string((*[name() = 'trmLsmparam:fieldCurvatureCorrection'])[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="SaturationCorrection">
         <xsl:for-each select="$height">
-          <value xsi:type="StringValue" value="{string(*[name() = 'trmLsmparam:saturationCorrection'][last()])}"/>
+          <value xsi:type="StringValue" value="{string((*[name() = 'trmLsmparam:saturationCorrection'])[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="SaturationCorrectionLevel">
         <xsl:for-each select="$height">
-          <value xsi:type="IntValue" value="{concat(string(*[name() = 'trmLsmparam:saturationCorrectionLevel'][last()]), substring('0', 1, number(not(*[name() = 'trmLsmparam:saturationCorrectionLevel']))))}"/>
+          <value xsi:type="IntValue" value="{concat(string((*[name() = 'trmLsmparam:saturationCorrectionLevel'])[last()]), substring('0', 1, number(not(*[name() = 'trmLsmparam:saturationCorrectionLevel']))))}"/>
         </xsl:for-each>
       </element>
       <element key="DarkCorrection">
         <xsl:for-each select="$height">
-          <value xsi:type="StringValue" value="{string(*[name() = 'trmLsmparam:darkCorrection'][last()])}"/>
+          <value xsi:type="StringValue" value="{string((*[name() = 'trmLsmparam:darkCorrection'])[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="DarkCorrectionLevel">
         <xsl:for-each select="$height">
-          <value xsi:type="IntValue" value="{concat(string(*[name() = 'trmLsmparam:darkCorrectionLevel'][last()]), substring('0', 1, number(not(*[name() = 'trmLsmparam:darkCorrectionLevel']))))}"/>
+          <value xsi:type="IntValue" value="{concat(string((*[name() = 'trmLsmparam:darkCorrectionLevel'])[last()]), substring('0', 1, number(not(*[name() = 'trmLsmparam:darkCorrectionLevel']))))}"/>
         </xsl:for-each>
       </element>
       <element key="OpticalLimitationFilter">
         <xsl:for-each select="$height">
-          <value xsi:type="StringValue" value="{string(*[name() = 'trmLsmparam:opticalLimitationFilter'][last()])}"/>
+          <value xsi:type="StringValue" value="{string((*[name() = 'trmLsmparam:opticalLimitationFilter'])[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="OpticalLimitationCutoffValue">
         <xsl:for-each select="$height">
-          <value xsi:type="IntValue" value="{concat(string(*[name() = 'trmLsmparam:opticalLimitationFilterLevel'][last()]), substring('0', 1, number(not(*[name() = 'trmLsmparam:opticalLimitationFilterLevel']))))}"/>
+          <value xsi:type="IntValue" value="{concat(string((*[name() = 'trmLsmparam:opticalLimitationFilterLevel'])[last()]), substring('0', 1, number(not(*[name() = 'trmLsmparam:opticalLimitationFilterLevel']))))}"/>
         </xsl:for-each>
       </element>
     </Result>

@@ -23,22 +23,22 @@
     <Result>
       <element key="autoExtendEnabled">
         <xsl:for-each select="$height">
-          <value xsi:type="StringValue" value="{string(trmCommonparam:autoExtendEnabled[last()])}"/>
+          <value xsi:type="StringValue" value="{string((trmCommonparam:autoExtendEnabled)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="manualExtendRangeSetMode">
         <xsl:for-each select="$height">
-          <value xsi:type="StringValue" value="{string(trmCommonparam:manualExtendRangeSetMode[last()])}"/>
+          <value xsi:type="StringValue" value="{string((trmCommonparam:manualExtendRangeSetMode)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="autoExtendAcquisitionMode">
         <xsl:for-each select="$height">
-          <value xsi:type="StringValue" value="{string(trmCommonparam:autoExtendAcquisitionMode[last()])}"/>
+          <value xsi:type="StringValue" value="{string((trmCommonparam:autoExtendAcquisitionMode)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="acquisitionMode">
         <xsl:for-each select="$common">
-          <value xsi:type="StringValue" value="{string(trmCommonparam:acquisitionMode[last()])}"/>
+          <value xsi:type="StringValue" value="{string((trmCommonparam:acquisitionMode)[last()])}"/>
         </xsl:for-each>
       </element>
     </Result>

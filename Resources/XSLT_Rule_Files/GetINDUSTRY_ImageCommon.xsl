@@ -21,7 +21,7 @@
     <Result>
       <element key="acquisitionMode">
         <xsl:for-each select="$common">
-          <value xsi:type="StringValue" value="{string(trmCommonparam:acquisitionMode[last()])}"/>
+          <value xsi:type="StringValue" value="{string((trmCommonparam:acquisitionMode)[last()])}"/>
         </xsl:for-each>
       </element>
     </Result>

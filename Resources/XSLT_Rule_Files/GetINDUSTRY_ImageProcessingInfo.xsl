@@ -21,12 +21,12 @@
     <Result>
       <element key="order">
         <xsl:for-each select="$history">
-          <value xsi:type="IntValue" value="{concat(string(@order[last()]), substring('0', 1, number(not(@order))))}"/>
+          <value xsi:type="IntValue" value="{concat(string((@order)[last()]), substring('0', 1, number(not(@order))))}"/>
         </xsl:for-each>
       </element>
       <element key="name">
         <xsl:for-each select="$history">
-          <value xsi:type="StringValue" value="{string(@name[last()])}"/>
+          <value xsi:type="StringValue" value="{string((@name)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="key">

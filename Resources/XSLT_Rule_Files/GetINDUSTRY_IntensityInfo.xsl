@@ -22,12 +22,12 @@
     <Result>
       <element key="IntensityMax">
         <xsl:for-each select="$intensity">
-          <value xsi:type="IntValue" value="{concat(string(trmCommonparam:max[last()]), substring('0', 1, number(not(trmCommonparam:max))))}"/>
+          <value xsi:type="IntValue" value="{concat(string((trmCommonparam:max)[last()]), substring('0', 1, number(not(trmCommonparam:max))))}"/>
         </xsl:for-each>
       </element>
       <element key="IntensityMin">
         <xsl:for-each select="$intensity">
-          <value xsi:type="IntValue" value="{concat(string(trmCommonparam:min[last()]), substring('0', 1, number(not(trmCommonparam:min))))}"/>
+          <value xsi:type="IntValue" value="{concat(string((trmCommonparam:min)[last()]), substring('0', 1, number(not(trmCommonparam:min))))}"/>
         </xsl:for-each>
       </element>
     </Result>

@@ -22,12 +22,12 @@
     <Result>
       <element key="ScaleMax">
         <xsl:for-each select="$intensity">
-          <value xsi:type="DoubleValue" value="{concat(string(trmCommonparam:scaleMax[last()]), substring('0', 1, number(not(trmCommonparam:scaleMax))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((trmCommonparam:scaleMax)[last()]), substring('0', 1, number(not(trmCommonparam:scaleMax))))}"/>
         </xsl:for-each>
       </element>
       <element key="ScaleMin">
         <xsl:for-each select="$intensity">
-          <value xsi:type="DoubleValue" value="{concat(string(trmCommonparam:scaleMin[last()]), substring('0', 1, number(not(trmCommonparam:scaleMin))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((trmCommonparam:scaleMin)[last()]), substring('0', 1, number(not(trmCommonparam:scaleMin))))}"/>
         </xsl:for-each>
       </element>
     </Result>

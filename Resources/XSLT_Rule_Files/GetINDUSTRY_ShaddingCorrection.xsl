@@ -21,7 +21,7 @@
     <Result>
       <element key="ShaddingEnabled">
         <xsl:for-each select="$height">
-          <value xsi:type="StringValue" value="{string(*[name() = 'trmLsmparam:shadingCorrection'][last()])}"/>
+          <value xsi:type="StringValue" value="{string((*[name() = 'trmLsmparam:shadingCorrection'])[last()])}"/>
         </xsl:for-each>
       </element>
     </Result>

@@ -21,7 +21,7 @@
     <Result>
       <element key="zoomMagnification">
         <xsl:for-each select="$zoom">
-          <value xsi:type="DoubleValue" value="{concat(string(self::node()[last()]), substring('0', 1, number(not(self::node()))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((self::node())[last()]), substring('0', 1, number(not(self::node()))))}"/>
         </xsl:for-each>
       </element>
     </Result>

@@ -22,12 +22,12 @@
     <Result>
       <element key="type">
         <xsl:for-each select="$integration">
-          <value xsi:type="StringValue" value="{string(commonparam:type[last()])}"/>
+          <value xsi:type="StringValue" value="{string((commonparam:type)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="count">
         <xsl:for-each select="$integration">
-          <value xsi:type="IntValue" value="{concat(string(commonparam:count[last()]), substring('0', 1, number(not(commonparam:count))))}"/>
+          <value xsi:type="IntValue" value="{concat(string((commonparam:count)[last()]), substring('0', 1, number(not(commonparam:count))))}"/>
         </xsl:for-each>
       </element>
     </Result>

@@ -35,22 +35,22 @@
     <Result>
       <element key="enable">
         <xsl:if test="$linked">
-          <value xsi:type="StringValue" value="{string($imagingLaser/@enable[last()])}"/>
+          <value xsi:type="StringValue" value="{string(($imagingLaser/@enable)[last()])}"/>
         </xsl:if>
       </element>
       <element key="wavelength">
         <xsl:if test="$linked">
-          <value xsi:type="IntValue" value="{concat(string($imagingLaser/commonimage:wavelength[last()]), substring('0', 1, number(not($imagingLaser/commonimage:wavelength))))}"/>
+          <value xsi:type="IntValue" value="{concat(string(($imagingLaser/commonimage:wavelength)[last()]), substring('0', 1, number(not($imagingLaser/commonimage:wavelength))))}"/>
         </xsl:if>
       </element>
       <element key="power">
         <xsl:if test="$linked">
-          <value xsi:type="DoubleValue" value="{concat(string($mainLaser/commonparam:power[last()]), substring('0', 1, number(not($mainLaser/commonparam:power))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string(($mainLaser/commonparam:power)[last()]), substring('0', 1, number(not($mainLaser/commonparam:power))))}"/>
         </xsl:if>
       </element>
       <element key="transmissivity">
         <xsl:if test="$linked">
-          <value xsi:type="DoubleValue" value="{concat(string($mainLaser/commonparam:transmissivity[last()]), substring('0', 1, number(not($mainLaser/commonparam:transmissivity))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string(($mainLaser/commonparam:transmissivity)[last()]), substring('0', 1, number(not($mainLaser/commonparam:transmissivity))))}"/>
         </xsl:if>
       </element>
     </Result>

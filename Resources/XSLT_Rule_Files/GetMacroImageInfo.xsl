@@ -22,20 +22,20 @@
     <Result>
       <element key="scanArea">
         <xsl:for-each select="$macro">
-          <value xsi:type="RectValue" xValue="{concat(string(wsiCommonparam:scanArea[last()]/@x[last()]), substring('0', 1, number(not(wsiCommonparam:scanArea[last()]/@x))))}" yValue="{concat(string(wsiCommonparam:scanArea[last()]/@y[last()]), substring('0', 1, number(not(wsiCommonparam:scanArea[last()]/@y))))}"
-                 widthValue="{concat(string(wsiCommonparam:scanArea[last()]/@width[last()]), substring('0', 1, number(not(wsiCommonparam:scanArea[last()]/@width))))}" heightValue="{concat(string(wsiCommonparam:scanArea[last()]/@height[last()]), substring('0', 1, number(not(wsiCommonparam:scanArea[last()]/@height))))}"/>
+          <value xsi:type="RectValue" xValue="{concat(string(((wsiCommonparam:scanArea)[last()]/@x)[last()]), substring('0', 1, number(not((wsiCommonparam:scanArea)[last()]/@x))))}" yValue="{concat(string(((wsiCommonparam:scanArea)[last()]/@y)[last()]), substring('0', 1, number(not((wsiCommonparam:scanArea)[last()]/@y))))}"
+                 widthValue="{concat(string(((wsiCommonparam:scanArea)[last()]/@width)[last()]), substring('0', 1, number(not((wsiCommonparam:scanArea)[last()]/@width))))}" heightValue="{concat(string(((wsiCommonparam:scanArea)[last()]/@height)[last()]), substring('0', 1, number(not((wsiCommonparam:scanArea)[last()]/@height))))}"/>
         </xsl:for-each>
       </element>
       <element key="slideArea">
         <xsl:for-each select="$macro">
-          <value xsi:type="RectValue" xValue="{concat(string(wsiCommonparam:slideArea[last()]/@x[last()]), substring('0', 1, number(not(wsiCommonparam:slideArea[last()]/@x))))}" yValue="{concat(string(wsiCommonparam:slideArea[last()]/@y[last()]), substring('0', 1, number(not(wsiCommonparam:slideArea[last()]/@y))))}"
-                 widthValue="{concat(string(wsiCommonparam:slideArea[last()]/@width[last()]), substring('0', 1, number(not(wsiCommonparam:slideArea[last()]/@width))))}" heightValue="{concat(string(wsiCommonparam:slideArea[last()]/@height[last()]), substring('0', 1, number(not(wsiCommonparam:slideArea[last()]/@height))))}"/>
+          <value xsi:type="RectValue" xValue="{concat(string(((wsiCommonparam:slideArea)[last()]/@x)[last()]), substring('0', 1, number(not((wsiCommonparam:slideArea)[last()]/@x))))}" yValue="{concat(string(((wsiCommonparam:slideArea)[last()]/@y)[last()]), substring('0', 1, number(not((wsiCommonparam:slideArea)[last()]/@y))))}"
+                 widthValue="{concat(string(((wsiCommonparam:slideArea)[last()]/@width)[last()]), substring('0', 1, number(not((wsiCommonparam:slideArea)[last()]/@width))))}" heightValue="{concat(string(((wsiCommonparam:slideArea)[last()]/@height)[last()]), substring('0', 1, number(not((wsiCommonparam:slideArea)[last()]/@height))))}"/>
         </xsl:for-each>
       </element>
       <element key="labelArea">
         <xsl:for-each select="$macro">
-          <value xsi:type="RectValue" xValue="{concat(string(wsiCommonparam:labelArea[last()]/@x[last()]), substring('0', 1, number(not(wsiCommonparam:labelArea[last()]/@x))))}" yValue="{concat(string(wsiCommonparam:labelArea[last()]/@y[last()]), substring('0', 1, number(not(wsiCommonparam:labelArea[last()]/@y))))}"
-                 widthValue="{concat(string(wsiCommonparam:labelArea[last()]/@width[last()]), substring('0', 1, number(not(wsiCommonparam:labelArea[last()]/@width))))}" heightValue="{concat(string(wsiCommonparam:labelArea[last()]/@height[last()]), substring('0', 1, number(not(wsiCommonparam:labelArea[last()]/@height))))}"/>
+          <value xsi:type="RectValue" xValue="{concat(string(((wsiCommonparam:labelArea)[last()]/@x)[last()]), substring('0', 1, number(not((wsiCommonparam:labelArea)[last()]/@x))))}" yValue="{concat(string(((wsiCommonparam:labelArea)[last()]/@y)[last()]), substring('0', 1, number(not((wsiCommonparam:labelArea)[last()]/@y))))}"
+                 widthValue="{concat(string(((wsiCommonparam:labelArea)[last()]/@width)[last()]), substring('0', 1, number(not((wsiCommonparam:labelArea)[last()]/@width))))}" heightValue="{concat(string(((wsiCommonparam:labelArea)[last()]/@height)[last()]), substring('0', 1, number(not((wsiCommonparam:labelArea)[last()]/@height))))}"/>
         </xsl:for-each>
       </element>
     </Result>

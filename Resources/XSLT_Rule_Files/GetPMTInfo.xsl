@@ -21,17 +21,17 @@
     <Result>
       <element key="hv">
         <xsl:for-each select="$pmt">
-          <value xsi:type="DoubleValue" value="{concat(string(lsmparam:voltage[last()]), substring('0', 1, number(not(lsmparam:voltage))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((lsmparam:voltage)[last()]), substring('0', 1, number(not(lsmparam:voltage))))}"/>
         </xsl:for-each>
       </element>
       <element key="gain">
         <xsl:for-each select="$pmt">
-          <value xsi:type="DoubleValue" value="{concat(string(lsmparam:gain[last()]), substring('0', 1, number(not(lsmparam:gain))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((lsmparam:gain)[last()]), substring('0', 1, number(not(lsmparam:gain))))}"/>
         </xsl:for-each>
       </element>
       <element key="offset">
         <xsl:for-each select="$pmt">
-          <value xsi:type="DoubleValue" value="{concat(string(lsmparam:offset[last()]), substring('0', 1, number(not(lsmparam:offset))))}"/>
+          <value xsi:type="DoubleValue" value="{concat(string((lsmparam:offset)[last()]), substring('0', 1, number(not(lsmparam:offset))))}"/>
         </xsl:for-each>
       </element>
     </Result>

@@ -22,47 +22,47 @@
     <Result>
       <element key="age">
         <xsl:for-each select="$sample">
-          <value xsi:type="IntValue" value="{concat(string(wsiCommonparam:age[last()]), substring('0', 1, number(not(wsiCommonparam:age))))}"/>
+          <value xsi:type="IntValue" value="{concat(string((wsiCommonparam:age)[last()]), substring('0', 1, number(not(wsiCommonparam:age))))}"/>
         </xsl:for-each>
       </element>
       <element key="name">
         <xsl:for-each select="$sample">
-          <value xsi:type="StringValue" value="{string(wsiCommonparam:name[last()])}"/>
+          <value xsi:type="StringValue" value="{string((wsiCommonparam:name)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="sex">
         <xsl:for-each select="$sample">
-          <value xsi:type="StringValue" value="{string(wsiCommonparam:sex[last()])}"/>
+          <value xsi:type="StringValue" value="{string((wsiCommonparam:sex)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="barcodeId">
         <xsl:for-each select="$sample">
-          <value xsi:type="StringValue" value="{string(wsiCommonparam:barcodeId[last()])}"/>
+          <value xsi:type="StringValue" value="{string((wsiCommonparam:barcodeId)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="caseId">
         <xsl:for-each select="$sample">
-          <value xsi:type="StringValue" value="{string(wsiCommonparam:caseId[last()])}"/>
+          <value xsi:type="StringValue" value="{string((wsiCommonparam:caseId)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="manualBarcodeIdInput">
         <xsl:for-each select="$sample">
-          <value xsi:type="IntValue" value="{number(string(wsiCommonparam:manualBarcodeIdInput[last()]) = 'true')}"/>
+          <value xsi:type="IntValue" value="{number(string((wsiCommonparam:manualBarcodeIdInput)[last()]) = 'true')}"/>
         </xsl:for-each>
       </element>
       <element key="hospitalName">
         <xsl:for-each select="$sample">
-          <value xsi:type="StringValue" value="{string(wsiCommonparam:hospitalName[last()])}"/>
+          <value xsi:type="StringValue" value="{string((wsiCommonparam:hospitalName)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="tissue">
         <xsl:for-each select="$sample">
-          <value xsi:type="StringValue" value="{string(wsiCommonparam:tissue[last()])}"/>
+          <value xsi:type="StringValue" value="{string((wsiCommonparam:tissue)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="staining">
         <xsl:for-each select="$sample">
-          <value xsi:type="StringValue" value="{string(wsiCommonparam:staining[last()])}"/>
+          <value xsi:type="StringValue" value="{string((wsiCommonparam:staining)[last()])}"/>
         </xsl:for-each>
       </element>
     </Result>

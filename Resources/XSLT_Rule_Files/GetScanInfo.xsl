@@ -21,22 +21,22 @@
     <Result>
       <element key="fileName">
         <xsl:for-each select="$scan">
-          <value xsi:type="StringValue" value="{string(wsiCommonparam:fileName[last()])}"/>
+          <value xsi:type="StringValue" value="{string((wsiCommonparam:fileName)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="userName">
         <xsl:for-each select="$scan">
-          <value xsi:type="StringValue" value="{string(wsiCommonparam:userName[last()])}"/>
+          <value xsi:type="StringValue" value="{string((wsiCommonparam:userName)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="deviceId">
         <xsl:for-each select="$scan">
-          <value xsi:type="StringValue" value="{string(wsiCommonparam:deviceId[last()])}"/>
+          <value xsi:type="StringValue" value="{string((wsiCommonparam:deviceId)[last()])}"/>
         </xsl:for-each>
       </element>
       <element key="shotCount">
         <xsl:for-each select="$scan">
-          <value xsi:type="IntValue" value="{concat(string(wsiCommonparam:shotCount[last()]), substring('0', 1, number(not(wsiCommonparam:shotCount))))}"/>
+          <value xsi:type="IntValue" value="{concat(string((wsiCommonparam:shotCount)[last()]), substring('0', 1, number(not(wsiCommonparam:shotCount))))}"/>
         </xsl:for-each>
       </element>
     </Result>

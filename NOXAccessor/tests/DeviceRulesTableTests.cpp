@@ -495,38 +495,10 @@ bool ModelAnswersKey(const std::wstring& key)
     return false;
 }
 
-std::vector<RuleRow> ModelRows()
-{
-    std::vector<RuleRow> rows;
-    for (const RuleRow& row : kRows) {
-        if (row.model.answers && ModelAnswersKey(row.key)) {
-            rows.push_back(row);
-        }
-    }
-    return rows;
-}
-
-std::string RowName(const ::testing::TestParamInfo<RuleRow>& info) { return info.param.name; }
-
-class DeviceRuleTable : public ::testing::TestWithParam<RuleRow> {};
-
-TEST_P(DeviceRuleTable, RuleRoadGivesTheRowsAnswer)
-{
-    const RuleRow& row = GetParam();
-    EXPECT_EQ(RuleRoadAnswer(row), row.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, DeviceRuleTable, ::testing::ValuesIn(kRows), RowName);
-
-class DeviceModelTable : public ::testing::TestWithParam<RuleRow> {};
-
-TEST_P(DeviceModelTable, ModelRoadGivesTheSameAnswerOrTheRowsOwn)
-{
-    const RuleRow& row = GetParam();
-    EXPECT_EQ(ModelRoadAnswer(row), row.model.differs.value_or(row.expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, DeviceModelTable, ::testing::ValuesIn(ModelRows()), RowName);
+// The roads of the first rule table over these rows.
+INSTANTIATE_TEST_SUITE_P(DeviceRows, ImagePropertyRuleTable, ::testing::ValuesIn(kRows), RuleRowName);
+INSTANTIATE_TEST_SUITE_P(DeviceRows, ImagePropertyModelTable,
+                         ::testing::ValuesIn(RowsOnTheModelRoad(kRows, ModelAnswersKey)), RuleRowName);
 
 // The daily-check names in the order of the fixed key list.
 const std::vector<std::wstring> kDailyCheckNames = {
@@ -543,15 +515,9 @@ const std::vector<std::wstring> kDailyCheckNames = {
 // record exists.
 TEST(DeviceRules, KeyListsInTheirOrder)
 {
-    struct KeyCase {
-        DocumentOf document;
-        const wchar_t* key;
-        RuleParams params;
-        std::vector<std::wstring> keys;
-    };
     const std::vector<std::wstring> laser = {L"enable", L"wavelength", L"power", L"transmissivity"};
     const std::vector<std::wstring> value = {L"value"};
-    const KeyCase cases[] = {
+    ExpectRuleKeyLists({
         {&BrightnessText, L"BrightnessAdjustmentIdList", {}, {L"id"}},
         {&BrightnessText, L"BrightnessAdjustmentZInfo", {{L"zId", L"3"}}, {L"z"}},
         {&BrightnessText, L"BrightnessAdjustmentChIdList", {{L"zId", L"9"}}, {L"id"}},
@@ -600,12 +566,7 @@ TEST(DeviceRules, KeyListsInTheirOrder)
           L"staining"}},
         {&WholeSlideText, L"ScanInfo", {}, {L"fileName", L"userName", L"deviceId", L"shotCount"}},
         {&WholeSlideText, L"MacroImageInfo", {}, {L"scanArea", L"slideArea", L"labelArea"}},
-    };
-    for (const KeyCase& c : cases) {
-        const RuleRoadHandle property(c.document(), c.key, c.params);
-        ASSERT_EQ(property.result(), AC_RESULT_SUCCESS) << Utf16ToUtf8(c.key);
-        EXPECT_EQ(KeyListOf(property.handle()), c.keys) << Utf16ToUtf8(c.key);
-    }
+    });
 }
 
 // A handle the model answers lists the fixed names, the same as the rule's.

@@ -213,6 +213,43 @@ inline std::string SectionDocument(const std::string& root, const std::vector<st
     return text + ">" + body + "</" + root + ">";
 }
 
+// The rows of a table whose key the model answers (by answers) and whose
+// model side is not rule-only.
+template <size_t N>
+std::vector<RuleRow> RowsOnTheModelRoad(const RuleRow (&rows)[N], bool (*answers)(const std::wstring&))
+{
+    std::vector<RuleRow> selected;
+    for (const RuleRow& row : rows) {
+        if (row.model.answers && answers(row.key)) {
+            selected.push_back(row);
+        }
+    }
+    return selected;
+}
+
+inline std::string RuleRowName(const ::testing::TestParamInfo<RuleRow>& info) { return info.param.name; }
+
+// The two roads over a table's rows; each table instantiates them.
+class ImagePropertyRuleTable : public ::testing::TestWithParam<RuleRow> {};
+class ImagePropertyModelTable : public ::testing::TestWithParam<RuleRow> {};
+
+// The keys a rule's handle lists, in their order.
+struct RuleKeyCase {
+    DocumentOf document;
+    const wchar_t* key;
+    RuleParams params;
+    std::vector<std::wstring> keys;
+};
+
+inline void ExpectRuleKeyLists(const std::vector<RuleKeyCase>& cases)
+{
+    for (const RuleKeyCase& c : cases) {
+        const RuleRoadHandle property(c.document(), c.key, c.params);
+        ASSERT_EQ(property.result(), AC_RESULT_SUCCESS) << Utf16ToUtf8(c.key);
+        EXPECT_EQ(KeyListOf(property.handle()), c.keys) << Utf16ToUtf8(c.key);
+    }
+}
+
 // The image-properties text of a model filled by fill, at the fixed clock.
 inline std::string ImagePropertiesOf(void (*fill)(CNOXXmlGenerator&))
 {

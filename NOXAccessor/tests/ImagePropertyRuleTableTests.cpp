@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "NOXAccessor/XmlGenerator/Core/GeneratorText.h"
 #include "NOXAccessor/tests/RuleTableSupport.h"
-#include "NOXAccessor/tests/XmlGeneratorFixedModels.h"
 
 namespace {
 
@@ -54,16 +52,6 @@ void FillRuleTableCameraModel(CNOXXmlGenerator& generator)
     generator.GetGeneral().creationDateTime = "2019-06-01T12:00:00Z";
     generator.GetGeneral().updateDateTime = "2019-06-02T08:30:00Z";
     generator.GetGeneral().description = "µ comment";
-}
-
-std::string ImagePropertiesOf(void (*fill)(CNOXXmlGenerator&))
-{
-    const vordal::xmlgen::ScopedFixedClock clock(xmlgen_test::kFixedClock);
-    CNOXXmlGenerator generator;
-    fill(generator);
-    std::string text;
-    generator.Generate(NOXL_SECTION_IMAGE_PROPERTIES, "", "", "", text);
-    return text;
 }
 
 // Documents are made on first use: the generator needs the XML library.
@@ -318,30 +306,13 @@ bool ModelAnswersKey(const std::wstring& key)
     return false;
 }
 
-std::vector<RuleRow> ModelRows()
-{
-    std::vector<RuleRow> rows;
-    for (const RuleRow& row : kRows) {
-        if (row.model.answers && ModelAnswersKey(row.key)) {
-            rows.push_back(row);
-        }
-    }
-    return rows;
-}
-
-std::string RowName(const ::testing::TestParamInfo<RuleRow>& info) { return info.param.name; }
-
-class ImagePropertyRuleTable : public ::testing::TestWithParam<RuleRow> {};
-
 TEST_P(ImagePropertyRuleTable, RuleRoadGivesTheRowsAnswer)
 {
     const RuleRow& row = GetParam();
     EXPECT_EQ(RuleRoadAnswer(row), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ImagePropertyRuleTable, ::testing::ValuesIn(kRows), RowName);
-
-class ImagePropertyModelTable : public ::testing::TestWithParam<RuleRow> {};
+INSTANTIATE_TEST_SUITE_P(Rows, ImagePropertyRuleTable, ::testing::ValuesIn(kRows), RuleRowName);
 
 TEST_P(ImagePropertyModelTable, ModelRoadGivesTheSameAnswerOrTheRowsOwn)
 {
@@ -349,18 +320,13 @@ TEST_P(ImagePropertyModelTable, ModelRoadGivesTheSameAnswerOrTheRowsOwn)
     EXPECT_EQ(ModelRoadAnswer(row), row.model.differs.value_or(row.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ImagePropertyModelTable, ::testing::ValuesIn(ModelRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, ImagePropertyModelTable,
+                         ::testing::ValuesIn(RowsOnTheModelRoad(kRows, ModelAnswersKey)), RuleRowName);
 
 // The keys of each rule's handle, in their order.
 TEST(ImagePropertyRules, KeyListsInTheirOrder)
 {
-    struct KeyCase {
-        DocumentOf document;
-        const wchar_t* key;
-        RuleParams params;
-        std::vector<std::wstring> keys;
-    };
-    const KeyCase cases[] = {
+    ExpectRuleKeyLists({
         {&LsmText, L"ImageSize", {}, {L"size"}},
         {&LsmText, L"Axes", {}, {L"axisName"}},
         {&LsmText, L"AcquisitionAxes", {}, {L"axisName"}},
@@ -386,12 +352,7 @@ TEST(ImagePropertyRules, KeyListsInTheirOrder)
         {&LsmText, L"AcquireInfo", {}, {L"acquireMethod", L"acquireDevice", L"totalAcquireMethod", L"totalAcquireDevice"}},
         {&ScannersText, L"ScannerType", {}, {L"type"}},
         {&ScannersText, L"AcquisitionImageInfo", {{L"type", L"Galvano"}}, {L"size", L"bitCount"}},
-    };
-    for (const KeyCase& c : cases) {
-        const RuleRoadHandle property(c.document(), c.key, c.params);
-        ASSERT_EQ(property.result(), AC_RESULT_SUCCESS) << Utf16ToUtf8(c.key);
-        EXPECT_EQ(KeyListOf(property.handle()), c.keys) << Utf16ToUtf8(c.key);
-    }
+    });
 }
 
 }  // namespace

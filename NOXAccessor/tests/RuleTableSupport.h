@@ -7,6 +7,8 @@
 // the same answer unless the row names the model's own.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -16,21 +18,26 @@
 
 #include "CommonUtil/CommonUtil.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/XmlGenerator/Core/GeneratorText.h"
 #include "NOXAccessor/XmlGenerator/Templates/NamespaceTable.h"
 #include "NOXAccessor/tests/AccessorTestSupport.h"
 #include "NOXAccessor/tests/RuleTestSupport.h"
+#include "NOXAccessor/tests/XmlGeneratorFixedModels.h"
 
 namespace vordal::test {
 
 using RulePoint = std::pair<int, int>;
-// One handed-out value: AC_VT_INTEGER, AC_VT_DOUBLE, AC_VT_STRING or AC_VT_POINT.
-using RuleValue = std::variant<int, double, std::wstring, RulePoint>;
+// x, y, width and height.
+using RuleRect = std::array<uint64_t, 4>;
+// One handed-out value: AC_VT_INTEGER, AC_VT_DOUBLE, AC_VT_STRING, AC_VT_POINT or AC_VT_RECT.
+using RuleValue = std::variant<int, double, std::wstring, RulePoint, RuleRect>;
 using RuleParams = std::vector<std::pair<std::wstring, std::wstring>>;
 
 inline RuleValue I(int value) { return value; }
 inline RuleValue D(double value) { return value; }
 inline RuleValue S(std::wstring value) { return value; }
 inline RuleValue P(int x, int y) { return RulePoint{x, y}; }
+inline RuleValue R(uint64_t x, uint64_t y, uint64_t width, uint64_t height) { return RuleRect{x, y, width, height}; }
 
 // The answer to one parameter of a property handle.
 struct RuleAnswer {
@@ -48,6 +55,10 @@ inline std::ostream& operator<<(std::ostream& out, const RuleValue& value)
         void operator()(double v) const { out << "D " << v; }
         void operator()(const std::wstring& v) const { out << "S \"" << Utf16ToUtf8(v) << '"'; }
         void operator()(const RulePoint& v) const { out << "P (" << v.first << ", " << v.second << ')'; }
+        void operator()(const RuleRect& v) const
+        {
+            out << "R (" << v[0] << ", " << v[1] << ", " << v[2] << ", " << v[3] << ')';
+        }
     };
     std::visit(Print{out}, value);
     return out;
@@ -114,6 +125,11 @@ inline RuleAnswer AnswerOf(AC_HPROPERTY handle, const std::wstring& parameter)
             answer.values.push_back(std::wstring(value.value.pszString != nullptr ? value.value.pszString : L""));
             break;
         case AC_VT_POINT: answer.values.push_back(RulePoint{value.value.point.x, value.value.point.y}); break;
+        case AC_VT_RECT: {
+            const auto& rect = value.value.rRect;
+            answer.values.push_back(RuleRect{rect.x, rect.y, rect.width, rect.height});
+            break;
+        }
         default: ADD_FAILURE() << "value of type " << value.nType; break;
         }
     }
@@ -195,6 +211,54 @@ inline std::string SectionDocument(const std::string& root, const std::vector<st
         text += " xmlns:" + prefix + "=\"" + xmlgen::NamespaceUri(prefix) + "\"";
     }
     return text + ">" + body + "</" + root + ">";
+}
+
+// The rows of a table whose key the model answers (by answers) and whose
+// model side is not rule-only.
+template <size_t N>
+std::vector<RuleRow> RowsOnTheModelRoad(const RuleRow (&rows)[N], bool (*answers)(const std::wstring&))
+{
+    std::vector<RuleRow> selected;
+    for (const RuleRow& row : rows) {
+        if (row.model.answers && answers(row.key)) {
+            selected.push_back(row);
+        }
+    }
+    return selected;
+}
+
+inline std::string RuleRowName(const ::testing::TestParamInfo<RuleRow>& info) { return info.param.name; }
+
+// The two roads over a table's rows; each table instantiates them.
+class ImagePropertyRuleTable : public ::testing::TestWithParam<RuleRow> {};
+class ImagePropertyModelTable : public ::testing::TestWithParam<RuleRow> {};
+
+// The keys a rule's handle lists, in their order.
+struct RuleKeyCase {
+    DocumentOf document;
+    const wchar_t* key;
+    RuleParams params;
+    std::vector<std::wstring> keys;
+};
+
+inline void ExpectRuleKeyLists(const std::vector<RuleKeyCase>& cases)
+{
+    for (const RuleKeyCase& c : cases) {
+        const RuleRoadHandle property(c.document(), c.key, c.params);
+        ASSERT_EQ(property.result(), AC_RESULT_SUCCESS) << Utf16ToUtf8(c.key);
+        EXPECT_EQ(KeyListOf(property.handle()), c.keys) << Utf16ToUtf8(c.key);
+    }
+}
+
+// The image-properties text of a model filled by fill, at the fixed clock.
+inline std::string ImagePropertiesOf(void (*fill)(CNOXXmlGenerator&))
+{
+    const xmlgen::ScopedFixedClock clock(xmlgen_test::kFixedClock);
+    CNOXXmlGenerator generator;
+    fill(generator);
+    std::string text;
+    generator.Generate(NOXL_SECTION_IMAGE_PROPERTIES, "", "", "", text);
+    return text;
 }
 
 }  // namespace vordal::test

@@ -1,0 +1,59 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!--
+  The corrections and filter of the height image setting.
+  Every key is answered whenever the record exists; a missing number
+  reads 0, a missing text "". No values when it does not exist.
+-->
+<xsl:stylesheet version="1.0"
+    xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
+    xmlns:external="http://www.vordal.org/xslt/extension"
+    xmlns:commonimage="http://www.vordal.org/zem/model/commonimage"
+    xmlns:root="http://www.vordal.org/zem/model/root"
+    xmlns:trmCommonparam="http://www.vordal.org/tolm/model/trm_commonparam"
+    exclude-result-prefixes="external commonimage root trmCommonparam">
+
+  <xsl:output method="xml" encoding="UTF-8"/>
+
+  <xsl:template match="/">
+    <xsl:variable name="height"
+        select="((//commonimage:acquisition)[1]/commonimage:imagingParam/root:productData/trmCommonparam:extendSetting/trmCommonparam:heightImageSetting)[last()]"/>
+    <Result>
+      <element key="FieldCurvatureCorrection">
+        <xsl:for-each select="$height">
+          <value xsi:type="StringValue" value="{string((*[name() = 'trmLsmparam:fieldCurvatureCorrection'])[last()])}"/>
+        </xsl:for-each>
+      </element>
+      <element key="SaturationCorrection">
+        <xsl:for-each select="$height">
+          <value xsi:type="StringValue" value="{string((*[name() = 'trmLsmparam:saturationCorrection'])[last()])}"/>
+        </xsl:for-each>
+      </element>
+      <element key="SaturationCorrectionLevel">
+        <xsl:for-each select="$height">
+          <value xsi:type="IntValue" value="{concat(string((*[name() = 'trmLsmparam:saturationCorrectionLevel'])[last()]), substring('0', 1, number(not(*[name() = 'trmLsmparam:saturationCorrectionLevel']))))}"/>
+        </xsl:for-each>
+      </element>
+      <element key="DarkCorrection">
+        <xsl:for-each select="$height">
+          <value xsi:type="StringValue" value="{string((*[name() = 'trmLsmparam:darkCorrection'])[last()])}"/>
+        </xsl:for-each>
+      </element>
+      <element key="DarkCorrectionLevel">
+        <xsl:for-each select="$height">
+          <value xsi:type="IntValue" value="{concat(string((*[name() = 'trmLsmparam:darkCorrectionLevel'])[last()]), substring('0', 1, number(not(*[name() = 'trmLsmparam:darkCorrectionLevel']))))}"/>
+        </xsl:for-each>
+      </element>
+      <element key="OpticalLimitationFilter">
+        <xsl:for-each select="$height">
+          <value xsi:type="StringValue" value="{string((*[name() = 'trmLsmparam:opticalLimitationFilter'])[last()])}"/>
+        </xsl:for-each>
+      </element>
+      <element key="OpticalLimitationCutoffValue">
+        <xsl:for-each select="$height">
+          <value xsi:type="IntValue" value="{concat(string((*[name() = 'trmLsmparam:opticalLimitationFilterLevel'])[last()]), substring('0', 1, number(not(*[name() = 'trmLsmparam:opticalLimitationFilterLevel']))))}"/>
+        </xsl:for-each>
+      </element>
+    </Result>
+  </xsl:template>
+</xsl:stylesheet>

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/support/TempDir.h"
@@ -55,6 +56,17 @@ int Run(const std::string& program, const std::vector<std::string>& args, const 
     return status;
 }
 
+// A hard link costs nothing, where a copy of a large sanitized program costs
+// a noticeable part of the test; a copy is the fallback across file systems.
+void PlaceProgram(const std::filesystem::path& original, const std::filesystem::path& place)
+{
+    std::error_code linkError;
+    std::filesystem::create_hard_link(original, place, linkError);
+    if (linkError) {
+        std::filesystem::copy_file(original, place);
+    }
+}
+
 }  // namespace
 
 bool InPrivateInstall()
@@ -64,7 +76,7 @@ bool InPrivateInstall()
     }
     const TempDir folder;
     const std::filesystem::path program = folder / std::filesystem::read_symlink(kProgramLink).filename().string();
-    std::filesystem::copy_file(std::filesystem::read_symlink(kProgramLink), program);
+    PlaceProgram(std::filesystem::read_symlink(kProgramLink), program);
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
     const std::filesystem::path output = folder / "output.txt";

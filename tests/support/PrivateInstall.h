@@ -1,8 +1,9 @@
 #pragma once
 // The converters read their configuration from the folder of the core
 // library, which in this test program is the program's own folder. A test
-// that writes configuration runs in a copy of the program placed in a fresh
-// folder of its own, so tests running side by side never share files.
+// that writes configuration runs the program again from a fresh folder of
+// its own (a hard link, or a copy), so tests running side by side never
+// share files.
 #include <filesystem>
 
 namespace vordal::test {

@@ -19,12 +19,15 @@ bool WriteDirectory(TIFF* tif, const OmeTiffDirectory& d)
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, d.compression);
+    const auto bytes = [&d](uint32_t t, tmsize_t size) {
+        return d.patterned ? TilePattern(t, static_cast<size_t>(size)) : std::string(static_cast<size_t>(size), '\0');
+    };
     if (d.tileSize) {
         TIFFSetField(tif, TIFFTAG_TILEWIDTH, *d.tileSize);
         TIFFSetField(tif, TIFFTAG_TILELENGTH, *d.tileSize);
-        const std::string tile(TIFFTileSize(tif), '\0');
         for (ttile_t t = 0; t < TIFFNumberOfTiles(tif); ++t) {
+            const std::string tile = bytes(t, TIFFTileSize(tif));
             if (TIFFWriteEncodedTile(tif, t, const_cast<char*>(tile.data()), static_cast<tmsize_t>(tile.size())) <
                 0) {
                 return false;
@@ -32,8 +35,8 @@ bool WriteDirectory(TIFF* tif, const OmeTiffDirectory& d)
         }
     } else {
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, d.rowsPerStrip);
-        const std::string strip(TIFFStripSize(tif), '\0');
         for (tstrip_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
+            const std::string strip = bytes(s, TIFFStripSize(tif));
             if (TIFFWriteEncodedStrip(tif, s, const_cast<char*>(strip.data()), static_cast<tmsize_t>(strip.size())) <
                 0) {
                 return false;
@@ -61,6 +64,30 @@ bool WriteOmeTiff(const std::filesystem::path& file, const std::vector<OmeTiffDi
         }
     }
     return true;
+}
+
+bool AppendTiffDirectories(const std::filesystem::path& file, const std::vector<OmeTiffDirectory>& directories)
+{
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(file.c_str(), "a"));
+    if (tif == nullptr) {
+        return false;
+    }
+    for (const OmeTiffDirectory& d : directories) {
+        if (!WriteDirectory(tif.get(), d)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string TilePattern(uint32_t tile, size_t bytes)
+{
+    constexpr uint32_t kTileStep = 7;
+    std::string out(bytes, '\0');
+    for (size_t i = 0; i < bytes; ++i) {
+        out[i] = static_cast<char>(tile * kTileStep + i);
+    }
+    return out;
 }
 
 std::vector<OmeTiffDirectory> HalvingPyramid(uint32_t width, uint32_t length, uint32_t levels,

@@ -37,6 +37,20 @@ void Insert(CDeepZoomTiles& tiles, const CDeepZoomTileIdx& key, std::unique_ptr<
     tile.release();
 }
 
+// Records whose tile link was set by a build that has not yet succeeded.
+struct RecordLinks {
+    RecordLinks() = default;
+    RecordLinks(const RecordLinks&) = delete;
+    RecordLinks& operator=(const RecordLinks&) = delete;
+    ~RecordLinks()
+    {
+        for (CKuvTile* record : made) {
+            record->DeepZoomTile = nullptr;
+        }
+    }
+    std::vector<CKuvTile*> made;
+};
+
 }  // namespace
 
 void SelectTiffDirectory(TIFF* tif, uint32_t directory)
@@ -119,6 +133,9 @@ bool CZygFrame::KuvDeepZoomTiles_init(CDeepZoomTiles& tiles)
     CKuvTiles& unmapped = stack.KuvTilesNotYetMappedToFrames();
     std::vector<CDeepZoomPyramidLevel*>& levels = stack.DeepZoomPyramidLevels();
     CKuvTiles others;
+    // Records linked to a tile made here; unlinked again unless the build
+    // succeeds, since the base then deletes the tiles.
+    RecordLinks links;
     for (CKuvTile* record : unmapped) {
         if (!IsOfThisFrame(record->Idx)) {
             others.push_back(record);
@@ -131,10 +148,14 @@ bool CZygFrame::KuvDeepZoomTiles_init(CDeepZoomTiles& tiles)
             // The list stays as it was; the base discards what was made.
             return false;
         }
+        if (record->DeepZoomTile == nullptr) {
+            links.made.push_back(record);
+        }
         Insert(tiles, CDeepZoomTileIdx(record->Idx.ColIdx, record->Idx.RowIdx, levelIdx),
                std::make_unique<CZygDeepZoomTile>(*record, *this, level, record->Idx.ColIdx, record->Idx.RowIdx));
     }
     unmapped = std::move(others);
+    links.made.clear();
     return true;
 }
 
@@ -210,14 +231,6 @@ CZygDeepZoomTile::CZygDeepZoomTile(CKuvTile& record, CZygFrame& frame, CDeepZoom
 {
     if (_MetaData.DeepZoomTile == nullptr) {
         _MetaData.DeepZoomTile = this;
-    }
-}
-
-CZygDeepZoomTile::~CZygDeepZoomTile()
-{
-    // A record must not hand out a tile that is gone.
-    if (_MetaData.DeepZoomTile == this) {
-        _MetaData.DeepZoomTile = nullptr;
     }
 }
 

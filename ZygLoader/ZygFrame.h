@@ -46,8 +46,8 @@ public:
     // The first tile made for a record becomes the record's tile.
     CZygDeepZoomTile(CKuvTile& record, CZygFrame& frame, CDeepZoomPyramidLevel& level, int32_t colIdx,
                      int32_t rowIdx);
-    // Unlinks the record when it still points here.
-    ~CZygDeepZoomTile() override;
+    // Leaves the record alone: the tile file may be gone already.
+    ~CZygDeepZoomTile() override = default;
 
     CKuvTile& MetaData() { return _MetaData; }
     // The tile of the next record; its frame builds its tiles on the way.

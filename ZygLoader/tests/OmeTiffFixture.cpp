@@ -2,6 +2,9 @@
 
 #include <tiffio.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace vordal::zygtest {
@@ -78,6 +81,45 @@ bool AppendTiffDirectories(const std::filesystem::path& file, const std::vector<
         }
     }
     return true;
+}
+
+bool PatchTiffLong(const std::filesystem::path& file, uint32_t directory, uint16_t tag, uint32_t value)
+{
+    constexpr size_t kEntryBytes = 12;
+    constexpr uint16_t kLongType = 4;
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto u16 = [&bytes](size_t at) {
+        uint16_t v = 0;
+        std::memcpy(&v, bytes.data() + at, sizeof(v));
+        return v;
+    };
+    const auto u32 = [&bytes](size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, sizeof(v));
+        return v;
+    };
+    size_t ifd = u32(4);
+    for (uint32_t d = 0; d < directory && ifd != 0; ++d) {
+        ifd = u32(ifd + 2 + u16(ifd) * kEntryBytes);
+    }
+    if (ifd == 0) {
+        return false;
+    }
+    for (uint16_t i = 0; i < u16(ifd); ++i) {
+        const size_t entry = ifd + 2 + i * kEntryBytes;
+        if (u16(entry) == tag && u32(entry + 4) == 1) {
+            // A SHORT becomes a LONG: one value fits the entry either way.
+            std::memcpy(bytes.data() + entry + 2, &kLongType, sizeof(kLongType));
+            std::memcpy(bytes.data() + entry + 8, &value, sizeof(value));
+            std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string TilePattern(uint32_t tile, size_t bytes)

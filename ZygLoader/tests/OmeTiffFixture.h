@@ -28,6 +28,9 @@ bool WriteOmeTiff(const std::filesystem::path& file, const std::vector<OmeTiffDi
 
 // The directories appended to an existing TIFF file (a container).
 bool AppendTiffDirectories(const std::filesystem::path& file, const std::vector<OmeTiffDirectory>& directories);
+// Stores value as the single LONG of tag in directory number `directory` of
+// a little-endian classic TIFF file (values libtiff would not write).
+bool PatchTiffLong(const std::filesystem::path& file, uint32_t directory, uint16_t tag, uint32_t value);
 // The byte pattern of a patterned tile or strip.
 std::string TilePattern(uint32_t tile, size_t bytes);
 // A pyramid of levels halving in size from width × length, each level as

@@ -28,7 +28,12 @@ public:
     static std::unique_ptr<TileStack> Kuv(const KuvFileContent& content, const TileStackSpec& spec = {})
     {
         auto stack = std::unique_ptr<TileStack>(new TileStack(spec, true));
-        vordal::test::WriteFile(stack->Folder() / "frame_t_0.kuv", WriteKuv(content));
+        // The blocks follow the table, each patterned by its entry number.
+        Bytes bytes = WriteKuv(content);
+        for (size_t i = 0; i < content.entries.size() && !content.truncateTo; ++i) {
+            bytes += TilePattern(static_cast<uint32_t>(i), content.entries[i].blockSize);
+        }
+        vordal::test::WriteFile(stack->Folder() / "frame_t_0.kuv", bytes);
         stack->Open();
         return stack;
     }
@@ -54,6 +59,17 @@ public:
 
     // Opens the container again (after changing its bytes).
     void Reopen() { Open(); }
+    // A stack of the test's own class over the same metadata in place of
+    // the document's (which then stays unused).
+    template <typename Stack, typename... Args>
+    Stack& UseOwn(Args&&... args)
+    {
+        auto made = std::make_unique<Stack>(*(*opened.doc->MetaData().ImgColl()->MultiDimImgs())[0], *opened.doc,
+                                            std::forward<Args>(args)...);
+        stack = made.get();
+        own = std::move(made);
+        return static_cast<Stack&>(*stack);
+    }
     CZygMultiDimImage& operator*() { return *stack; }
     CZygMultiDimImage* operator->() { return stack; }
     std::filesystem::path Folder() { return MakeStackFolder(file, 1); }
@@ -61,8 +77,9 @@ public:
     vordal::test::TempDir dir;
     std::filesystem::path file = dir / "slide.zyg";
     OpenResult opened;
-    // The document's own stack.
+    // The document's own stack, or the test's.
     CZygMultiDimImage* stack = nullptr;
+    std::unique_ptr<CZygMultiDimImage> own;
 
 private:
     TileStack(const TileStackSpec& spec, bool tileData)
@@ -101,18 +118,18 @@ private:
     }
 };
 
-// Kuv table entries over Z: column, row, Z, level; blocks of 16 bytes each
-// after the table.
-inline KuvFileContent KuvTiles(const std::vector<std::array<int32_t, 4>>& tiles)
+// Kuv table entries over Z: column, row, Z, level; blocks of blockBytes
+// each after the table.
+inline KuvFileContent KuvTiles(const std::vector<std::array<int32_t, 4>>& tiles, uint32_t blockBytes = 16)
 {
     KuvFileContent content;
-    constexpr uint64_t kBlockBytes = 16;
+    const uint64_t kBlockBytes = blockBytes;
     const uint64_t blocks = 236 + tiles.size() * KuvEntryBytes(4);
     for (size_t i = 0; i < tiles.size(); ++i) {
         KuvTableEntry entry;
         entry.values = {tiles[i][0], tiles[i][1], tiles[i][2], tiles[i][3]};
         entry.blockOffset = blocks + i * kBlockBytes;
-        entry.blockSize = kBlockBytes;
+        entry.blockSize = blockBytes;
         content.entries.push_back(entry);
     }
     return content;

@@ -1,0 +1,197 @@
+// The bytes of a tile of a tile-data file: whole tiles as stored and rows
+// of rectangles of raw tiles, with the two-call size protocol.
+#include <tiffio.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "ZygTileStack.h"
+#include "CommonImageAccess/Coordinate/PixelRect.h"
+#include "CommonImageAccess/Pixel/PixelFormat.h"
+#include "ZygLoader/TileFile/KuvFile.h"
+#include "ZygLoader/ZygChannel.h"
+#include "ZygLoader/ZygFrame.h"
+
+using namespace vordal::zygtest;
+
+namespace {
+
+// One grey component of `bytes` bytes; 0 bytes: the size is not known.
+class GreyFormat : public CPixelFormat {
+public:
+    GreyFormat(CPixelFrameFormat& parent, uint32_t bytes) : CPixelFormat(parent), _Bytes(bytes) {}
+
+protected:
+    bool MaxNumOfUsedBits_init(uint32_t& out) override { return Bits(out); }
+    bool ColorSpace_init(ColorSpaceType::E& out) override
+    {
+        out = ColorSpaceType::GrayScale;
+        return true;
+    }
+    bool ColorLookupTable_init(std::vector<CColor>&) override { return false; }
+    bool NumOfBitsPerPixelComponent_init(uint32_t& out) override { return Bits(out); }
+    bool NumOfPixelComponents_init(uint32_t& out) override
+    {
+        out = 1;
+        return true;
+    }
+    bool ComponentFormat_init(PixelComponentFormat::E& out) override
+    {
+        out = PixelComponentFormat::PixelComponentFormat_UintOfAnySize;
+        return true;
+    }
+
+private:
+    bool Bits(uint32_t& out) const
+    {
+        out = 8 * _Bytes;
+        return _Bytes != 0;
+    }
+    uint32_t _Bytes;
+};
+
+class GreyChannel : public CZygChannel {
+public:
+    GreyChannel(CMultiDimImage& stack, uint32_t bytes) : CZygChannel(0, nullptr, stack), _Bytes(bytes) {}
+
+protected:
+    bool PixelFormat_init(CPixelFormat*& out) override
+    {
+        out = new GreyFormat(*this, _Bytes);
+        return true;
+    }
+
+private:
+    uint32_t _Bytes;
+};
+
+// A stack whose one channel has a grey pixel of the given size.
+class GreyStack : public CZygMultiDimImage {
+public:
+    GreyStack(CZygMetaDataForMultiDimImg& metaData, CZygImgDoc& doc, uint32_t bytes)
+        : CZygMultiDimImage(metaData, doc), _Bytes(bytes)
+    {
+    }
+
+protected:
+    bool Channels_init(CChannels& out) override
+    {
+        out[0] = new GreyChannel(*this, _Bytes);
+        return true;
+    }
+
+private:
+    uint32_t _Bytes;
+};
+
+struct Read {
+    bool ok;
+    int error;
+    uint32_t size;
+    std::string bytes;
+};
+
+// The tile at (col, row, level) of plane 0.
+CDeepZoomTile& TileAt(CZygMultiDimImage& stack, int32_t col, int32_t row, uint32_t level = 0)
+{
+    return *stack.Frames().at(CFrameIdx(0, 0, 0, 0))->DeepZoomTiles().at(CDeepZoomTileIdx(col, row, level));
+}
+
+// One call with a buffer of `capacity` bytes (none for nullopt), filled
+// with 0xAA beforehand.
+Read ReadTile(CDeepZoomTile& tile, std::optional<uint32_t> capacity, CPixelRect rect = CPixelRect(0, 0, 0, 0))
+{
+    std::string buffer(capacity.value_or(0), '\xAA');
+    CArrayStartAndSize<unsigned char> view(capacity ? reinterpret_cast<unsigned char*>(buffer.data()) : nullptr,
+                                           capacity.value_or(0));
+    errno = 0;
+    const bool ok = tile.PixelBuf(view, rect);
+    return {ok, errno, view.Size, buffer};
+}
+
+// Rows of width bytes from a patterned block at the given offsets.
+std::string PatternRows(uint32_t block, uint32_t blockBytes, const std::vector<size_t>& offsets, size_t width)
+{
+    const std::string pattern = TilePattern(block, blockBytes);
+    std::string out;
+    for (const size_t offset : offsets) {
+        out += pattern.substr(offset, width);
+    }
+    return out;
+}
+
+// Plane 0 and 1 at level 0, one tile each.
+KuvFileContent OneTilePerPlane(uint32_t blockBytes, uint32_t compression = 0)
+{
+    KuvFileContent content = KuvTiles({{0, 0, 0, 0}, {0, 0, 1, 0}}, blockBytes);
+    content.compressionFormat = compression;
+    return content;
+}
+
+constexpr uint32_t kRawTileBytes = 256 * 256 * 2;
+
+}  // namespace
+
+TEST(ZygTileRead, KuvWholeTileSizeProtocol)
+{
+    auto fixture = TileStack::Kuv(OneTilePerPlane(5000));
+    CDeepZoomTile& tile = TileAt(**fixture, 0, 0);
+    const Read none = ReadTile(tile, std::nullopt);
+    EXPECT_TRUE(none.ok);
+    EXPECT_EQ(none.size, 5000u);
+    const Read small = ReadTile(tile, 4999);
+    EXPECT_TRUE(small.ok);
+    EXPECT_EQ(small.size, 5000u);
+    EXPECT_EQ(small.bytes, std::string(4999, '\xAA'));
+    const Read whole = ReadTile(tile, 5000);
+    EXPECT_TRUE(whole.ok);
+    EXPECT_EQ(whole.bytes, TilePattern(0, 5000));
+}
+
+TEST(ZygTileRead, KuvRectangles)
+{
+    struct Case {
+        const char* name;
+        uint32_t blockBytes;
+        uint32_t compression;
+        uint32_t bpp;
+        CPixelRect rect;
+        bool ok;
+        int error;
+        std::string expected;  // for a successful read
+    };
+    const Case cases[] = {
+        {"raw 2-byte rectangle (10, 20, 4, 3)", kRawTileBytes, 0, 2, CPixelRect(10, 20, 4, 3), true, 0,
+         PatternRows(0, kRawTileBytes, {10260, 10772, 11284}, 8)},
+        {"(0, 0, w, h) is the whole block", 5000, 2, 2, CPixelRect(0, 0, 256, 256), true, 0, TilePattern(0, 5000)},
+        {"part of a JPEG tile", 5000, 2, 2, CPixelRect(0, 0, 16, 16), false, EINVAL, ""},
+        {"rows beyond the block", 5000, 0, 2, CPixelRect(10, 20, 4, 3), false, ENOEXEC, ""},
+        {"pixel size not known", kRawTileBytes, 0, 0, CPixelRect(10, 20, 4, 3), false, ENOPKG, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fixture = TileStack::Kuv(OneTilePerPlane(c.blockBytes, c.compression));
+        GreyStack& stack = fixture->UseOwn<GreyStack>(c.bpp);
+        CPixelRect rect = c.rect;
+        const Read sized = ReadTile(TileAt(stack, 0, 0), std::nullopt, rect);
+        EXPECT_EQ(sized.ok, c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(sized.error, c.error);
+            continue;
+        }
+        EXPECT_EQ(sized.size, c.expected.size());
+        const Read read = ReadTile(TileAt(stack, 0, 0), sized.size, rect);
+        EXPECT_TRUE(read.ok);
+        EXPECT_EQ(read.bytes, c.expected);
+    }
+}
+
+TEST(ZygTileRead, KuvBlockInsideTheHeader)
+{
+    KuvFileContent content = OneTilePerPlane(16);
+    content.entries[0].blockOffset = 0;
+    auto fixture = TileStack::Kuv(content);
+    const Read read = ReadTile(TileAt(**fixture, 0, 0), 16);
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.error, ENOEXEC);
+}

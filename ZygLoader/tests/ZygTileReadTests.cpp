@@ -3,6 +3,7 @@
 #include <tiffio.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 #include "ZygTileStack.h"
@@ -194,4 +195,102 @@ TEST(ZygTileRead, KuvBlockInsideTheHeader)
     const Read read = ReadTile(TileAt(**fixture, 0, 0), 16);
     EXPECT_FALSE(read.ok);
     EXPECT_EQ(read.error, ENOEXEC);
+}
+
+namespace {
+
+// What libtiff reads of one directory of a file.
+struct LibtiffView {
+    LibtiffView(const std::filesystem::path& file, tdir_t directory) : tif(TIFFOpen(file.c_str(), "r"))
+    {
+        EXPECT_NE(tif, nullptr);
+        EXPECT_TRUE(TIFFSetDirectory(tif, directory));
+    }
+    ~LibtiffView() { TIFFClose(tif); }
+    std::string RawStrip(tstrip_t strip)
+    {
+        std::string out(static_cast<size_t>(TIFFRawStripSize(tif, strip)), '\0');
+        TIFFReadRawStrip(tif, strip, out.data(), static_cast<tmsize_t>(out.size()));
+        return out;
+    }
+    std::string RawTile(ttile_t tile)
+    {
+        std::string out(static_cast<size_t>(TIFFGetStrileByteCount(tif, tile)), '\0');
+        TIFFReadRawTile(tif, tile, out.data(), static_cast<tmsize_t>(out.size()));
+        return out;
+    }
+    std::string DecodedTile(uint32_t x, uint32_t y)
+    {
+        std::string out(static_cast<size_t>(TIFFTileSize(tif)), '\0');
+        TIFFReadTile(tif, out.data(), x, y, 0, 0);
+        return out;
+    }
+    TIFF* tif;
+};
+
+OmeTiffDirectory Patterned(OmeTiffDirectory d)
+{
+    d.patterned = true;
+    return d;
+}
+
+}  // namespace
+
+TEST(ZygTileRead, OmeTiffWholeTiles)
+{
+    struct Case {
+        const char* name;
+        OmeTiffDirectory directory;
+        int32_t col;
+        int32_t row;
+        // The strip or tile read, and the strip whose size is needed.
+        uint32_t strile;
+        std::optional<uint32_t> sizeStrip;
+    };
+    const Case cases[] = {
+        // 40 rows in strips of 12: the last one holds 4 rows.
+        {"stripped, row 3 of 4", {64, 40, std::nullopt, 12}, 0, 3, 3, 2},
+        {"one strip", {64, 8, std::nullopt, 8}, 0, 0, 0, 0},
+        {"tiled, 5 columns, tile (2, 1)", {80, 32, 16}, 2, 1, 7, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fixture = TileStack::Ome({Patterned(c.directory)}, std::nullopt,
+                                      TileStackSpec{c.directory.width, c.directory.length, {}, {0, 1}});
+        CDeepZoomTile& tile = TileAt(**fixture, c.col, c.row);
+        LibtiffView libtiff(fixture->Folder() / "frame_t.tif", 0);
+        const Read sized = ReadTile(tile, std::nullopt);
+        ASSERT_TRUE(sized.ok);
+        std::string expected;
+        if (c.sizeStrip) {
+            expected = libtiff.RawStrip(c.strile);
+            const size_t needed = std::max<size_t>(static_cast<size_t>(TIFFRawStripSize(libtiff.tif, *c.sizeStrip)),
+                                                   expected.size());
+            expected.resize(needed, '\0');
+        } else {
+            expected = libtiff.RawTile(c.strile);
+            expected.resize(std::max<size_t>(static_cast<size_t>(TIFFTileSize(libtiff.tif)), expected.size()), '\0');
+        }
+        EXPECT_EQ(sized.size, expected.size());
+        const Read read = ReadTile(tile, sized.size);
+        EXPECT_TRUE(read.ok);
+        EXPECT_EQ(read.bytes, expected);
+    }
+}
+
+TEST(ZygTileRead, OmeTiffRectangleEqualsDecodedPixels)
+{
+    const OmeTiffDirectory directory = Patterned({80, 32, 16});
+    auto fixture = TileStack::Ome({directory}, std::nullopt, TileStackSpec{80, 32, {}, {0, 1}});
+    GreyStack& stack = fixture->UseOwn<GreyStack>(1);
+    LibtiffView libtiff(fixture->Folder() / "frame_t.tif", 0);
+    const std::string decoded = libtiff.DecodedTile(32, 16);
+    std::string expected;
+    for (uint32_t y = 2; y < 6; ++y) {
+        expected += decoded.substr(y * 16 + 3, 5);
+    }
+    const Read read = ReadTile(TileAt(stack, 2, 1), 20, CPixelRect(3, 2, 5, 4));
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(read.size, 20u);
+    EXPECT_EQ(read.bytes, expected);
 }

@@ -8,82 +8,15 @@
 
 #include "ZygTileStack.h"
 #include "CommonImageAccess/Coordinate/PixelRect.h"
-#include "CommonImageAccess/Pixel/PixelFormat.h"
 #include "ZygLoader/TileFile/KuvFile.h"
-#include "ZygLoader/ZygChannel.h"
+#include "ZygLoader/fuzz/GreyPixelStack.h"
 #include "ZygLoader/ZygFrame.h"
 
 using namespace vordal::zygtest;
 
 namespace {
 
-// One grey component of `bytes` bytes; 0 bytes: the size is not known.
-class GreyFormat : public CPixelFormat {
-public:
-    GreyFormat(CPixelFrameFormat& parent, uint32_t bytes) : CPixelFormat(parent), _Bytes(bytes) {}
-
-protected:
-    bool MaxNumOfUsedBits_init(uint32_t& out) override { return Bits(out); }
-    bool ColorSpace_init(ColorSpaceType::E& out) override
-    {
-        out = ColorSpaceType::GrayScale;
-        return true;
-    }
-    bool ColorLookupTable_init(std::vector<CColor>&) override { return false; }
-    bool NumOfBitsPerPixelComponent_init(uint32_t& out) override { return Bits(out); }
-    bool NumOfPixelComponents_init(uint32_t& out) override
-    {
-        out = 1;
-        return true;
-    }
-    bool ComponentFormat_init(PixelComponentFormat::E& out) override
-    {
-        out = PixelComponentFormat::PixelComponentFormat_UintOfAnySize;
-        return true;
-    }
-
-private:
-    bool Bits(uint32_t& out) const
-    {
-        out = 8 * _Bytes;
-        return _Bytes != 0;
-    }
-    uint32_t _Bytes;
-};
-
-class GreyChannel : public CZygChannel {
-public:
-    GreyChannel(CMultiDimImage& stack, uint32_t bytes) : CZygChannel(0, nullptr, stack), _Bytes(bytes) {}
-
-protected:
-    bool PixelFormat_init(CPixelFormat*& out) override
-    {
-        out = new GreyFormat(*this, _Bytes);
-        return true;
-    }
-
-private:
-    uint32_t _Bytes;
-};
-
-// A stack whose one channel has a grey pixel of the given size.
-class GreyStack : public CZygMultiDimImage {
-public:
-    GreyStack(CZygMetaDataForMultiDimImg& metaData, CZygImgDoc& doc, uint32_t bytes)
-        : CZygMultiDimImage(metaData, doc), _Bytes(bytes)
-    {
-    }
-
-protected:
-    bool Channels_init(CChannels& out) override
-    {
-        out[0] = new GreyChannel(*this, _Bytes);
-        return true;
-    }
-
-private:
-    uint32_t _Bytes;
-};
+using GreyStack = vordal::zyg::GreyPixelStack;
 
 struct Read {
     bool ok;

@@ -11,6 +11,11 @@
 namespace vordal::zygtest {
 
 struct OmeTiffDirectory {
+    OmeTiffDirectory() = default;
+    OmeTiffDirectory(uint32_t w, uint32_t l, std::optional<uint32_t> tile = std::nullopt, uint32_t rows = 1)
+        : width(w), length(l), tileSize(tile), rowsPerStrip(rows)
+    {
+    }
     uint32_t width = 0;
     uint32_t length = 0;
     // Tiled with this tile size when set, else stripped.

@@ -62,13 +62,13 @@ if(VORDAL_BUILD_TESTS AND VORDAL_TEST_PCH)
 endif()
 
 # How test programs link. Every test runs as a process of its own, and a
-# position-independent sanitized program spends most of its start-up on
-# relocations, so they are plain executables; the thread sanitizer keeps its
-# usual memory layout. Under clang, plain executables make the leak checker
-# report the XSLT library's start-up tables as leaks, so clang keeps
-# position-independent programs.
+# position-independent sanitized program spends about a third of its
+# start-up on relocations, so they are plain executables; the thread
+# sanitizer keeps its usual memory layout. A plain executable changes the
+# order of exit-time destructors; the leak check keeps its place through
+# tests/sanitizer/LeakCheckAtExit.cpp (linked into every test program).
 set(VORDAL_TEST_LINK_OPTIONS "")
-if(NOT VORDAL_SANITIZE_THREADS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(NOT VORDAL_SANITIZE_THREADS)
   list(APPEND VORDAL_TEST_LINK_OPTIONS -no-pie)
 endif()
 
@@ -123,6 +123,9 @@ function(_vordal_add_test_program name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   target_link_options(${name} PRIVATE ${VORDAL_TEST_LINK_OPTIONS})
+  if(VORDAL_SANITIZE)
+    target_link_libraries(${name} PRIVATE vordal_test_leak_check)
+  endif()
   if(TARGET vordal_test_pch)
     target_precompile_headers(${name} REUSE_FROM vordal_test_pch)
     # Says so when the precompiled header does not fit and is parsed instead.

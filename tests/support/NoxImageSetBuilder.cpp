@@ -381,9 +381,13 @@ WrittenImageSet WriteImageSet(const std::filesystem::path& mainUnit, const NoxIm
                 blocks.push_back(CommitLineBlock());
             }
             frameLocation.emplace_back(frame.key, static_cast<int32_t>(blocks.size()));
-            blocks.push_back(FramePropertiesBlock("<?xml version=\"1.0\" encoding=\"UTF-8\"?><frameProperties>" +
-                                                  frame.key + "</frameProperties>",
-                                                  form));
+            if (spec.framePropertiesBody) {
+                blocks.push_back(FramePropertiesBodyBlock(spec.framePropertiesBody(frame.key), form));
+            } else {
+                blocks.push_back(FramePropertiesBlock("<?xml version=\"1.0\" encoding=\"UTF-8\"?><frameProperties>" +
+                                                      frame.key + "</frameProperties>",
+                                                      form));
+            }
             std::map<std::string, int32_t> running;
             for (const PlannedFragment& fragment : frame.fragments) {
                 const std::string key = NoxFragmentKey(frame.key, fragment.channel, fragment.number);

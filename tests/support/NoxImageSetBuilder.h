@@ -12,6 +12,7 @@
 // Functions throw std::runtime_error when they cannot do what was asked.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,6 +88,9 @@ struct NoxImageSetSpec {
     // Further sections of every metainfo block: whole bodies (framing
     // included) by file code; a code the builder writes itself is replaced.
     std::map<int32_t, std::string> extraSections;
+    // The frame-properties section body (prefix included) of each stored
+    // frame key; unset: a placeholder document naming the key.
+    std::function<std::string(const std::string& frameKey)> framePropertiesBody;
 };
 
 // File codes (section type + 1) of the sections callers add most often.

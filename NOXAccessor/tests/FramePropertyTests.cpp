@@ -1,0 +1,344 @@
+// Frame properties read through _AC_GetFrameProperty: the per-unit frame
+// locations, the frame document kept by the image handle, rule answers,
+// "AxisPosition" and damaged frame sections.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/Properties/AreaPropertyHandle.h"
+#include "NOXAccessor/tests/ImageTestSupport.h"
+#include "NOXAccessor/tests/RuleTestSupport.h"
+#include "tests/support/PrivateInstall.h"
+
+namespace {
+
+using vordal::test::HostedArea;
+using vordal::test::NoxImageSetSpec;
+using vordal::test::RuleFolderInstall;
+using vordal::test::RuleText;
+using Params = std::vector<std::pair<std::wstring, std::wstring>>;
+
+constexpr size_t kPrefix = 4;
+
+// The frame document of a key "zZZZtTTT_0_1": Z position "Z,5" (decimal
+// comma), time position T, two scales of CH1 and two stimulation regions.
+std::string FrameXml(const std::string& key)
+{
+    int z = 0;
+    int t = 0;
+    EXPECT_EQ(std::sscanf(key.c_str(), "z%dt%d", &z, &t), 2) << key;
+    const std::string zs = std::to_string(z);
+    const std::string ts = std::to_string(t);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<commonframe:frameProperties xmlns:commonframe=\"urn:vordal:test:frame\">"
+           "<commonframe:axisValue><commonframe:axisType>ZSTACK</commonframe:axisType>"
+           "<commonframe:position>" + zs + ",5</commonframe:position></commonframe:axisValue>"
+           "<commonframe:axisValue><commonframe:axisType>TIMELAPSE</commonframe:axisType>"
+           "<commonframe:position>" + ts + "</commonframe:position></commonframe:axisValue>"
+           "<commonframe:additionalData channelId=\"CH1\" type=\"scale\">"
+           "<commonframe:data>" + ts + ".5</commonframe:data><commonframe:data>0.25</commonframe:data>"
+           "</commonframe:additionalData>"
+           "<commonframe:stimulationRegion><commonframe:id>7</commonframe:id></commonframe:stimulationRegion>"
+           "<commonframe:stimulationRegion><commonframe:id>9</commonframe:id></commonframe:stimulationRegion>"
+           "</commonframe:frameProperties>";
+}
+
+std::string FrameBody(const std::string& key)
+{
+    const std::string xml = FrameXml(key);
+    const auto size = static_cast<uint32_t>(xml.size());
+    std::string body(kPrefix, '\0');
+    for (size_t i = 0; i < kPrefix; ++i) {
+        body[i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    }
+    return body + xml;
+}
+
+// A rule listing, under key, one value of the type per node of the path.
+std::string ListRule(const std::string& key, const std::string& type, const std::string& path)
+{
+    std::string text = RuleText({});
+    const std::string empty = "<Result></Result>";
+    text.replace(text.find(empty), empty.size(),
+                 "<Result><element key='" + key + "'><xsl:for-each select=\"" + path +
+                     "\"><value xsi:type='" + type +
+                     "'><xsl:attribute name='value'><xsl:value-of select='.'/></xsl:attribute></value>"
+                     "</xsl:for-each></element></Result>");
+    return text;
+}
+
+// Z 5 × time 20, ten time points per unit: unit 0 holds z001t001 … z005t010,
+// unit 1 z001t011 … z005t020.
+NoxImageSetSpec TwoUnitSpec()
+{
+    NoxImageSetSpec spec;
+    spec.channels = {{"CH1"}};
+    spec.axes = {{"ZSTACK", 5}, {"TIMELAPSE", 20}};
+    spec.keyDigits = 3;
+    spec.fragmentsPerFrame = 1;
+    spec.framesPerUnit = {50, 50};
+    spec.framePropertiesBody = FrameBody;
+    return spec;
+}
+
+class FrameProperties : public vordal::test::Library {
+protected:
+    void SetUp() override
+    {
+        Library::SetUp();
+        rules_.Add("GetFrameAdditionalData.xsl",
+                   ListRule("data", "DoubleValue",
+                            "//*[local-name()='additionalData'][@channelId=" + vordal::test::Parameter("channelId") +
+                                " and @type=" + vordal::test::Parameter("type") + "]/*[local-name()='data']"));
+        rules_.Add("GetStimulationROIList.xsl",
+                   ListRule("id", "StringValue",
+                            "//*[local-name()='stimulationRegion']/*[local-name()='id']"));
+        rules_.Add("GetBroken.xsl", "<xsl:stylesheet");
+        std::string other = RuleText({});
+        other.replace(other.find("<Result></Result>"), 17, "<xsl:text>no result</xsl:text>");
+        rules_.Add("GetNoResult.xsl", other);
+    }
+
+    AC_HIMAGE Image(HostedArea& host, int64_t t, int64_t z, const wchar_t* channel = L"CH1")
+    {
+        AC_AXIS_INFO axes[] = {{AC_AT_TIME, t}, {AC_AT_Z, z}};
+        AC_HIMAGE image = nullptr;
+        EXPECT_EQ(GetImage(host.accessor(), host.area(), channel, axes, 2, &image), VORDA_RESULT_SUCCESS);
+        return image;
+    }
+
+    RuleFolderInstall rules_;
+};
+
+// A frame-property handle, released at the end.
+class FrameProperty {
+public:
+    FrameProperty(AC_HIMAGE image, const wchar_t* key, const Params& params = {}, bool emptyList = false)
+    {
+        std::vector<AC_PARAM_ELEMENT> elements(params.size());
+        for (size_t i = 0; i < params.size(); ++i) {
+            elements[i].pszKey = params[i].first.c_str();
+            elements[i].pValue = const_cast<wchar_t*>(params[i].second.c_str());
+        }
+        AC_PARAM list;
+        list.nSize = static_cast<int>(elements.size());
+        list.pElements = elements.empty() ? nullptr : elements.data();
+        result_ = _AC_GetFrameProperty(image, key, params.empty() && !emptyList ? nullptr : &list, &handle_);
+    }
+    ~FrameProperty()
+    {
+        if (result_ == AC_RESULT_SUCCESS) {
+            EXPECT_EQ(_AC_ReleaseProperty(handle_), AC_RESULT_SUCCESS);
+        }
+    }
+    FrameProperty(const FrameProperty&) = delete;
+    FrameProperty& operator=(const FrameProperty&) = delete;
+
+    AC_Result result() const { return result_; }
+    AC_HPROPERTY handle() const { return handle_; }
+    tagAREA_PROPERTY_HANDLE& record() const { return *static_cast<tagAREA_PROPERTY_HANDLE*>(handle_); }
+    std::vector<AC_VALUE> Values(const wchar_t* name) const
+    {
+        int count = 0;
+        EXPECT_EQ(_AC_GetPropertyValue(handle_, name, nullptr, 0, &count), AC_RESULT_SUCCESS);
+        std::vector<AC_VALUE> values(static_cast<size_t>(std::max(count, 0)));
+        if (count > 0) {
+            EXPECT_EQ(_AC_GetPropertyValue(handle_, name, values.data(), count, &count), AC_RESULT_SUCCESS);
+        }
+        return values;
+    }
+
+private:
+    AC_HPROPERTY handle_ = nullptr;
+    AC_Result result_ = AC_RESULT_FAILURE;
+};
+
+tagIMAGE_HANDLE& Record(AC_HIMAGE image)
+{
+    return *static_cast<tagIMAGE_HANDLE*>(image);
+}
+
+TEST_F(FrameProperties, RuleKeysAnswerFromTheFrameDocument)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    HostedArea host(TwoUnitSpec());
+    AC_HIMAGE image = Image(host, 2, 1);  // z002t003
+    {
+        const FrameProperty data(image, L"FrameAdditionalData", {{L"channelId", L"CH1"}, {L"type", L"scale"}});
+        ASSERT_EQ(data.result(), AC_RESULT_SUCCESS);
+        const std::vector<AC_VALUE> values = data.Values(L"data");
+        ASSERT_EQ(values.size(), 2U);
+        EXPECT_EQ(values[0].nType, AC_VT_DOUBLE);
+        EXPECT_DOUBLE_EQ(values[0].value.dDouble, 3.5);
+        EXPECT_DOUBLE_EQ(values[1].value.dDouble, 0.25);
+    }
+    {
+        const FrameProperty rois(image, L"StimulationROIList");
+        ASSERT_EQ(rois.result(), AC_RESULT_SUCCESS);
+        const std::vector<AC_VALUE> ids = rois.Values(L"id");
+        ASSERT_EQ(ids.size(), 2U);
+        EXPECT_STREQ(ids[0].value.pszString, L"7");
+        EXPECT_STREQ(ids[1].value.pszString, L"9");
+    }
+    EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
+}
+
+TEST_F(FrameProperties, AxisPositionReadsTheFrameDocument)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    HostedArea host(TwoUnitSpec());
+    AC_HIMAGE image = Image(host, 0, 3);  // z004t001: "4,5"
+    {
+        const FrameProperty position(image, L"AxisPosition", {{L"axisName", L"ZSTACK"}});
+        ASSERT_EQ(position.result(), AC_RESULT_SUCCESS);
+        EXPECT_EQ(position.record().ptns_result, nullptr);
+        const std::vector<AC_VALUE> values = position.Values(L"position");
+        ASSERT_EQ(values.size(), 1U);
+        EXPECT_EQ(values[0].nType, AC_VT_DOUBLE);
+        EXPECT_DOUBLE_EQ(values[0].value.dDouble, 4.5);
+    }
+    EXPECT_EQ(FrameProperty(image, L"AxisPosition", {}, true).result(), AC_RESULT_INVALID_PARAM);
+    EXPECT_EQ(FrameProperty(image, L"AxisPosition").result(), AC_RESULT_INVALID_PARAM);
+    EXPECT_EQ(FrameProperty(image, L"AxisPosition", {{L"axis", L"ZSTACK"}}).result(), AC_RESULT_INVALID_PARAM);
+    EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
+}
+
+TEST_F(FrameProperties, LocationsAreLoadedOncePerUnit)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    HostedArea host(TwoUnitSpec());
+    AC_HIMAGE first = Image(host, 0, 0);  // unit 0
+    tagAREA_HANDLE& area = *Record(first).parea_handle;
+    const auto position = [](AC_HIMAGE image, const wchar_t* axis) {
+        const FrameProperty property(image, L"AxisPosition", {{L"axisName", axis}});
+        EXPECT_EQ(property.result(), AC_RESULT_SUCCESS);
+        const std::vector<AC_VALUE> values =
+            property.result() == AC_RESULT_SUCCESS ? property.Values(L"position") : std::vector<AC_VALUE>();
+        return values.empty() ? -1.0 : values[0].value.dDouble;
+    };
+    EXPECT_DOUBLE_EQ(position(first, L"TIMELAPSE"), 1.0);
+    ASSERT_EQ(area.map_unit_frame_location.size(), 1U);
+    EXPECT_EQ(area.map_unit_frame_location.at(0).size(), 50U);
+    EXPECT_DOUBLE_EQ(position(first, L"ZSTACK"), 1.5);
+    EXPECT_EQ(area.map_unit_frame_location.size(), 1U);
+
+    AC_HIMAGE later = Image(host, 10, 0);  // z001t011, unit 1
+    EXPECT_DOUBLE_EQ(position(later, L"TIMELAPSE"), 11.0);
+    ASSERT_EQ(area.map_unit_frame_location.size(), 2U);
+    EXPECT_EQ(area.map_unit_frame_location.at(1).count(L"z001t011_0_1"), 1U);
+
+    // Unit 0 answers from its cache: a key removed from it is not read again.
+    AC_HIMAGE again = Image(host, 1, 0);  // z001t002, unit 0
+    area.map_unit_frame_location.at(0).erase(L"z001t002_0_1");
+    EXPECT_EQ(FrameProperty(again, L"StimulationROIList").result(), AC_RESULT_INVALID_PARAM);
+    for (AC_HIMAGE image : {first, later, again}) {
+        EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
+    }
+}
+
+TEST_F(FrameProperties, ReadsSeeEditsOfTheImagesDocument)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    HostedArea host(TwoUnitSpec());
+    AC_HIMAGE image = Image(host, 0, 0);
+    {
+        const FrameProperty rois(image, L"StimulationROIList");
+        ASSERT_EQ(rois.result(), AC_RESULT_SUCCESS);
+        EXPECT_EQ(rois.Values(L"id").size(), 2U);
+    }
+    xercesc::DOMDocument* document = Record(image).pdom_parser->getDocument();
+    xercesc::DOMElement* root = document->getDocumentElement();
+    root->removeChild(root->getLastChild())->release();
+    const FrameProperty rois(image, L"StimulationROIList");
+    ASSERT_EQ(rois.result(), AC_RESULT_SUCCESS);
+    const std::vector<AC_VALUE> ids = rois.Values(L"id");
+    ASSERT_EQ(ids.size(), 1U);
+    EXPECT_STREQ(ids[0].value.pszString, L"7");
+    EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
+}
+
+TEST_F(FrameProperties, FailuresRegisterNothing)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    HostedArea host(TwoUnitSpec());
+    AC_HIMAGE image = Image(host, 0, 0);
+    AC_HPROPERTY out = nullptr;
+    EXPECT_EQ(_AC_GetFrameProperty(nullptr, L"StimulationROIList", nullptr, &out), AC_RESULT_INVALID_PARAM);
+    EXPECT_EQ(_AC_GetFrameProperty(image, nullptr, nullptr, &out), AC_RESULT_INVALID_PARAM);
+    EXPECT_EQ(_AC_GetFrameProperty(image, L"StimulationROIList", nullptr, nullptr), AC_RESULT_INVALID_PARAM);
+    const struct {
+        const wchar_t* key;
+        AC_Result result;
+    } cases[] = {
+        {L"NoSuchRule", AC_RESULT_PROPERTY_NOT_FOUND},
+        {L"../GetStimulationROIList", AC_RESULT_PROPERTY_NOT_FOUND},
+        {L"Broken", AC_RESULT_XALAN_TRANSFORMATION_FAILED},
+        {L"NoResult", AC_RESULT_DESERIALIZATION_FAILED},
+    };
+    for (const auto& c : cases) {
+        AC_HPROPERTY handle = nullptr;
+        EXPECT_EQ(_AC_GetFrameProperty(image, c.key, nullptr, &handle), c.result) << Utf16ToUtf8(c.key);
+        EXPECT_EQ(handle, nullptr);
+    }
+    // The exported call leaves a null handle behind a failure.
+    AC_HPROPERTY exported = reinterpret_cast<AC_HPROPERTY>(&out);
+    EXPECT_NE(GetFrameProperty(host.accessor(), image, L"NoSuchRule", nullptr, &exported), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(exported, nullptr);
+    EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
+}
+
+TEST_F(FrameProperties, ReferenceImagesHaveNone)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    NoxImageSetSpec spec = TwoUnitSpec();
+    spec.referenceChannels = {{"CH1"}};
+    HostedArea host(spec);
+    AC_AXIS_INFO time0[] = {{AC_AT_TIME, 0}};
+    AC_HIMAGE image = nullptr;
+    ASSERT_EQ(GetImage(host.accessor(), host.area(), L"CH1_ref", time0, 1, &image), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(FrameProperty(image, L"StimulationROIList").result(), AC_RESULT_UNSUPPORTED_OPERATION);
+    EXPECT_TRUE(Record(image).parea_handle->map_unit_frame_location.empty());
+    EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
+}
+
+TEST_F(FrameProperties, AxisUpdatedAreaAnswersAtOnce)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    NoxImageSetSpec spec = TwoUnitSpec();
+    spec.framePropertiesBody = [](const std::string&) { return std::string("abc"); };  // never read
+    HostedArea host(spec);
+    AC_HIMAGE image = Image(host, 0, 0);
+    Record(image).parea_handle->baxis_update = true;
+    const FrameProperty any(image, L"AnyKeyAtAll");
+    EXPECT_EQ(any.result(), AC_RESULT_SUCCESS);
+    EXPECT_EQ(any.record().ptns_result, nullptr);
+    EXPECT_TRUE(Record(image).parea_handle->map_unit_frame_location.empty());
+    Record(image).parea_handle->baxis_update = false;
+    EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
+}
+
+TEST_F(FrameProperties, ShortFrameSectionFailsAndKeepsNoDocument)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    {
+        NoxImageSetSpec spec = TwoUnitSpec();
+        spec.framePropertiesBody = [](const std::string&) { return std::string("\x01\x02\x03", 3); };
+        HostedArea host(spec);
+        AC_HIMAGE image = Image(host, 0, 0);
+        // The reader already refuses a body shorter than its prefix.
+        EXPECT_NE(FrameProperty(image, L"StimulationROIList").result(), AC_RESULT_SUCCESS);
+        EXPECT_FALSE(Record(image).pdom_parser);
+        EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
+    }
+    // A sound file afterwards still works.
+    HostedArea sound(TwoUnitSpec());
+    AC_HIMAGE image = Image(sound, 0, 0);
+    EXPECT_EQ(FrameProperty(image, L"StimulationROIList").result(), AC_RESULT_SUCCESS);
+    EXPECT_EQ(ReleaseImage(sound.accessor(), image), VORDA_RESULT_SUCCESS);
+}
+
+}  // namespace

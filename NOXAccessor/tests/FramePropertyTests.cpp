@@ -321,6 +321,49 @@ TEST_F(FrameProperties, AxisUpdatedAreaAnswersAtOnce)
     EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
 }
 
+// Unit 0's frame-location section damaged; unit 1 stays sound. The reader
+// refuses such a block when it loads it, so no image of unit 0 is handed out
+// and its locations are never decoded; unit 1 answers from its own section.
+TEST_F(FrameProperties, DamagedLocationsOfOneUnitLeaveTheOtherWorking)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    const auto le32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    };
+    const std::string key = "z001t001_0_1";
+    const auto length = static_cast<uint32_t>(key.size());
+    const struct {
+        const char* what;
+        std::string body;
+    } damaged[] = {
+        {"count past the end", le32(2) + le32(length) + key + le32(3)},
+        {"name length past the end", le32(1) + le32(1000) + key + le32(3)},
+        {"block number cut off", le32(1) + le32(length) + key + std::string(2, 3)},
+    };
+    constexpr int32_t kFrameLocationFileCode = 6;
+    for (const auto& c : damaged) {
+        NoxImageSetSpec spec = TwoUnitSpec();
+        spec.firstUnitSectionOverrides[kFrameLocationFileCode] = c.body;
+        HostedArea host(spec);
+        AC_AXIS_INFO axes[] = {{AC_AT_TIME, 0}, {AC_AT_Z, 0}};
+        AC_HIMAGE refused = nullptr;
+        EXPECT_NE(GetImage(host.accessor(), host.area(), L"CH1", axes, 2, &refused), VORDA_RESULT_SUCCESS) << c.what;
+        EXPECT_EQ(refused, nullptr) << c.what;
+        AC_HIMAGE sound = Image(host, 10, 0);  // z001t011, unit 1
+        ASSERT_NE(sound, nullptr) << c.what;
+        const FrameProperty position(sound, L"AxisPosition", {{L"axisName", L"TIMELAPSE"}});
+        ASSERT_EQ(position.result(), AC_RESULT_SUCCESS) << c.what;
+        const std::vector<AC_VALUE> values = position.Values(L"position");
+        ASSERT_EQ(values.size(), 1U) << c.what;
+        EXPECT_DOUBLE_EQ(values[0].value.dDouble, 11.0) << c.what;
+        const auto& cached = Record(sound).parea_handle->map_unit_frame_location;
+        EXPECT_EQ(cached.size(), 1U) << c.what;
+        EXPECT_EQ(cached.count(0), 0U) << c.what;
+        EXPECT_EQ(ReleaseImage(host.accessor(), sound), VORDA_RESULT_SUCCESS);
+    }
+}
+
 TEST_F(FrameProperties, ShortFrameSectionFailsAndKeepsNoDocument)
 {
     VORDAL_RUN_IN_PRIVATE_INSTALL();

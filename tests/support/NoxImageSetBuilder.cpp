@@ -427,13 +427,19 @@ WrittenImageSet WriteImageSet(const std::filesystem::path& mainUnit, const NoxIm
             last.push_back(Section(kReferenceFrameLocationCode, FrameLocationBody(frameLocation)));
             last.push_back(Section(kReferenceFragmentsPerChannelCode, nox::NameValueListBody(referenceCounts)));
         }
-        if (u + 1 == units.size()) {
-            written.ranges = ranges;
-            for (const auto& [code, body] : spec.lastUnitSectionOverrides) {
+        const auto replaceSections = [&last](const std::map<int32_t, std::string>& overrides) {
+            for (const auto& [code, body] : overrides) {
                 for (NoxSection& section : last) {
                     if (section.fileCode == code) section.body = body;
                 }
             }
+        };
+        if (u == 0 && units.size() > 1) {
+            replaceSections(spec.firstUnitSectionOverrides);
+        }
+        if (u + 1 == units.size()) {
+            written.ranges = ranges;
+            replaceSections(spec.lastUnitSectionOverrides);
             for (const int32_t code : spec.lastUnitSectionsOmitted) {
                 last.erase(std::remove_if(last.begin(), last.end(),
                                           [code](const NoxSection& s) { return s.fileCode == code; }),

@@ -75,6 +75,8 @@ struct NoxImageSetSpec {
     // Key-section bodies replaced in the last unit's final metainfo block,
     // by file code (e.g. damaged bytes).
     std::map<int32_t, std::string> lastUnitSectionOverrides;
+    // The same for unit 0's final metainfo block when there are more units.
+    std::map<int32_t, std::string> firstUnitSectionOverrides;
     // Fragment keys left out of the fragment-location sections (their
     // blocks are still written): frames that were not fully acquired.
     std::vector<std::string> unindexedFragments;

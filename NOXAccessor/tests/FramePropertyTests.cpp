@@ -12,6 +12,10 @@
 #include "NOXAccessor/Properties/AreaPropertyHandle.h"
 #include "NOXAccessor/tests/ImageTestSupport.h"
 #include "NOXAccessor/tests/RuleTestSupport.h"
+#include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
+#include "NOXLoader/NoxSectionBodies.h"
+#include "UtilityProjects/XmlUtil/XmlText.h"
+#include "UtilityProjects/XmlUtil/XmlUtil.h"
 #include "tests/support/PrivateInstall.h"
 
 namespace {
@@ -21,41 +25,61 @@ using vordal::test::NoxImageSetSpec;
 using vordal::test::RuleFolderInstall;
 using vordal::test::RuleText;
 using Params = std::vector<std::pair<std::wstring, std::wstring>>;
+using vordal::xml::XmlChToUtf8;
+namespace nox = vordal::nox;
 
-constexpr size_t kPrefix = 4;
+constexpr char kCreated[] = "2020-01-02T03:04:05+00:00";
 
-// The frame document of a key "zZZZtTTT_0_1": Z position "Z,5" (decimal
-// comma), time position T, two scales of CH1 and two stimulation regions.
-std::string FrameXml(const std::string& key)
+// The frame-properties text the generator writes for a key "zZZZtTTT_0_1"
+// of the device: Z position Z.5, time position T, stimulation ROIs 7 and 9,
+// and the CH1 scales T.5 and 0.25 added as additional data. The Z position
+// is then stored with a decimal comma ("Z,5"), as some systems write it.
+std::string FrameXml(tagNOXW_DeviceType device, const std::string& key)
 {
     int z = 0;
     int t = 0;
     EXPECT_EQ(std::sscanf(key.c_str(), "z%dt%d", &z, &t), 2) << key;
-    const std::string zs = std::to_string(z);
-    const std::string ts = std::to_string(t);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-           "<commonframe:frameProperties xmlns:commonframe=\"urn:vordal:test:frame\">"
-           "<commonframe:axisValue><commonframe:axisType>ZSTACK</commonframe:axisType>"
-           "<commonframe:position>" + zs + ",5</commonframe:position></commonframe:axisValue>"
-           "<commonframe:axisValue><commonframe:axisType>TIMELAPSE</commonframe:axisType>"
-           "<commonframe:position>" + ts + "</commonframe:position></commonframe:axisValue>"
-           "<commonframe:additionalData channelId=\"CH1\" type=\"scale\">"
-           "<commonframe:data>" + ts + ".5</commonframe:data><commonframe:data>0.25</commonframe:data>"
-           "</commonframe:additionalData>"
-           "<commonframe:stimulationRegion><commonframe:id>7</commonframe:id></commonframe:stimulationRegion>"
-           "<commonframe:stimulationRegion><commonframe:id>9</commonframe:id></commonframe:stimulationRegion>"
-           "</commonframe:frameProperties>";
+    CNOXXmlGenerator generator;
+    generator.SetDeviceType(device);
+    CFrameData frame;
+    frame.axisPositions = {{"ZSTACK", z + 0.5}, {"TIMELAPSE", t}};
+    for (const int32_t id : {7, 9}) {
+        CRoiData roi;
+        roi.type = "POINT";
+        roi.shape = "POINT";
+        roi.points = {{id, id}};
+        frame.stimulationRois[id] = roi;
+    }
+    frame.creationDateTime = kCreated;
+    generator.SetFrameData(key, frame);
+    std::string text;
+    generator.Generate(NOXL_SECTION_FRAME_PROPERTIES, key, "", "", text);
+
+    const XmlGeneratorParser parser = CNOXXmlGenerator::GenerateXmlParser(text);
+    xercesc::DOMDocument* document = parser->getDocument();
+    CFrameAdditionalData scales;
+    scales.scales = {t + 0.5, 0.25};
+    scales.channelId = "CH1";
+    scales.typeName = "scale";
+    CNOXXmlGenerator::AddNodeAdditionalData(document, scales);
+    xercesc::DOMNodeList* axes = document->getElementsByTagName(C2X("commonframe:axisValue"));
+    for (XMLSize_t i = 0; i < axes->getLength(); ++i) {
+        auto* axis = static_cast<xercesc::DOMElement*>(axes->item(i));
+        const auto first = [axis](const char* name) {
+            return axis->getElementsByTagName(C2X(name))->item(0);
+        };
+        if (XmlChToUtf8(first("commonframe:axisType")->getTextContent()) == "ZSTACK") {
+            first("commonframe:position")->setTextContent(C2X(std::to_string(z) + ",5"));
+        }
+    }
+    CNOXXmlGenerator::GetXML(*parser, text);
+    return text;
 }
 
-std::string FrameBody(const std::string& key)
+// A frame-properties section body: the 4-byte prefix, then the text.
+std::string FrameBody(tagNOXW_DeviceType device, const std::string& key)
 {
-    const std::string xml = FrameXml(key);
-    const auto size = static_cast<uint32_t>(xml.size());
-    std::string body(kPrefix, '\0');
-    for (size_t i = 0; i < kPrefix; ++i) {
-        body[i] = static_cast<char>((size >> (8 * i)) & 0xFF);
-    }
-    return body + xml;
+    return nox::XmlBody(FrameXml(device, key));
 }
 
 // A rule listing, under key, one value of the type per node of the path.
@@ -73,7 +97,7 @@ std::string ListRule(const std::string& key, const std::string& type, const std:
 
 // Z 5 × time 20, ten time points per unit: unit 0 holds z001t001 … z005t010,
 // unit 1 z001t011 … z005t020.
-NoxImageSetSpec TwoUnitSpec()
+NoxImageSetSpec TwoUnitSpec(tagNOXW_DeviceType device = NOXW_DEVICE_LSM)
 {
     NoxImageSetSpec spec;
     spec.channels = {{"CH1"}};
@@ -81,7 +105,7 @@ NoxImageSetSpec TwoUnitSpec()
     spec.keyDigits = 3;
     spec.fragmentsPerFrame = 1;
     spec.framesPerUnit = {50, 50};
-    spec.framePropertiesBody = FrameBody;
+    spec.framePropertiesBody = [device](const std::string& key) { return FrameBody(device, key); };
     return spec;
 }
 
@@ -93,10 +117,10 @@ protected:
         rules_.Add("GetFrameAdditionalData.xsl",
                    ListRule("data", "DoubleValue",
                             "//*[local-name()='additionalData'][@channelId=" + vordal::test::Parameter("channelId") +
-                                " and @type=" + vordal::test::Parameter("type") + "]/*[local-name()='data']"));
+                                " and @xsi:type=" + vordal::test::Parameter("type") + "]/*[local-name()='scales']"));
         rules_.Add("GetStimulationROIList.xsl",
                    ListRule("id", "StringValue",
-                            "//*[local-name()='stimulationRegion']/*[local-name()='id']"));
+                            "//*[local-name()='stimulationRegion']/*[local-name()='ROI']/@id"));
         rules_.Add("GetBroken.xsl", "<xsl:stylesheet");
         std::string other = RuleText({});
         other.replace(other.find("<Result></Result>"), 17, "<xsl:text>no result</xsl:text>");
@@ -165,26 +189,29 @@ tagIMAGE_HANDLE& Record(AC_HIMAGE image)
 TEST_F(FrameProperties, RuleKeysAnswerFromTheFrameDocument)
 {
     VORDAL_RUN_IN_PRIVATE_INSTALL();
-    HostedArea host(TwoUnitSpec());
-    AC_HIMAGE image = Image(host, 2, 1);  // z002t003
-    {
-        const FrameProperty data(image, L"FrameAdditionalData", {{L"channelId", L"CH1"}, {L"type", L"scale"}});
-        ASSERT_EQ(data.result(), AC_RESULT_SUCCESS);
-        const std::vector<AC_VALUE> values = data.Values(L"data");
-        ASSERT_EQ(values.size(), 2U);
-        EXPECT_EQ(values[0].nType, AC_VT_DOUBLE);
-        EXPECT_DOUBLE_EQ(values[0].value.dDouble, 3.5);
-        EXPECT_DOUBLE_EQ(values[1].value.dDouble, 0.25);
+    for (const tagNOXW_DeviceType device : {NOXW_DEVICE_LSM, NOXW_DEVICE_CAMERA}) {
+        SCOPED_TRACE(device);
+        HostedArea host(TwoUnitSpec(device));
+        AC_HIMAGE image = Image(host, 2, 1);  // z002t003
+        {
+            const FrameProperty data(image, L"FrameAdditionalData", {{L"channelId", L"CH1"}, {L"type", L"scale"}});
+            ASSERT_EQ(data.result(), AC_RESULT_SUCCESS);
+            const std::vector<AC_VALUE> values = data.Values(L"data");
+            ASSERT_EQ(values.size(), 2U);
+            EXPECT_EQ(values[0].nType, AC_VT_DOUBLE);
+            EXPECT_DOUBLE_EQ(values[0].value.dDouble, 3.5);
+            EXPECT_DOUBLE_EQ(values[1].value.dDouble, 0.25);
+        }
+        {
+            const FrameProperty rois(image, L"StimulationROIList");
+            ASSERT_EQ(rois.result(), AC_RESULT_SUCCESS);
+            const std::vector<AC_VALUE> ids = rois.Values(L"id");
+            ASSERT_EQ(ids.size(), 2U);
+            EXPECT_STREQ(ids[0].value.pszString, L"7");
+            EXPECT_STREQ(ids[1].value.pszString, L"9");
+        }
+        EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
     }
-    {
-        const FrameProperty rois(image, L"StimulationROIList");
-        ASSERT_EQ(rois.result(), AC_RESULT_SUCCESS);
-        const std::vector<AC_VALUE> ids = rois.Values(L"id");
-        ASSERT_EQ(ids.size(), 2U);
-        EXPECT_STREQ(ids[0].value.pszString, L"7");
-        EXPECT_STREQ(ids[1].value.pszString, L"9");
-    }
-    EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
 }
 
 TEST_F(FrameProperties, AxisPositionReadsTheFrameDocument)
@@ -250,9 +277,11 @@ TEST_F(FrameProperties, ReadsSeeEditsOfTheImagesDocument)
         ASSERT_EQ(rois.result(), AC_RESULT_SUCCESS);
         EXPECT_EQ(rois.Values(L"id").size(), 2U);
     }
+    // The stimulation ROI 9 removed, as a frame edit would.
     xercesc::DOMDocument* document = Record(image).pdom_parser->getDocument();
-    xercesc::DOMElement* root = document->getDocumentElement();
-    root->removeChild(root->getLastChild())->release();
+    xercesc::DOMNode* roi = document->getElementsByTagName(C2X("roi:ROI"))->item(1);
+    ASSERT_NE(roi, nullptr);
+    roi->getParentNode()->removeChild(roi)->release();
     const FrameProperty rois(image, L"StimulationROIList");
     ASSERT_EQ(rois.result(), AC_RESULT_SUCCESS);
     const std::vector<AC_VALUE> ids = rois.Values(L"id");

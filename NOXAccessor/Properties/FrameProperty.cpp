@@ -2,6 +2,10 @@
 // of one image's frame. The block of a frame comes from the frame-location
 // section of its file unit; the document is parsed once per image handle and
 // the "Get" rules run over that document, so frame edits are seen at once.
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/sax/SAXException.hpp>
+#include <xercesc/util/XMLException.hpp>
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -131,6 +135,25 @@ AC_Result FrameText(tagIMAGE_HANDLE& image, std::string& text)
     return AC_RESULT_SUCCESS;
 }
 
+// The image's frame document, parsed from the frame text on first use. A
+// text that is not well-formed is a damaged frame: no document is kept.
+AC_Result ParseFrameDocument(tagIMAGE_HANDLE& image, const std::string& text)
+{
+    if (image.pdom_parser) {
+        return AC_RESULT_SUCCESS;
+    }
+    try {
+        image.pdom_parser = CNOXXmlGenerator::GenerateXmlParser(text);
+    } catch (const xercesc::SAXException&) {
+        return AC_RESULT_FILE_CORRUPT;
+    } catch (const xercesc::XMLException&) {
+        return AC_RESULT_FILE_CORRUPT;
+    } catch (const xercesc::DOMException&) {
+        return AC_RESULT_FILE_CORRUPT;
+    }
+    return AC_RESULT_SUCCESS;
+}
+
 AC_Result Register(tagAREA_PROPERTY_HANDLE* record, AC_HPROPERTY* out)
 {
     if (record == nullptr) {
@@ -231,8 +254,8 @@ AC_Result _AC_GetFrameProperty(AC_HIMAGE hImage, const wchar_t* propertySetKey, 
     if (const AC_Result read = FrameText(*image, text); read != AC_RESULT_SUCCESS) {
         return read;
     }
-    if (!image->pdom_parser) {
-        image->pdom_parser = CNOXXmlGenerator::GenerateXmlParser(text);
+    if (const AC_Result parsed = ParseFrameDocument(*image, text); parsed != AC_RESULT_SUCCESS) {
+        return parsed;
     }
     return axisPosition ? AxisPositionHandle(image, pParam, phProperty) : RuleHandle(image, key, pParam, phProperty);
 }

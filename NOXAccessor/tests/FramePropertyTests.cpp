@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -393,17 +394,34 @@ TEST_F(FrameProperties, DamagedLocationsOfOneUnitLeaveTheOtherWorking)
     }
 }
 
-TEST_F(FrameProperties, ShortFrameSectionFailsAndKeepsNoDocument)
+TEST_F(FrameProperties, DamagedFrameSectionsFailAndKeepNoDocument)
 {
     VORDAL_RUN_IN_PRIVATE_INSTALL();
-    {
+    const struct {
+        const char* what;
+        std::string body;
+        std::optional<AC_Result> result;  // none: the reader's own failure
+    } damaged[] = {
+        // The reader already refuses a body shorter than its prefix.
+        {"3-byte body", std::string("\x01\x02\x03", 3), std::nullopt},
+        {"text not well-formed", nox::XmlBody("<lsmframe:frameProperties><commonframe:axisValue>"),
+         AC_RESULT_FILE_CORRUPT},
+        {"no text", nox::XmlBody(""), AC_RESULT_FILE_CORRUPT},
+    };
+    for (const auto& c : damaged) {
         NoxImageSetSpec spec = TwoUnitSpec();
-        spec.framePropertiesBody = [](const std::string&) { return std::string("\x01\x02\x03", 3); };
+        spec.framePropertiesBody = [&c](const std::string&) { return c.body; };
         HostedArea host(spec);
         AC_HIMAGE image = Image(host, 0, 0);
-        // The reader already refuses a body shorter than its prefix.
-        EXPECT_NE(FrameProperty(image, L"StimulationROIList").result(), AC_RESULT_SUCCESS);
-        EXPECT_FALSE(Record(image).pdom_parser);
+        const AC_Result result = FrameProperty(image, L"StimulationROIList").result();
+        if (!c.result) {
+            EXPECT_NE(result, AC_RESULT_SUCCESS) << c.what;
+        } else {
+            EXPECT_EQ(result, *c.result) << c.what;
+            EXPECT_EQ(FrameProperty(image, L"AxisPosition", {{L"axisName", L"ZSTACK"}}).result(), *c.result)
+                << c.what;
+        }
+        EXPECT_FALSE(Record(image).pdom_parser) << c.what;
         EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
     }
     // A sound file afterwards still works.

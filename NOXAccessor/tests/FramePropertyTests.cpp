@@ -17,6 +17,7 @@
 #include "NOXLoader/NoxSectionBodies.h"
 #include "UtilityProjects/XmlUtil/XmlText.h"
 #include "UtilityProjects/XmlUtil/XmlUtil.h"
+#include "NOXLoader/NoxReaderTypes.h"
 #include "tests/support/PrivateInstall.h"
 
 namespace {
@@ -187,6 +188,12 @@ tagIMAGE_HANDLE& Record(AC_HIMAGE image)
     return *static_cast<tagIMAGE_HANDLE*>(image);
 }
 
+// Reads the image's file reader has made so far.
+uint64_t FileReads(AC_HIMAGE image)
+{
+    return Record(image).parea_handle->pfile_info->reader.ReadCount();
+}
+
 TEST_F(FrameProperties, RuleKeysAnswerFromTheFrameDocument)
 {
     VORDAL_RUN_IN_PRIVATE_INSTALL();
@@ -248,21 +255,33 @@ TEST_F(FrameProperties, LocationsAreLoadedOncePerUnit)
             property.result() == AC_RESULT_SUCCESS ? property.Values(L"position") : std::vector<AC_VALUE>();
         return values.empty() ? -1.0 : values[0].value.dDouble;
     };
-    EXPECT_DOUBLE_EQ(position(first, L"TIMELAPSE"), 1.0);
+    // Reads of one request: the first also loads the unit's locations.
+    const auto readsOf = [](AC_HIMAGE image, auto request) {
+        const uint64_t before = FileReads(image);
+        request();
+        return FileReads(image) - before;
+    };
+    const uint64_t loading = readsOf(first, [&] { EXPECT_DOUBLE_EQ(position(first, L"TIMELAPSE"), 1.0); });
     ASSERT_EQ(area.map_unit_frame_location.size(), 1U);
     EXPECT_EQ(area.map_unit_frame_location.at(0).size(), 50U);
-    EXPECT_DOUBLE_EQ(position(first, L"ZSTACK"), 1.5);
+    const uint64_t cached = readsOf(first, [&] { EXPECT_DOUBLE_EQ(position(first, L"ZSTACK"), 1.5); });
+    EXPECT_LT(cached, loading);
     EXPECT_EQ(area.map_unit_frame_location.size(), 1U);
 
     AC_HIMAGE later = Image(host, 10, 0);  // z001t011, unit 1
     EXPECT_DOUBLE_EQ(position(later, L"TIMELAPSE"), 11.0);
     ASSERT_EQ(area.map_unit_frame_location.size(), 2U);
     EXPECT_EQ(area.map_unit_frame_location.at(1).count(L"z001t011_0_1"), 1U);
+    // Back on unit 0, its locations are not loaded again.
+    EXPECT_EQ(readsOf(first, [&] { EXPECT_DOUBLE_EQ(position(first, L"ZSTACK"), 1.5); }), cached);
 
     // Unit 0 answers from its cache: a key removed from it is not read again.
     AC_HIMAGE again = Image(host, 1, 0);  // z001t002, unit 0
     area.map_unit_frame_location.at(0).erase(L"z001t002_0_1");
-    EXPECT_EQ(FrameProperty(again, L"StimulationROIList").result(), AC_RESULT_INVALID_PARAM);
+    EXPECT_EQ(readsOf(again, [&] {
+                  EXPECT_EQ(FrameProperty(again, L"StimulationROIList").result(), AC_RESULT_INVALID_PARAM);
+              }),
+              0U);
     for (AC_HIMAGE image : {first, later, again}) {
         EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
     }
@@ -330,7 +349,9 @@ TEST_F(FrameProperties, ReferenceImagesHaveNone)
     AC_AXIS_INFO time0[] = {{AC_AT_TIME, 0}};
     AC_HIMAGE image = nullptr;
     ASSERT_EQ(GetImage(host.accessor(), host.area(), L"CH1_ref", time0, 1, &image), VORDA_RESULT_SUCCESS);
+    const uint64_t reads = FileReads(image);
     EXPECT_EQ(FrameProperty(image, L"StimulationROIList").result(), AC_RESULT_UNSUPPORTED_OPERATION);
+    EXPECT_EQ(FileReads(image), reads);
     EXPECT_TRUE(Record(image).parea_handle->map_unit_frame_location.empty());
     EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
 }

@@ -15,7 +15,6 @@
 #include "NOXAccessor/tests/RuleTestSupport.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 #include "NOXLoader/NoxSectionBodies.h"
-#include "UtilityProjects/XmlUtil/XmlText.h"
 #include "UtilityProjects/XmlUtil/XmlUtil.h"
 #include "NOXLoader/NoxReaderTypes.h"
 #include "tests/support/PrivateInstall.h"
@@ -27,22 +26,19 @@ using vordal::test::NoxImageSetSpec;
 using vordal::test::RuleFolderInstall;
 using vordal::test::RuleText;
 using Params = std::vector<std::pair<std::wstring, std::wstring>>;
-using vordal::xml::XmlChToUtf8;
 namespace nox = vordal::nox;
 
 constexpr char kCreated[] = "2020-01-02T03:04:05+00:00";
 
 // The frame-properties text the generator writes for a key "zZZZtTTT_0_1"
 // of the device: Z position Z.5, time position T, stimulation ROIs 7 and 9,
-// and the CH1 scales T.5 and 0.25 added as additional data. The Z position
-// is then stored with a decimal comma ("Z,5"), as some systems write it.
+// and the CH1 scales T.5 and 0.25 as additional data. The Z position is
+// then stored with a decimal comma ("Z,5"), as some systems write it.
 std::string FrameXml(tagNOXW_DeviceType device, const std::string& key)
 {
     int z = 0;
     int t = 0;
     EXPECT_EQ(std::sscanf(key.c_str(), "z%dt%d", &z, &t), 2) << key;
-    CNOXXmlGenerator generator;
-    generator.SetDeviceType(device);
     CFrameData frame;
     frame.axisPositions = {{"ZSTACK", z + 0.5}, {"TIMELAPSE", t}};
     for (const int32_t id : {7, 9}) {
@@ -53,28 +49,17 @@ std::string FrameXml(tagNOXW_DeviceType device, const std::string& key)
         frame.stimulationRois[id] = roi;
     }
     frame.creationDateTime = kCreated;
-    generator.SetFrameData(key, frame);
-    std::string text;
-    generator.Generate(NOXL_SECTION_FRAME_PROPERTIES, key, "", "", text);
-
-    const XmlGeneratorParser parser = CNOXXmlGenerator::GenerateXmlParser(text);
-    xercesc::DOMDocument* document = parser->getDocument();
     CFrameAdditionalData scales;
     scales.scales = {t + 0.5, 0.25};
     scales.channelId = "CH1";
     scales.typeName = "scale";
-    CNOXXmlGenerator::AddNodeAdditionalData(document, scales);
-    xercesc::DOMNodeList* axes = document->getElementsByTagName(C2X("commonframe:axisValue"));
-    for (XMLSize_t i = 0; i < axes->getLength(); ++i) {
-        auto* axis = static_cast<xercesc::DOMElement*>(axes->item(i));
-        const auto first = [axis](const char* name) {
-            return axis->getElementsByTagName(C2X(name))->item(0);
-        };
-        if (XmlChToUtf8(first("commonframe:axisType")->getTextContent()) == "ZSTACK") {
-            first("commonframe:position")->setTextContent(C2X(std::to_string(z) + ",5"));
-        }
+    std::string text = vordal::test::FramePropertiesXml(device, key, frame, {scales});
+    const std::string point = ">" + std::to_string(z) + ".5</commonframe:position>";
+    const size_t at = text.find(point);
+    EXPECT_NE(at, std::string::npos) << text;
+    if (at != std::string::npos) {
+        text[at + point.find('.')] = ',';
     }
-    CNOXXmlGenerator::GetXML(*parser, text);
     return text;
 }
 

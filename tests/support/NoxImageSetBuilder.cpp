@@ -296,6 +296,25 @@ std::string ImageSetXml(const NoxImageSetSpec& spec)
     return Generated(generator, NOXL_SECTION_IMAGE_PROPERTIES);
 }
 
+std::string FramePropertiesXml(int32_t device, const std::string& key, const CFrameData& frame,
+                               const std::vector<CFrameAdditionalData>& additional)
+{
+    CNOXXmlGenerator generator;
+    generator.SetDeviceType(static_cast<tagNOXW_DeviceType>(device));
+    generator.SetFrameData(key, frame);
+    std::string text;
+    generator.Generate(NOXL_SECTION_FRAME_PROPERTIES, key, "", "", text);
+    if (additional.empty()) {
+        return text;
+    }
+    const XmlGeneratorParser parser = CNOXXmlGenerator::GenerateXmlParser(text);
+    for (const CFrameAdditionalData& entry : additional) {
+        CNOXXmlGenerator::AddNodeAdditionalData(parser->getDocument(), entry);
+    }
+    CNOXXmlGenerator::GetXML(*parser, text);
+    return text;
+}
+
 std::string FrameLocationBody(const std::vector<std::pair<std::string, int32_t>>& frames)
 {
     return nox::NameValueListBody(frames);

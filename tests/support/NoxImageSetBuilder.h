@@ -22,6 +22,8 @@
 #include "tests/support/NoxGenerator.h"
 
 class CNOXXmlGenerator;
+struct CFrameAdditionalData;
+struct CFrameData;
 
 namespace vordal::test {
 
@@ -109,6 +111,12 @@ void FillImageSetModel(const NoxImageSetSpec& spec, CNOXXmlGenerator& model);
 // The image-properties XML (section 1) of a spec, generated from a
 // laser-scanning area model (channels, axes, size) or from spec.model.
 std::string ImageSetXml(const NoxImageSetSpec& spec);
+
+// The frame-properties text the generator writes for a frame key on a
+// laser-scanning or camera device (tagNOXW_DeviceType): the frame record,
+// then each additional-data entry appended with AddNodeAdditionalData.
+std::string FramePropertiesXml(int32_t device, const std::string& key, const CFrameData& frame,
+                               const std::vector<CFrameAdditionalData>& additional);
 
 // Frame key of frame number f (in frame order: lambda fastest, then Z, then
 // time) with the split "_0_1"; "t1_0_1" without axes.

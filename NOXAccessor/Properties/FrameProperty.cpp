@@ -135,13 +135,9 @@ AC_Result FrameText(tagIMAGE_HANDLE& image, std::string& text)
     return AC_RESULT_SUCCESS;
 }
 
-// The image's frame document, parsed from the frame text on first use. A
-// text that is not well-formed is a damaged frame: no document is kept.
+// The image's frame document, parsed from the frame text. A text that is not well-formed is a damaged frame: no document is kept.
 AC_Result ParseFrameDocument(tagIMAGE_HANDLE& image, const std::string& text)
 {
-    if (image.pdom_parser) {
-        return AC_RESULT_SUCCESS;
-    }
     try {
         image.pdom_parser = CNOXXmlGenerator::GenerateXmlParser(text);
     } catch (const xercesc::SAXException&) {
@@ -250,12 +246,16 @@ AC_Result _AC_GetFrameProperty(AC_HIMAGE hImage, const wchar_t* propertySetKey, 
         PAL_LOG_INFO(PAL_LOGINFO_STEP, L"RESOURCE NOT FOUND");
         return AC_RESULT_PROPERTY_NOT_FOUND;
     }
-    std::string text;
-    if (const AC_Result read = FrameText(*image, text); read != AC_RESULT_SUCCESS) {
-        return read;
-    }
-    if (const AC_Result parsed = ParseFrameDocument(*image, text); parsed != AC_RESULT_SUCCESS) {
-        return parsed;
+    // Once the image holds its frame document, that document (edits
+    // included) is the frame's properties: the file is not read again.
+    if (!image->pdom_parser) {
+        std::string text;
+        if (const AC_Result read = FrameText(*image, text); read != AC_RESULT_SUCCESS) {
+            return read;
+        }
+        if (const AC_Result parsed = ParseFrameDocument(*image, text); parsed != AC_RESULT_SUCCESS) {
+            return parsed;
+        }
     }
     return axisPosition ? AxisPositionHandle(image, pParam, phProperty) : RuleHandle(image, key, pParam, phProperty);
 }

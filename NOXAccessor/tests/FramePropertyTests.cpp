@@ -240,7 +240,7 @@ TEST_F(FrameProperties, LocationsAreLoadedOncePerUnit)
             property.result() == AC_RESULT_SUCCESS ? property.Values(L"position") : std::vector<AC_VALUE>();
         return values.empty() ? -1.0 : values[0].value.dDouble;
     };
-    // Reads of one request: the first also loads the unit's locations.
+    // Reads of one request: the first of a unit also loads its locations.
     const auto readsOf = [](AC_HIMAGE image, auto request) {
         const uint64_t before = FileReads(image);
         request();
@@ -249,8 +249,12 @@ TEST_F(FrameProperties, LocationsAreLoadedOncePerUnit)
     const uint64_t loading = readsOf(first, [&] { EXPECT_DOUBLE_EQ(position(first, L"TIMELAPSE"), 1.0); });
     ASSERT_EQ(area.map_unit_frame_location.size(), 1U);
     EXPECT_EQ(area.map_unit_frame_location.at(0).size(), 50U);
-    const uint64_t cached = readsOf(first, [&] { EXPECT_DOUBLE_EQ(position(first, L"ZSTACK"), 1.5); });
-    EXPECT_LT(cached, loading);
+    // The image holds its document now: nothing is read for it again.
+    EXPECT_EQ(readsOf(first, [&] { EXPECT_DOUBLE_EQ(position(first, L"ZSTACK"), 1.5); }), 0U);
+    // Another frame of unit 0 reads only its own frame.
+    AC_HIMAGE second = Image(host, 0, 1);  // z002t001, unit 0
+    const uint64_t frameOnly = readsOf(second, [&] { EXPECT_DOUBLE_EQ(position(second, L"ZSTACK"), 2.5); });
+    EXPECT_LT(frameOnly, loading);
     EXPECT_EQ(area.map_unit_frame_location.size(), 1U);
 
     AC_HIMAGE later = Image(host, 10, 0);  // z001t011, unit 1
@@ -258,7 +262,8 @@ TEST_F(FrameProperties, LocationsAreLoadedOncePerUnit)
     ASSERT_EQ(area.map_unit_frame_location.size(), 2U);
     EXPECT_EQ(area.map_unit_frame_location.at(1).count(L"z001t011_0_1"), 1U);
     // Back on unit 0, its locations are not loaded again.
-    EXPECT_EQ(readsOf(first, [&] { EXPECT_DOUBLE_EQ(position(first, L"ZSTACK"), 1.5); }), cached);
+    AC_HIMAGE third = Image(host, 0, 2);  // z003t001, unit 0
+    EXPECT_EQ(readsOf(third, [&] { EXPECT_DOUBLE_EQ(position(third, L"ZSTACK"), 3.5); }), frameOnly);
 
     // Unit 0 answers from its cache: a key removed from it is not read again.
     AC_HIMAGE again = Image(host, 1, 0);  // z001t002, unit 0
@@ -267,7 +272,7 @@ TEST_F(FrameProperties, LocationsAreLoadedOncePerUnit)
                   EXPECT_EQ(FrameProperty(again, L"StimulationROIList").result(), AC_RESULT_INVALID_PARAM);
               }),
               0U);
-    for (AC_HIMAGE image : {first, later, again}) {
+    for (AC_HIMAGE image : {first, second, later, third, again}) {
         EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
     }
 }

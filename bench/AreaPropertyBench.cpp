@@ -5,13 +5,10 @@
 // rule is read from a rule folder named by NOXAccessor.ini beside this
 // program (the channel rules are not embedded yet). Prints the ratio.
 #include <benchmark/benchmark.h>
-#include <xalanc/XSLT/XSLTInputSource.hpp>
-#include <xalanc/XSLT/XSLTResultTarget.hpp>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,8 +18,7 @@
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 #include "NOXAccessor/Properties/Rules/RuleFolder.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
-#include "UtilityProjects/XmlUtil/AdditionalInfoToXalan.h"
-#include "UtilityProjects/XmlUtil/XsltUtil.h"
+#include "bench/BareRuleTransform.h"
 #include "tests/support/IniFile.h"
 #include "tests/support/NoxImageSetBuilder.h"
 #include "tests/support/TempDir.h"
@@ -143,28 +139,17 @@ BENCHMARK(AreaPropertyQuery)->Unit(benchmark::kMicrosecond);
 // function; each query parses the section text and transforms it.
 void BareXalanTransform(benchmark::State& state)
 {
-    InitXmlPlatformUtilsIfNeeded();
-    InitXalanIfNeeded();
-    PROPERTY_BASIC_ADDITIONAL_INFO query;
-    query.mPropertyAdditionalInfoMap[L"channelId"] = kChannelId;
-    XalanTransformer transformer;
-    vordal::xml::InstallExtensionFunction(transformer, CXalanAdditionalInfo::kFunctionName,
-                                          CXalanAdditionalInfo(query));
-    std::istringstream ruleStream(RuleText());
-    const XalanCompiledStylesheet* compiled = nullptr;
-    if (transformer.compileStylesheet(xalanc::XSLTInputSource(ruleStream), compiled) != 0) {
+    BareRuleTransform bare(RuleText(), {{L"channelId", kChannelId}});
+    if (!bare.ok()) {
         state.SkipWithError("the rule does not compile");
         return;
     }
     for (auto _ : state) {
-        std::istringstream input(g_fixture->section);
-        std::ostringstream output;
-        xalanc::XSLTResultTarget target(output);
-        if (transformer.transform(xalanc::XSLTInputSource(input), compiled, target) != 0) {
+        std::string result;
+        if (!bare.Run(g_fixture->section, result)) {
             state.SkipWithError("the transformation failed");
             break;
         }
-        const std::string result = output.str();
         if (result.find(kExpectedName) == std::string::npos) {
             state.SkipWithError("the rule gave a wrong result");
             break;

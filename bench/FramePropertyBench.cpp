@@ -8,14 +8,11 @@
 // document is made before the timing, as an open handle holds it. Prints
 // the ratio, with and without the rule-folder read.
 #include <benchmark/benchmark.h>
-#include <xalanc/XSLT/XSLTInputSource.hpp>
-#include <xalanc/XSLT/XSLTResultTarget.hpp>
 
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,8 +23,7 @@
 #include "NOXAccessor/Properties/Rules/RuleResources.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
-#include "UtilityProjects/XmlUtil/AdditionalInfoToXalan.h"
-#include "UtilityProjects/XmlUtil/XsltUtil.h"
+#include "bench/BareRuleTransform.h"
 #include "bench/TimeRatioReporter.h"
 #include "tests/support/IniFile.h"
 #include "tests/support/NoxImageSetBuilder.h"
@@ -188,30 +184,18 @@ BENCHMARK(FramePropertyQuery)->Unit(benchmark::kMillisecond);
 // function; each query parses the frame text and transforms it.
 void BareXalanTransform(benchmark::State& state)
 {
-    InitXmlPlatformUtilsIfNeeded();
-    InitXalanIfNeeded();
-    PROPERTY_BASIC_ADDITIONAL_INFO query;
-    query.mPropertyAdditionalInfoMap[L"channelId"] = kChannelId;
-    query.mPropertyAdditionalInfoMap[L"type"] = kType;
-    XalanTransformer transformer;
-    vordal::xml::InstallExtensionFunction(transformer, CXalanAdditionalInfo::kFunctionName,
-                                          CXalanAdditionalInfo(query));
-    std::istringstream ruleStream(RuleText());
-    const XalanCompiledStylesheet* compiled = nullptr;
-    if (transformer.compileStylesheet(xalanc::XSLTInputSource(ruleStream), compiled) != 0) {
+    BareRuleTransform bare(RuleText(), {{L"channelId", kChannelId}, {L"type", kType}});
+    if (!bare.ok()) {
         state.SkipWithError("the rule does not compile");
         return;
     }
     int frame = 0;
     for (auto _ : state) {
-        std::istringstream input(g_fixture->texts[static_cast<size_t>(frame)]);
-        std::ostringstream output;
-        xalanc::XSLTResultTarget target(output);
-        if (transformer.transform(xalanc::XSLTInputSource(input), compiled, target) != 0) {
+        std::string result;
+        if (!bare.Run(g_fixture->texts[static_cast<size_t>(frame)], result)) {
             state.SkipWithError("the transformation failed");
             break;
         }
-        const std::string result = output.str();
         if (result.find("DoubleValue") == std::string::npos) {
             state.SkipWithError("the rule gave a wrong result");
             break;

@@ -6,11 +6,9 @@
 #include <xercesc/sax/SAXException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
-#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "NOXAccessor/Handles/ModePredicates.h"
 #include "NOXAccessor/Handles/ReaderHandles.h"
 #include "NOXAccessor/Handles/Registries.h"
+#include "NOXAccessor/Handles/SectionBody.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/OwningFile.h"
 #include "NOXAccessor/Properties/PropertyRequest.h"
@@ -41,35 +40,6 @@ constexpr wchar_t kAxisPositionKey[] = L"AxisPosition";
 constexpr wchar_t kAxisNameParameter[] = L"axisName";
 // The frame-properties body starts with a 4-byte word before its XML.
 constexpr size_t kFrameTextPrefix = 4;
-
-// The whole body of the block's section of the given type.
-AC_Result ReadSectionBody(tagNOXL_BLOCK* block, NOXL_SectionType type, std::vector<uint8_t>& body)
-{
-    tagNOXL_SECTION* raw = nullptr;
-    const NOXL_Result got = NOXL_GetSection(block, type, &raw);
-    const SectionPtr section(raw);
-    if (got != NOXL_RESULT_SUCCESS) {
-        return NOXL_ResultToAC_Result(got);
-    }
-    uint64_t size = 0;
-    if (const NOXL_Result sized = NOXL_GetSectionBody(section.get(), nullptr, 0, &size, nullptr);
-        sized != NOXL_RESULT_SUCCESS) {
-        return NOXL_ResultToAC_Result(sized);
-    }
-    try {
-        body.assign(static_cast<size_t>(size), 0);
-    } catch (const std::bad_alloc&) {
-        NOXA_LOG_FATAL(L"MEMORY ALLOCATION FAILED");
-        return AC_RESULT_ALLOCATION_FAILED;
-    }
-    uint64_t read = 0;
-    const NOXL_Result result = NOXL_GetSectionBody(section.get(), body.data(), size, &read, nullptr);
-    if (result != NOXL_RESULT_SUCCESS) {
-        return NOXL_ResultToAC_Result(result);
-    }
-    body.resize(static_cast<size_t>(std::min(read, size)));
-    return AC_RESULT_SUCCESS;
-}
 
 // The frame locations of the image's unit, read from its metainfo block the
 // first time that unit is asked for. A body the checked parser refuses is

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/AreaPropertyHandle.h"
+#include "NOXAccessor/Properties/OwningFile.h"
 #include "NOXAccessor/tests/ImageTestSupport.h"
 #include "NOXAccessor/tests/RuleTestSupport.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
@@ -130,15 +132,8 @@ class FrameProperty {
 public:
     FrameProperty(AC_HIMAGE image, const wchar_t* key, const Params& params = {}, bool emptyList = false)
     {
-        std::vector<AC_PARAM_ELEMENT> elements(params.size());
-        for (size_t i = 0; i < params.size(); ++i) {
-            elements[i].pszKey = params[i].first.c_str();
-            elements[i].pValue = const_cast<wchar_t*>(params[i].second.c_str());
-        }
-        AC_PARAM list;
-        list.nSize = static_cast<int>(elements.size());
-        list.pElements = elements.empty() ? nullptr : elements.data();
-        result_ = _AC_GetFrameProperty(image, key, params.empty() && !emptyList ? nullptr : &list, &handle_);
+        const vordal::test::ParamList list(params);
+        result_ = _AC_GetFrameProperty(image, key, params.empty() && !emptyList ? nullptr : list.get(), &handle_);
     }
     ~FrameProperty()
     {
@@ -346,19 +341,37 @@ TEST_F(FrameProperties, ReferenceImagesHaveNone)
     EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
 }
 
-TEST_F(FrameProperties, AxisUpdatedAreaAnswersAtOnce)
+// Write mode and axis updates: any key gets a plain handle, the file unread.
+TEST_F(FrameProperties, WriteModeAndAxisUpdatedAreasAnswerAtOnce)
 {
     VORDAL_RUN_IN_PRIVATE_INSTALL();
     NoxImageSetSpec spec = TwoUnitSpec();
     spec.framePropertiesBody = [](const std::string&) { return std::string("abc"); };  // never read
     HostedArea host(spec);
     AC_HIMAGE image = Image(host, 0, 0);
-    Record(image).parea_handle->baxis_update = true;
-    const FrameProperty any(image, L"AnyKeyAtAll");
-    EXPECT_EQ(any.result(), AC_RESULT_SUCCESS);
-    EXPECT_EQ(any.record().ptns_result, nullptr);
-    EXPECT_TRUE(Record(image).parea_handle->map_unit_frame_location.empty());
-    Record(image).parea_handle->baxis_update = false;
+    tagAREA_HANDLE& area = *Record(image).parea_handle;
+    tagFILE_HANDLE& file = *OwningFileOf(&area);
+    const int32_t openMode = file.nopen_mode;
+    const struct {
+        const char* what;
+        std::function<void(bool)> set;
+    } modes[] = {
+        {"write mode", [&](bool on) { file.nopen_mode = on ? AC_OM_WRITE : openMode; }},
+        {"axes updated", [&](bool on) { area.baxis_update = on; }},
+    };
+    for (const auto& mode : modes) {
+        mode.set(true);
+        const uint64_t reads = FileReads(image);
+        {
+            const FrameProperty any(image, L"AnyKeyAtAll");
+            EXPECT_EQ(any.result(), AC_RESULT_SUCCESS) << mode.what;
+            EXPECT_EQ(any.record().ptns_result, nullptr) << mode.what;
+        }
+        EXPECT_EQ(FileReads(image), reads) << mode.what;
+        EXPECT_TRUE(area.map_unit_frame_location.empty()) << mode.what;
+        EXPECT_FALSE(Record(image).pdom_parser) << mode.what;
+        mode.set(false);
+    }
     EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
 }
 

@@ -174,20 +174,35 @@ private:
     CImageSetMetaInfo m_sections;
 };
 
+// A request-parameter list over name-value pairs, which must outlive it.
+class ParamList {
+public:
+    explicit ParamList(const std::vector<std::pair<std::wstring, std::wstring>>& params) : m_elements(params.size())
+    {
+        for (size_t i = 0; i < params.size(); ++i) {
+            m_elements[i].pszKey = params[i].first.c_str();
+            m_elements[i].pValue = const_cast<wchar_t*>(params[i].second.c_str());
+        }
+        m_list.nSize = static_cast<int>(m_elements.size());
+        m_list.pElements = m_elements.empty() ? nullptr : m_elements.data();
+    }
+    ParamList(const ParamList&) = delete;
+    ParamList& operator=(const ParamList&) = delete;
+
+    const AC_PARAM* get() const { return &m_list; }
+
+private:
+    std::vector<AC_PARAM_ELEMENT> m_elements;
+    AC_PARAM m_list{};
+};
+
 // A property handle got through _AC_GetAreaProperty, released at the end.
 class AreaProperty {
 public:
     AreaProperty(AC_HAREA area, const wchar_t* key, const std::vector<std::pair<std::wstring, std::wstring>>& params = {})
     {
-        std::vector<AC_PARAM_ELEMENT> elements(params.size());
-        for (size_t i = 0; i < params.size(); ++i) {
-            elements[i].pszKey = params[i].first.c_str();
-            elements[i].pValue = const_cast<wchar_t*>(params[i].second.c_str());
-        }
-        AC_PARAM list;
-        list.nSize = static_cast<int>(elements.size());
-        list.pElements = elements.empty() ? nullptr : elements.data();
-        m_result = _AC_GetAreaProperty(area, key, params.empty() ? nullptr : &list, &m_handle);
+        const ParamList list(params);
+        m_result = _AC_GetAreaProperty(area, key, params.empty() ? nullptr : list.get(), &m_handle);
     }
     ~AreaProperty()
     {

@@ -18,17 +18,19 @@ public:
     {
         InitXmlPlatformUtilsIfNeeded();
         InitXalanIfNeeded();
-        PROPERTY_BASIC_ADDITIONAL_INFO query;
         for (const auto& [name, value] : parameters) {
-            query.mPropertyAdditionalInfoMap[name] = value;
+            m_query.mPropertyAdditionalInfoMap[name] = value;
         }
         vordal::xml::InstallExtensionFunction(m_transformer, CXalanAdditionalInfo::kFunctionName,
-                                              CXalanAdditionalInfo(query));
+                                              CXalanAdditionalInfo(m_query));
         std::istringstream ruleStream(rule);
         if (m_transformer.compileStylesheet(xalanc::XSLTInputSource(ruleStream), m_compiled) != 0) {
             m_compiled = nullptr;
         }
     }
+
+    BareRuleTransform(const BareRuleTransform&) = delete;
+    BareRuleTransform& operator=(const BareRuleTransform&) = delete;
 
     // False when the rule did not compile.
     bool ok() const { return m_compiled != nullptr; }
@@ -47,6 +49,8 @@ public:
     }
 
 private:
+    // The extension function reads the parameters from here.
+    PROPERTY_BASIC_ADDITIONAL_INFO m_query;
     XalanTransformer m_transformer;
     const XalanCompiledStylesheet* m_compiled = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "NOXAccessor/ImageSetMetaInfo.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/Rules/RuleFolder.h"
+#include "NOXAccessor/tests/ParamList.h"
 #include "NOXAccessor/Properties/SectionBody.h"
 #include "NOXAccessor/tests/AccessorTestSupport.h"
 #include "tests/support/IniFile.h"
@@ -172,28 +173,6 @@ private:
     RegisteredArea m_area;
     AC_VALUE m_size{};
     CImageSetMetaInfo m_sections;
-};
-
-// A request-parameter list over name-value pairs, which must outlive it.
-class ParamList {
-public:
-    explicit ParamList(const std::vector<std::pair<std::wstring, std::wstring>>& params) : m_elements(params.size())
-    {
-        for (size_t i = 0; i < params.size(); ++i) {
-            m_elements[i].pszKey = params[i].first.c_str();
-            m_elements[i].pValue = const_cast<wchar_t*>(params[i].second.c_str());
-        }
-        m_list.nSize = static_cast<int>(m_elements.size());
-        m_list.pElements = m_elements.empty() ? nullptr : m_elements.data();
-    }
-    ParamList(const ParamList&) = delete;
-    ParamList& operator=(const ParamList&) = delete;
-
-    const AC_PARAM* get() const { return &m_list; }
-
-private:
-    std::vector<AC_PARAM_ELEMENT> m_elements;
-    AC_PARAM m_list{};
 };
 
 // A property handle got through _AC_GetAreaProperty, released at the end.

@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "CommonDefinitions/Namespaces.h"
-#include "DataConverter/ConverterConfiguration.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
-#include "NOXAccessor/Properties/Rules/RuleFolder.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 #include "bench/BareRuleTransform.h"
-#include "tests/support/IniFile.h"
+#include "bench/BenchRuleFolder.h"
 #include "tests/support/NoxImageSetBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -70,11 +68,6 @@ public:
         const fs::path path = dir / "eight.nox";
         vordal::test::WriteImageSet(path, spec);
 
-        fs::create_directories(dir / "rules");
-        vordal::test::WriteFile(dir / "rules" / "GetChannelInfo.xsl", RuleText());
-        ini = fs::path(Utf16ToUtf8(vordal::cvt::LibraryFolder().value_or(L"."))) /
-              Utf16ToUtf8(vordal::nox::kRuleFolderIniName);
-        vordal::test::WriteIniFile(ini, L"[Rules]\r\nfolder=" + Utf8ToUtf16((dir / "rules").string()) + L"\r\n");
 
         ok = _AC_Connect() == AC_RESULT_SUCCESS &&
              _AC_Open(Utf8ToUtf16(path.string()).c_str(), AC_OM_READ | AC_OM_FORCE, &file) == AC_RESULT_SUCCESS &&
@@ -87,11 +80,10 @@ public:
         if (group != nullptr) _AC_ReleaseGroup(group);
         if (file != nullptr) _AC_Close(file);
         _AC_Disconnect();
-        fs::remove(ini);
     }
 
     vordal::test::TempDir dir;
-    fs::path ini;
+    BenchRuleFolder rules{dir / "rules", "GetChannelInfo.xsl", RuleText()};
     std::string section;
     AC_HFILE file = nullptr;
     AC_HGROUP group = nullptr;

@@ -17,15 +17,13 @@
 #include <vector>
 
 #include "CommonDefinitions/Namespaces.h"
-#include "DataConverter/ConverterConfiguration.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
-#include "NOXAccessor/Properties/Rules/RuleFolder.h"
 #include "NOXAccessor/Properties/Rules/RuleResources.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 #include "bench/BareRuleTransform.h"
+#include "bench/BenchRuleFolder.h"
 #include "bench/TimeRatioReporter.h"
-#include "tests/support/IniFile.h"
 #include "tests/support/NoxImageSetBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -89,11 +87,6 @@ public:
         const fs::path path = dir / "frames.nox";
         vordal::test::WriteImageSet(path, spec);
 
-        fs::create_directories(dir / "rules");
-        vordal::test::WriteFile(dir / "rules" / "GetFrameAdditionalData.xsl", RuleText());
-        ini = fs::path(Utf16ToUtf8(vordal::cvt::LibraryFolder().value_or(L"."))) /
-              Utf16ToUtf8(vordal::nox::kRuleFolderIniName);
-        vordal::test::WriteIniFile(ini, L"[Rules]\r\nfolder=" + Utf8ToUtf16((dir / "rules").string()) + L"\r\n");
 
         ok = _AC_Connect() == AC_RESULT_SUCCESS &&
              _AC_Open(Utf8ToUtf16(path.string()).c_str(), AC_OM_READ, &file) == AC_RESULT_SUCCESS &&
@@ -115,11 +108,10 @@ public:
         if (group != nullptr) _AC_ReleaseGroup(group);
         if (file != nullptr) _AC_Close(file);
         _AC_Disconnect();
-        fs::remove(ini);
     }
 
     vordal::test::TempDir dir;
-    fs::path ini;
+    BenchRuleFolder rules{dir / "rules", "GetFrameAdditionalData.xsl", RuleText()};
     std::vector<std::string> texts;  // by frame
     std::map<std::string, std::string> byKey;
     AC_HFILE file = nullptr;

@@ -14,12 +14,6 @@ AC_Result _AC_OpenAppendMode(const wchar_t* /*fileName*/, AC_HFILE* /*phFile*/)
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_GetFrameProperty(AC_HIMAGE /*hImage*/, const wchar_t* /*propertySetKey*/, const AC_PARAM* /*pParam*/,
-                               AC_HPROPERTY* /*phProperty*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
 AC_Result _AC_GetAreaPosition(AC_HAREA /*hArea*/, CMN_RECT* /*pRect*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;

@@ -45,7 +45,7 @@ bool CBinaryFileReader::ReadData(void* buffer, uint64_t length, uint64_t offset)
             return false;
         }
     }
-    if (length > 0 && fread(buffer, 1, length, m_file) != length) {
+    if (length > 0 && ReadBytes(buffer, length) != length) {
         return false;
     }
     return StreamIsGood(m_file);
@@ -103,18 +103,24 @@ bool CBinaryFileReader::IsEoF()
         return true;
     }
     uint8_t probe[kEofProbeSize];
-    if (fread(probe, 1, kEofProbeSize, m_file) != kEofProbeSize) {
+    if (ReadBytes(probe, kEofProbeSize) != kEofProbeSize) {
         return true;
     }
     fseeko(m_file, -static_cast<off_t>(kEofProbeSize), SEEK_CUR);
     return false;
 }
 
+size_t CBinaryFileReader::ReadBytes(void* buffer, size_t length)
+{
+    ++m_reads;
+    return fread(buffer, 1, length, m_file);
+}
+
 template <typename T>
 T CBinaryFileReader::ReadValue()
 {
     uint8_t bytes[sizeof(T)] = {};
-    if (m_file == nullptr || fread(bytes, 1, sizeof bytes, m_file) != sizeof bytes) {
+    if (m_file == nullptr || ReadBytes(bytes, sizeof bytes) != sizeof bytes) {
         return T{};
     }
     return vordal::nox::GetLE<T>(bytes);

@@ -45,9 +45,15 @@ public:
     float ReadFloat();
     double ReadDouble();
 
+    // Reads made on the file so far: shows which operations touch the file.
+    uint64_t ReadCount() const { return m_reads; }
+
 private:
+    // fread on the stream, counted.
+    size_t ReadBytes(void* buffer, size_t length);
     template <typename T>
     T ReadValue();
 
     FILE* m_file = nullptr;
+    uint64_t m_reads = 0;
 };

@@ -5,25 +5,19 @@
 // rule is read from a rule folder named by NOXAccessor.ini beside this
 // program (the channel rules are not embedded yet). Prints the ratio.
 #include <benchmark/benchmark.h>
-#include <xalanc/XSLT/XSLTInputSource.hpp>
-#include <xalanc/XSLT/XSLTResultTarget.hpp>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CommonDefinitions/Namespaces.h"
-#include "DataConverter/ConverterConfiguration.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
-#include "NOXAccessor/Properties/Rules/RuleFolder.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
-#include "UtilityProjects/XmlUtil/AdditionalInfoToXalan.h"
-#include "UtilityProjects/XmlUtil/XsltUtil.h"
-#include "tests/support/IniFile.h"
+#include "bench/BareRuleTransform.h"
+#include "bench/BenchRuleFolder.h"
 #include "tests/support/NoxImageSetBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -74,11 +68,6 @@ public:
         const fs::path path = dir / "eight.nox";
         vordal::test::WriteImageSet(path, spec);
 
-        fs::create_directories(dir / "rules");
-        vordal::test::WriteFile(dir / "rules" / "GetChannelInfo.xsl", RuleText());
-        ini = fs::path(Utf16ToUtf8(vordal::cvt::LibraryFolder().value_or(L"."))) /
-              Utf16ToUtf8(vordal::nox::kRuleFolderIniName);
-        vordal::test::WriteIniFile(ini, L"[Rules]\r\nfolder=" + Utf8ToUtf16((dir / "rules").string()) + L"\r\n");
 
         ok = _AC_Connect() == AC_RESULT_SUCCESS &&
              _AC_Open(Utf8ToUtf16(path.string()).c_str(), AC_OM_READ | AC_OM_FORCE, &file) == AC_RESULT_SUCCESS &&
@@ -91,11 +80,10 @@ public:
         if (group != nullptr) _AC_ReleaseGroup(group);
         if (file != nullptr) _AC_Close(file);
         _AC_Disconnect();
-        fs::remove(ini);
     }
 
     vordal::test::TempDir dir;
-    fs::path ini;
+    BenchRuleFolder rules{dir / "rules", "GetChannelInfo.xsl", RuleText()};
     std::string section;
     AC_HFILE file = nullptr;
     AC_HGROUP group = nullptr;
@@ -143,28 +131,17 @@ BENCHMARK(AreaPropertyQuery)->Unit(benchmark::kMicrosecond);
 // function; each query parses the section text and transforms it.
 void BareXalanTransform(benchmark::State& state)
 {
-    InitXmlPlatformUtilsIfNeeded();
-    InitXalanIfNeeded();
-    PROPERTY_BASIC_ADDITIONAL_INFO query;
-    query.mPropertyAdditionalInfoMap[L"channelId"] = kChannelId;
-    XalanTransformer transformer;
-    vordal::xml::InstallExtensionFunction(transformer, CXalanAdditionalInfo::kFunctionName,
-                                          CXalanAdditionalInfo(query));
-    std::istringstream ruleStream(RuleText());
-    const XalanCompiledStylesheet* compiled = nullptr;
-    if (transformer.compileStylesheet(xalanc::XSLTInputSource(ruleStream), compiled) != 0) {
+    BareRuleTransform bare(RuleText(), {{L"channelId", kChannelId}});
+    if (!bare.ok()) {
         state.SkipWithError("the rule does not compile");
         return;
     }
     for (auto _ : state) {
-        std::istringstream input(g_fixture->section);
-        std::ostringstream output;
-        xalanc::XSLTResultTarget target(output);
-        if (transformer.transform(xalanc::XSLTInputSource(input), compiled, target) != 0) {
+        std::string result;
+        if (!bare.Run(g_fixture->section, result)) {
             state.SkipWithError("the transformation failed");
             break;
         }
-        const std::string result = output.str();
         if (result.find(kExpectedName) == std::string::npos) {
             state.SkipWithError("the rule gave a wrong result");
             break;

@@ -6,33 +6,18 @@
 #include "NOXAccessor/FrameIndex/KeySectionParser.h"
 #include "NOXAccessor/Handles/ReaderHandles.h"
 #include "NOXAccessor/Handles/Registries.h"
+#include "NOXAccessor/Handles/SectionBody.h"
 
 namespace {
 
 using vordal::nox::KeyRange;
 using NameValues = std::vector<std::pair<std::wstring, int32_t>>;
 
-// The body of the block's section of that type, or false.
-bool ReadSectionBody(tagNOXL_BLOCK* block, NOXL_SectionType type, std::vector<uint8_t>& body)
-{
-    tagNOXL_SECTION* raw = nullptr;
-    if (NOXL_GetSection(block, type, &raw) != NOXL_RESULT_SUCCESS) {
-        return false;
-    }
-    const SectionPtr section(raw);
-    uint64_t size = 0;
-    if (NOXL_GetSectionBody(section.get(), nullptr, 0, &size, nullptr) != NOXL_RESULT_SUCCESS) {
-        return false;
-    }
-    body.resize(size);
-    return NOXL_GetSectionBody(section.get(), body.data(), size, &size, nullptr) == NOXL_RESULT_SUCCESS &&
-           size == body.size();
-}
-
 bool ReadNameValues(tagNOXL_BLOCK* block, NOXL_SectionType type, NameValues& entries)
 {
     std::vector<uint8_t> body;
-    return ReadSectionBody(block, type, body) && vordal::nox::ParseNameValueSection(body.data(), body.size(), entries);
+    return ReadSectionBody(block, type, body) == AC_RESULT_SUCCESS &&
+           vordal::nox::ParseNameValueSection(body.data(), body.size(), entries);
 }
 
 // Adds the name/value entries of the section to the map.
@@ -61,7 +46,7 @@ SectionDecode DecodeFileUnitRanges(std::map<int32_t, std::wstring>& ranges, tagN
     NOXL_ReleaseSection(probe);
     std::vector<uint8_t> body;
     std::vector<KeyRange> entries;
-    if (!ReadSectionBody(block, NOXL_SECTION_FRAME_CONTAINED_IN_FILE_UNIT, body) ||
+    if (ReadSectionBody(block, NOXL_SECTION_FRAME_CONTAINED_IN_FILE_UNIT, body) != AC_RESULT_SUCCESS ||
         !vordal::nox::ParseUnitRangeSection(body.data(), body.size(), entries)) {
         return SectionDecode::kDamaged;
     }

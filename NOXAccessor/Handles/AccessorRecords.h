@@ -184,7 +184,9 @@ struct tagAREA_HANDLE {
     std::map<std::wstring, int32_t> map_ref_fragment_per_channel;
     std::map<int32_t, std::wstring> map_unit_frame_range;
     std::map<std::wstring, int32_t> map_frame_properties;
-    std::map<std::wstring, int32_t> map_frame_location;
+    // Frame key to the block holding its frame properties, per file unit;
+    // each unit's location section is read once.
+    std::map<int32_t, std::map<std::wstring, int32_t>> map_unit_frame_location;
     std::map<std::wstring, int32_t> map_ref_frame_location;
     tagFRAME_INDEX frame_index;
     tagFRAME_INDEX update_frame_index;
@@ -242,7 +244,9 @@ struct tagIMAGE_HANDLE {
     int32_t nwritten_fragments = 0;
     int32_t nwritten_bytes = 0;
     std::map<int32_t, std::vector<AC_VALUE>> map_roi_data;
-    void* pdom_parser = nullptr;  // owned by the frame-property code
+    // The frame-properties document, parsed on the first frame-property
+    // request; later reads and the frame edits work on it.
+    XmlGeneratorParser pdom_parser;
     int32_t nlevel = 0;
 };
 

@@ -444,15 +444,14 @@ TEST(ModelValues, AxisPositionReadsEitherDecimalSeparator)
 {
     VORDAL_RUN_IN_PRIVATE_INSTALL();
     ImageSetArea area(ChannelAxisLutSpec(), AC_OM_READ);
-    const XmlGeneratorParser frame = CNOXXmlGenerator::GenerateXmlParser(
+    tagIMAGE_HANDLE image(&area.area());
+    image.pdom_parser = CNOXXmlGenerator::GenerateXmlParser(
         "<commonframe:frameProperties>"
         "<commonframe:axisValue><commonframe:axisType>ZSTACK</commonframe:axisType>"
         "<commonframe:position>1,5</commonframe:position></commonframe:axisValue>"
         "<commonframe:axisValue><commonframe:axisType>TIMELAPSE</commonframe:axisType>"
         "<commonframe:position>1.5</commonframe:position></commonframe:axisValue>"
         "</commonframe:frameProperties>");
-    tagIMAGE_HANDLE image(&area.area());
-    image.pdom_parser = frame.get();
     tagAREA_PROPERTY_HANDLE position;
     position.parea_handle = &area.area();
     position.pimage_handle = &image;

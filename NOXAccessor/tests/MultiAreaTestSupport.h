@@ -9,34 +9,9 @@
 
 #include "Accessor/AccessorInterface.h"
 #include "CommonDefinitions/Namespaces.h"
+#include "NOXAccessor/tests/ParamList.h"
 
 namespace vordal::test {
-
-// A tagAC_PARAM over wide key/value texts it owns.
-class ParamList {
-public:
-    ParamList(std::initializer_list<std::pair<std::wstring, std::wstring>> entries) : m_texts(entries)
-    {
-        for (auto& [key, value] : m_texts) {
-            tagAC_PARAM_ELEMENT element;
-            element.pszKey = key.c_str();
-            element.pValue = value.data();
-            m_elements.push_back(element);
-        }
-        m_param.nSize = static_cast<int>(m_elements.size());
-        m_param.pElements = m_elements.data();
-    }
-    ParamList(const ParamList&) = delete;
-    ParamList& operator=(const ParamList&) = delete;
-
-    const tagAC_PARAM* get() const { return &m_param; }
-    tagAC_PARAM_ELEMENT& element(std::size_t index) { return m_elements.at(index); }
-
-private:
-    std::vector<std::pair<std::wstring, std::wstring>> m_texts;
-    std::vector<tagAC_PARAM_ELEMENT> m_elements;
-    tagAC_PARAM m_param;
-};
 
 // Expected document text: "{base}" stands for the namespace base and every
 // line ends with CR LF.

@@ -16,6 +16,7 @@
 #include "NOXAccessor/ImageSetMetaInfo.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/Rules/RuleFolder.h"
+#include "NOXAccessor/tests/ParamList.h"
 #include "NOXAccessor/Properties/SectionBody.h"
 #include "NOXAccessor/tests/AccessorTestSupport.h"
 #include "tests/support/IniFile.h"
@@ -179,15 +180,8 @@ class AreaProperty {
 public:
     AreaProperty(AC_HAREA area, const wchar_t* key, const std::vector<std::pair<std::wstring, std::wstring>>& params = {})
     {
-        std::vector<AC_PARAM_ELEMENT> elements(params.size());
-        for (size_t i = 0; i < params.size(); ++i) {
-            elements[i].pszKey = params[i].first.c_str();
-            elements[i].pValue = const_cast<wchar_t*>(params[i].second.c_str());
-        }
-        AC_PARAM list;
-        list.nSize = static_cast<int>(elements.size());
-        list.pElements = elements.empty() ? nullptr : elements.data();
-        m_result = _AC_GetAreaProperty(area, key, params.empty() ? nullptr : &list, &m_handle);
+        const ParamList list(params);
+        m_result = _AC_GetAreaProperty(area, key, params.empty() ? nullptr : list.get(), &m_handle);
     }
     ~AreaProperty()
     {

@@ -195,14 +195,29 @@ NoxBlock MetainfoBlock(const std::vector<NoxSection>& sections, SectionHeaderFor
     return block;
 }
 
-NoxBlock FramePropertiesBlock(std::string_view xml, SectionHeaderForm form, const CMN_VERSION_INFO& first,
-                              const CMN_VERSION_INFO& second)
+namespace {
+
+NoxBlock FramePropertiesOf(std::string body, SectionHeaderForm form, const CMN_VERSION_INFO& first,
+                           const CMN_VERSION_INFO& second)
 {
     NoxBlock block;
     block.type = nox::kBlockFrameProperties;
-    AppendSection(block.body, block.sections, {nox::kFramePropertiesSectionCode, nox::XmlBody(xml), first, second},
+    AppendSection(block.body, block.sections, {nox::kFramePropertiesSectionCode, std::move(body), first, second},
                   form);
     return block;
+}
+
+}  // namespace
+
+NoxBlock FramePropertiesBlock(std::string_view xml, SectionHeaderForm form, const CMN_VERSION_INFO& first,
+                              const CMN_VERSION_INFO& second)
+{
+    return FramePropertiesOf(nox::XmlBody(xml), form, first, second);
+}
+
+NoxBlock FramePropertiesBodyBlock(std::string body, SectionHeaderForm form)
+{
+    return FramePropertiesOf(std::move(body), form, kNoxSectionFirstRecord, kNoxSectionSecondRecord);
 }
 
 std::string DefaultThumbnailBitmap()

@@ -59,6 +59,8 @@ NoxBlock MetainfoBlock(const std::vector<NoxSection>& sections,
 NoxBlock FramePropertiesBlock(std::string_view xml, nox::SectionHeaderForm form = nox::SectionHeaderForm::kFull,
                               const CMN_VERSION_INFO& first = kNoxSectionFirstRecord,
                               const CMN_VERSION_INFO& second = kNoxSectionSecondRecord);
+// The same with the section body as given (prefix included), e.g. damaged.
+NoxBlock FramePropertiesBodyBlock(std::string body, nox::SectionHeaderForm form = nox::SectionHeaderForm::kFull);
 // "BMP " + bitmap; the default is the blank 116 x 86 bitmap.
 NoxBlock ThumbnailBlock(std::string bitmap = {});
 NoxBlock ImageHeaderBlock(int32_t runningTotal, int32_t rawSize, std::string_view name);

@@ -296,6 +296,25 @@ std::string ImageSetXml(const NoxImageSetSpec& spec)
     return Generated(generator, NOXL_SECTION_IMAGE_PROPERTIES);
 }
 
+std::string FramePropertiesXml(int32_t device, const std::string& key, const CFrameData& frame,
+                               const std::vector<CFrameAdditionalData>& additional)
+{
+    CNOXXmlGenerator generator;
+    generator.SetDeviceType(static_cast<tagNOXW_DeviceType>(device));
+    generator.SetFrameData(key, frame);
+    std::string text;
+    generator.Generate(NOXL_SECTION_FRAME_PROPERTIES, key, "", "", text);
+    if (additional.empty()) {
+        return text;
+    }
+    const XmlGeneratorParser parser = CNOXXmlGenerator::GenerateXmlParser(text);
+    for (const CFrameAdditionalData& entry : additional) {
+        CNOXXmlGenerator::AddNodeAdditionalData(parser->getDocument(), entry);
+    }
+    CNOXXmlGenerator::GetXML(*parser, text);
+    return text;
+}
+
 std::string FrameLocationBody(const std::vector<std::pair<std::string, int32_t>>& frames)
 {
     return nox::NameValueListBody(frames);
@@ -381,9 +400,13 @@ WrittenImageSet WriteImageSet(const std::filesystem::path& mainUnit, const NoxIm
                 blocks.push_back(CommitLineBlock());
             }
             frameLocation.emplace_back(frame.key, static_cast<int32_t>(blocks.size()));
-            blocks.push_back(FramePropertiesBlock("<?xml version=\"1.0\" encoding=\"UTF-8\"?><frameProperties>" +
-                                                  frame.key + "</frameProperties>",
-                                                  form));
+            if (spec.framePropertiesBody) {
+                blocks.push_back(FramePropertiesBodyBlock(spec.framePropertiesBody(frame.key), form));
+            } else {
+                blocks.push_back(FramePropertiesBlock("<?xml version=\"1.0\" encoding=\"UTF-8\"?><frameProperties>" +
+                                                      frame.key + "</frameProperties>",
+                                                      form));
+            }
             std::map<std::string, int32_t> running;
             for (const PlannedFragment& fragment : frame.fragments) {
                 const std::string key = NoxFragmentKey(frame.key, fragment.channel, fragment.number);
@@ -423,13 +446,19 @@ WrittenImageSet WriteImageSet(const std::filesystem::path& mainUnit, const NoxIm
             last.push_back(Section(kReferenceFrameLocationCode, FrameLocationBody(frameLocation)));
             last.push_back(Section(kReferenceFragmentsPerChannelCode, nox::NameValueListBody(referenceCounts)));
         }
-        if (u + 1 == units.size()) {
-            written.ranges = ranges;
-            for (const auto& [code, body] : spec.lastUnitSectionOverrides) {
+        const auto replaceSections = [&last](const std::map<int32_t, std::string>& overrides) {
+            for (const auto& [code, body] : overrides) {
                 for (NoxSection& section : last) {
                     if (section.fileCode == code) section.body = body;
                 }
             }
+        };
+        if (u == 0 && units.size() > 1) {
+            replaceSections(spec.firstUnitSectionOverrides);
+        }
+        if (u + 1 == units.size()) {
+            written.ranges = ranges;
+            replaceSections(spec.lastUnitSectionOverrides);
             for (const int32_t code : spec.lastUnitSectionsOmitted) {
                 last.erase(std::remove_if(last.begin(), last.end(),
                                           [code](const NoxSection& s) { return s.fileCode == code; }),

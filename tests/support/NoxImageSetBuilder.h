@@ -12,6 +12,7 @@
 // Functions throw std::runtime_error when they cannot do what was asked.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@
 #include "tests/support/NoxGenerator.h"
 
 class CNOXXmlGenerator;
+struct CFrameAdditionalData;
+struct CFrameData;
 
 namespace vordal::test {
 
@@ -74,6 +77,8 @@ struct NoxImageSetSpec {
     // Key-section bodies replaced in the last unit's final metainfo block,
     // by file code (e.g. damaged bytes).
     std::map<int32_t, std::string> lastUnitSectionOverrides;
+    // The same for unit 0's final metainfo block when there are more units.
+    std::map<int32_t, std::string> firstUnitSectionOverrides;
     // Fragment keys left out of the fragment-location sections (their
     // blocks are still written): frames that were not fully acquired.
     std::vector<std::string> unindexedFragments;
@@ -87,6 +92,9 @@ struct NoxImageSetSpec {
     // Further sections of every metainfo block: whole bodies (framing
     // included) by file code; a code the builder writes itself is replaced.
     std::map<int32_t, std::string> extraSections;
+    // The frame-properties section body (prefix included) of each stored
+    // frame key; unset: a placeholder document naming the key.
+    std::function<std::string(const std::string& frameKey)> framePropertiesBody;
 };
 
 // File codes (section type + 1) of the sections callers add most often.
@@ -103,6 +111,12 @@ void FillImageSetModel(const NoxImageSetSpec& spec, CNOXXmlGenerator& model);
 // The image-properties XML (section 1) of a spec, generated from a
 // laser-scanning area model (channels, axes, size) or from spec.model.
 std::string ImageSetXml(const NoxImageSetSpec& spec);
+
+// The frame-properties text the generator writes for a frame key on a
+// laser-scanning or camera device (tagNOXW_DeviceType): the frame record,
+// then each additional-data entry appended with AddNodeAdditionalData.
+std::string FramePropertiesXml(int32_t device, const std::string& key, const CFrameData& frame,
+                               const std::vector<CFrameAdditionalData>& additional);
 
 // Frame key of frame number f (in frame order: lambda fastest, then Z, then
 // time) with the split "_0_1"; "t1_0_1" without axes.

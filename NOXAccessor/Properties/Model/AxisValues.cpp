@@ -94,7 +94,7 @@ AC_Result AxisPosition(const ModelAnswer& answer)
     std::string text;
     const tagIMAGE_HANDLE* image = answer.handle().pimage_handle;
     if (image != nullptr && image->pdom_parser != nullptr) {
-        CNOXXmlGenerator::ReadAxisPosition(*static_cast<xercesc::XercesDOMParser*>(image->pdom_parser),
+        CNOXXmlGenerator::ReadAxisPosition(*image->pdom_parser,
                                            answer.Identifier(), text);
     }
     return answer.Double(ParseDecimalPointOrComma(text));

@@ -87,6 +87,8 @@ struct NoxImageSetSpec {
     // Further sections of every metainfo block: whole bodies (framing
     // included) by file code; a code the builder writes itself is replaced.
     std::map<int32_t, std::string> extraSections;
+    // Thumbnail bitmap of every unit; empty: the blank default.
+    std::string thumbnailBitmap;
 };
 
 // File codes (section type + 1) of the sections callers add most often.

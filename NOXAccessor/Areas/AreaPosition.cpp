@@ -49,17 +49,5 @@ AC_Result _AC_GetAreaPosition(AC_HAREA hArea, CMN_RECT* pRect)
     if (file->nfile_kind != NOX_FILE_KIND_NOX && file->nfile_kind != NOX_FILE_KIND_PNOX) {
         return AC_RESULT_INVALID_PARAM;
     }
-    const AreaProperty property(hArea, L"ImageSize");
-    if (property.Result() != AC_RESULT_SUCCESS) {
-        return property.Result();
-    }
-    AC_VALUE size{};
-    if (const AC_Result read = property.ReadOne(L"size", size); read != AC_RESULT_SUCCESS) {
-        return read;
-    }
-    if (size.nType != AC_VT_POINT) {
-        return AC_RESULT_DATA_NOT_SUPPORTED;
-    }
-    *pRect = {0, 0, TruncatedSize(size.value.point.x), TruncatedSize(size.value.point.y)};
-    return AC_RESULT_SUCCESS;
+    return ReadSizeRect(hArea, L"ImageSize", pRect);
 }

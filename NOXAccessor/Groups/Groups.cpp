@@ -80,21 +80,14 @@ AC_Result MultiAreaLevelSize(AC_HGROUP handle, const tagGROUP_HANDLE* group, CMN
     if (opened != AC_RESULT_SUCCESS) {
         return opened;
     }
-    AC_VALUE size{};
-    AC_Result result = AC_RESULT_SUCCESS;
-    {
-        const AreaProperty property(area, L"ImageSize");
-        result = property.Result() != AC_RESULT_SUCCESS ? property.Result() : property.ReadOne(L"size", size);
-    }
+    CMN_RECT tile{};
+    const AC_Result result = ReadSizeRect(area, L"ImageSize", &tile);
     _AC_ReleaseArea(area);
     if (result != AC_RESULT_SUCCESS) {
         return result;
     }
-    if (size.nType != AC_VT_POINT) {
-        return AC_RESULT_DATA_NOT_SUPPORTED;
-    }
-    const int64_t width = size.value.point.x;
-    const int64_t height = size.value.point.y;
+    const auto width = static_cast<int64_t>(tile.width);
+    const auto height = static_cast<int64_t>(tile.height);
     const int64_t columns = group->pwexo_group->getAreaInfo().getNumOfXareas();
     const int64_t rows = group->pwexo_group->getAreaInfo().getNumOfYareas();
     const double ratio = group->doverlap_ratio;

@@ -190,7 +190,8 @@ AC_Result ReleasePnoxMember(tagGROUP_HANDLE* group)
     // from the folder the member lies in.
     const std::wstring archive =
         file != nullptr ? file->strfile_path : FindArchiveOfTempFile(member != nullptr ? member->strfile_path : L"");
-    CLock pack(g_FilePackMutex);
+    // No accessor mutex is held while the member is saved: the save takes
+    // g_AreaMutex, which comes before g_FilePackMutex.
     if (archive.empty() || GetTempFolderPath(archive).empty()) {
         return AC_RESULT_FAILURE;
     }

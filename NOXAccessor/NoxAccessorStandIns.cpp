@@ -4,21 +4,6 @@
 #include "NOXAccessor/Files/OpenRead.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 
-AC_Result _AC_OpenWriteMode(const wchar_t* /*fileName*/, AC_HFILE* /*phFile*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_OpenAppendMode(const wchar_t* /*fileName*/, AC_HFILE* /*phFile*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetAreaPosition(AC_HAREA /*hArea*/, CMN_RECT* /*pRect*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
 AC_Result _AC_GetCustomData(AC_HFILE /*hFile*/, const wchar_t* /*key*/, const AC_PARAM* /*pParam*/,
                             uint8_t* /*pBuffer*/, uint64_t /*bufferSize*/, uint64_t* /*pnSize*/)
 {
@@ -88,18 +73,7 @@ AC_Result _AC_SetThumbnailData(AC_HFILE /*hFile*/, uint8_t* /*pData*/, int /*dat
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_AddGroup(AC_HFILE /*hFile*/, const wchar_t* /*text*/, AC_HGROUP* /*phGroup*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
 AC_Result _AC_AddLevel(AC_HGROUP /*hGroup*/, CMN_RECT* /*pRect*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_AddArea(AC_HGROUP /*hGroup*/, int /*levelNumber*/, void* /*pFirst*/, void* /*pSecond*/,
-                      AC_HAREA* /*phArea*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
@@ -111,21 +85,6 @@ AC_Result _AC_AddFrameProperty(AC_HIMAGE /*hImage*/, const wchar_t* /*propertySe
 }
 
 AC_Result _AC_SetDataMode(AC_HFILE /*hFile*/, int /*dataMode*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_DeleteGroup(AC_HFILE /*hFile*/, AC_HGROUP /*hGroup*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_SetCustomData(AC_HFILE /*hFile*/, const wchar_t* /*key*/, AC_PARAM* /*pParam*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_SetGroupCustomData(AC_HGROUP /*hGroup*/, const wchar_t* /*key*/, AC_PARAM* /*pParam*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }

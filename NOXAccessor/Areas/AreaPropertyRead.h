@@ -74,6 +74,27 @@ private:
     AC_PARAM m_parameter;
 };
 
+// The "size" point of the area's size property (key "ImageSize" or
+// "ReferenceImageSize") as a rectangle at the origin; the property's
+// failure, or 19 when the value is no point.
+inline AC_Result ReadSizeRect(AC_HAREA area, const wchar_t* key, CMN_RECT* rect)
+{
+    const AreaProperty property(area, key);
+    if (property.Result() != AC_RESULT_SUCCESS) {
+        return property.Result();
+    }
+    AC_VALUE size{};
+    if (const AC_Result read = property.ReadOne(L"size", size); read != AC_RESULT_SUCCESS) {
+        return read;
+    }
+    if (size.nType != AC_VT_POINT) {
+        return AC_RESULT_DATA_NOT_SUPPORTED;
+    }
+    *rect = {0, 0, static_cast<uint64_t>(size.value.point.x > 0 ? size.value.point.x : 0),
+             static_cast<uint64_t>(size.value.point.y > 0 ? size.value.point.y : 0)};
+    return AC_RESULT_SUCCESS;
+}
+
 inline bool IsText(const AC_VALUE& value)
 {
     return value.nType == AC_VT_STRING && value.value.pszString != nullptr;

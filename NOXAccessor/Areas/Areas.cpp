@@ -5,17 +5,26 @@
 
 #include "NOXAccessor/Areas/AreaResources.h"
 #include "NOXAccessor/Areas/AreaSetup.h"
+#include "NOXAccessor/Areas/TileFiles.h"
+#include "NOXAccessor/Files/FileRecord.h"
+#include "NOXAccessor/Files/OpenRead.h"
+#include "NOXAccessor/Files/SaveInPlace.h"
 #include "NOXAccessor/Groups/LevelLinkers.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
 #include "NOXAccessor/Handles/ModePredicates.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/Handles/SharedSource.h"
 #include "NOXAccessor/Images/ReferenceXml.h"
+#include "NOXAccessor/MultiArea/WexoGroup.h"
+#include "NOXAccessor/Packing/PackedMembers.h"
+#include "NOXAccessor/Packing/TempFolders.h"
+#include "CommonUtil/Logging.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 
 namespace {
 
 constexpr wchar_t kReleaseInvalid[] = L"FAILED TO RELEASE AREA : AREA HANDLE INVALID";
+constexpr int32_t kKeepChanges = 1;
 
 // An area record not yet handed out: freed unless published.
 using PendingArea = std::unique_ptr<tagAREA_HANDLE>;
@@ -64,7 +73,109 @@ tagAREA_HANDLE* TakeArea(AC_HAREA handle, bool& shared)
     return g_HAreaHandleRegGCVect.Search(area) ? area : nullptr;
 }
 
+// The tile's own Nox set, opened for the area alone: the area becomes the
+// only holder of its reader, text and metainfo.
+AC_Result OpenTile(const tagFILE_HANDLE& document, tagAREA_HANDLE* area, const std::wstring& path)
+{
+    const std::unique_ptr<tagFILE_HANDLE, void (*)(tagFILE_HANDLE*)> tile(new tagFILE_HANDLE(),
+                                                                           &DiscardFileHandle);
+    tile->nfile_kind = NOX_FILE_KIND_NOX;
+    tile->bread_write = document.bread_write;
+    tile->nopen_mode = document.nopen_mode;
+    const AC_Result opened = OpenNoxForReading(tile.get(), path, document.nopen_mode);
+    if (opened != AC_RESULT_SUCCESS) {
+        NOXA_LOG_FATAL(L"FAILED TO OPEN TAV2INFO FILE");
+        return opened;
+    }
+    PublishSharedSource(tile.get());
+    ShareSource(*tile, area);
+    DropSource(tile.get());
+    return AC_RESULT_SUCCESS;
+}
+
+// The source of a new area: the file's, a member's, or a tile of its own.
+AC_Result TakeSource(const tagGROUP_HANDLE* group, uint64_t areaId, tagAREA_HANDLE* area)
+{
+    const tagFILE_HANDLE* file = group->pfile_handle;
+    if (file->bmulti_area) {
+        if (group->pwexo_group == nullptr) {
+            return AC_RESULT_INVALID_PARAM;
+        }
+        area->pwexo_area_id = static_cast<CWexoAreaId*>(group->pwexo_group->getAreaIdList().GetAt(static_cast<int>(areaId)));
+        if (area->pwexo_area_id == nullptr) {
+            return AC_RESULT_INVALID_PARAM;
+        }
+        area->narea_index = static_cast<uint32_t>(areaId);
+        area->strarea_image = area->pwexo_area_id->getImage();
+        return OpenTile(*file, area, GetTileFilePath(area));
+    }
+    if (file->nfile_kind == NOX_FILE_KIND_PNOX) {
+        if (group->pmember_file_handle == nullptr) {
+            return AC_RESULT_UNSUPPORTED_OPERATION;
+        }
+        ShareSource(*group->pmember_file_handle, area);
+        return AC_RESULT_SUCCESS;
+    }
+    if (file->nfile_kind == NOX_FILE_KIND_NOX) {
+        ShareSource(*file, area);
+        return AC_RESULT_SUCCESS;
+    }
+    return AC_RESULT_UNSUPPORTED_OPERATION;
+}
+
+// A tile of a document opened read-write with close mode 1 writes its
+// edited metadata back into its Nox set (in the archive's folder for an
+// archive tile); any other tile just closes.
+AC_Result FinishTile(tagAREA_HANDLE* area)
+{
+    const tagFILE_HANDLE* document = area->pgroup_handle != nullptr ? area->pgroup_handle->pfile_handle : nullptr;
+    if (document == nullptr || !document->bmulti_area) {
+        return AC_RESULT_SUCCESS;
+    }
+    if (document->bread_write && document->nclose_mode == kKeepChanges && area->pimage_set_meta_info != nullptr &&
+        area->pfile_info != nullptr) {
+        const std::wstring path = GetTileFilePath(area);
+        tagNOX_FILE_INFO* reader = area->pfile_info;
+        tagNOXL_BLOCK* block = area->pmeta_info_block;
+        const AC_Result saved = AC_SaveModifiedData(reader, block, path, area->pimage_set_meta_info);
+        if (reader == nullptr) {
+            ForgetClosedReader(area);
+        }
+        if (saved != AC_RESULT_SUCCESS) {
+            return saved;
+        }
+        NoteWriteInTempFolder(path);
+    }
+    return AC_RESULT_SUCCESS;
+}
+
 }  // namespace
+
+std::wstring GetTileFilePath(const tagAREA_HANDLE* area)
+{
+    const tagFILE_HANDLE* document = area->pgroup_handle->pfile_handle;
+    const std::wstring path = document->strfolder + L"/" + area->strarea_image;
+    if (!IsPnox(path)) {
+        return path;
+    }
+    return GetNoxFileNameFromPnoxTemp(document->map_members, area->pgroup_handle->ngroup_index,
+                                      static_cast<int>(area->narea_index));
+}
+
+std::wstring GetSourceFileName(const tagAREA_HANDLE* area)
+{
+    if (!area->strarea_image.empty()) {
+        return GetTileFilePath(area);
+    }
+    const tagGROUP_HANDLE* group = area->pgroup_handle;
+    if (group->pmember_file_handle != nullptr) {
+        if (group->pmember_file_handle->strfile_path.empty()) {
+            BreakOrThrow("member file without path");
+        }
+        return group->pmember_file_handle->strfile_path;
+    }
+    return group->pfile_handle->strfile_path;
+}
 
 AC_Result _AC_GetNumberOfArea(AC_HGROUP hGroup, int levelNumber, int32_t* pnNumOfAreas)
 {
@@ -92,18 +203,17 @@ AC_Result _AC_GetArea(AC_HGROUP hGroup, int levelNumber, uint64_t areaId, AC_HAR
         NOXA_LOG_ERROR(L"pGroupHandle->pfile_handle is NULL");
         return AC_RESULT_INVALID_PARAM;
     }
-    if (file->nfile_kind != NOX_FILE_KIND_NOX || file->bmulti_area) {
-        // Members of archives and tiles of multi-area files come with their
-        // readers.
-        return AC_RESULT_UNSUPPORTED_OPERATION;
-    }
     PendingArea area(new (std::nothrow) tagAREA_HANDLE());
     if (!area) {
         NOXA_LOG_FATAL(L"MEMORY ALLOCATION FAILED");
         return AC_RESULT_ALLOCATION_FAILED;
     }
     area->pgroup_handle = group;
-    ShareSource(*file, area.get());
+    const AC_Result source = TakeSource(group, areaId, area.get());
+    if (source != AC_RESULT_SUCCESS) {
+        DropSource(area.get());
+        return source;
+    }
     tagAREA_HANDLE* opened = area.get();
     *phArea = PublishNoxArea(group, levelNumber, std::move(area));
     if (*phArea == nullptr) {
@@ -152,8 +262,13 @@ AC_Result _AC_ReleaseArea(AC_HAREA hArea)
         return AC_RESULT_INVALID_PARAM;
     }
     area->map_lut_cache.clear();
-    // Areas of Nox files write nothing here: edited metadata reaches the
-    // file when the file is closed.
+    // Areas of Nox files and archive members write nothing here: edited
+    // metadata reaches the file when the file or group is released.
+    const AC_Result finished = FinishTile(area);
+    if (finished != AC_RESULT_SUCCESS) {
+        // The area stays registered; the host may release it again.
+        return finished;
+    }
     delete[] area->pimage_size;
     area->pimage_size = nullptr;
     delete[] area->pref_image_size;

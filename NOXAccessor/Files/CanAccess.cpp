@@ -1,5 +1,7 @@
 // _AC_CanAccess: whether the accessor can serve a file. A Nox file is
 // judged by its header, a packed file by being readable.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,10 @@
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/Files/CompanionNames.h"
 #include "NOXAccessor/Files/ResourceSetup.h"
+#include "NOXAccessor/Handles/AccessorLog.h"
+#include "NOXAccessor/Handles/Registries.h"
+#include "NOXAccessor/Packing/MultiAreaGroups.h"
+#include "NOXAccessor/Packing/PackedMembers.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXLoader/NoxFormat.h"
 #include "PlatformAbstractionLayer/PAL_FileText.h"
@@ -68,6 +74,52 @@ int CheckNoxHeader(const std::wstring& path)
     return kAccepted;
 }
 
+// Every area file of every group must be readable; the last area decides:
+// an archive is accepted as it is, a Nox file by its header.
+int CheckMultiArea(const std::wstring& path)
+{
+    std::unique_ptr<CWexoProperties> model;
+    switch (ReadMultiAreaDocument(path, model)) {
+    case MultiAreaRead::kNotOpened:
+        VLOG("FAILED TO OPEN FILE");
+        return kRefused;
+    case MultiAreaRead::kNotDeserialised:
+        NOXA_LOG_INFO(L"FILE DESERIALIZATION FAILED");
+        return kRefused;
+    case MultiAreaRead::kRead:
+        NOXA_LOG_INFO(L"FILE DESERIALIZATION SUCCESSFULL");
+        break;
+    }
+    if (!FindUnsafeAreaImage(*model).empty()) {
+        return kRefused;
+    }
+    const size_t slash = path.rfind(L'/');
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+    CObjectList& groups = model->getGroupList();
+    if (groups.GetCount() <= 0) {
+        VLOG("Error: m_Grouplist->GetCount() <= 0");
+        return kRefused;
+    }
+    std::wstring last;
+    for (int g = 0; g < groups.GetCount(); ++g) {
+        CObjectList& areas = WexoGroupAt(*model, g)->getAreaIdList();
+        if (areas.GetCount() <= 0) {
+            VLOG("Error: m_Arealist == NULL || m_Arealist->GetCount() <= 0");
+            return kRefused;
+        }
+        for (int a = 0; a < areas.GetCount(); ++a) {
+            last = GetAreaFileFullPath(areas, a, folder);
+            if (access(ToString(last).c_str(), R_OK) != 0) {
+                const int error = errno;
+                VLOGW(L"_waccess('%s') failed. Current dir is '%s'", last.c_str(), CurrentDir().c_str());
+                VLOG("errno = %d (%s)", error, std::strerror(error));
+                return kRefused;
+            }
+        }
+    }
+    return IsPnox(last) ? kAccepted : CheckNoxHeader(last);
+}
+
 }  // namespace
 
 int _AC_CanAccess(const wchar_t* fileName)
@@ -87,8 +139,7 @@ int _AC_CanAccess(const wchar_t* fileName)
         return kAccepted;
     }
     if (extension == L".tav2info") {
-        // Multi-area information files are served once their reader is built.
-        return kRefused;
+        return CheckMultiArea(path);
     }
     if (extension != L".nox") {
         VLOG("Error: extension is neither .tav2info nor .nox");

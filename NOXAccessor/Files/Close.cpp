@@ -1,38 +1,51 @@
-// _AC_Close of files opened for reading.
+// _AC_Close of every kind of file, and _AC_DeleteGroup, which takes a
+// member out of a packed file.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <xercesc/dom/DOMDocument.hpp>
+
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/Files/FileRecord.h"
-#include "NOXAccessor/Files/SaveInPlace.h"
+#include "NOXAccessor/Files/FileRetry.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
 #include "NOXAccessor/Handles/Detach.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/Handles/ResultMapping.h"
 #include "NOXAccessor/Handles/SharedSource.h"
+#include "NOXAccessor/MultiArea/GenericWriter.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/Packing/MultiAreaGroups.h"
+#include "NOXAccessor/Packing/Packaging.h"
+#include "NOXAccessor/Packing/TempFolders.h"
+#include "PlatformAbstractionLayer/PAL_FileText.h"
 
 namespace {
 
 constexpr wchar_t kBadHandle[] = L"FAILED TO CLOSE FILE : file handle is NULL!";
+constexpr wchar_t kDeleteGroupUnsupported[] = L"FAILED TO DELETE GROUP :UNSUPPORTED_OPERATION.";
 
 constexpr int32_t kKeepChanges = 1;
 
-// Saves the edited metainfo, which closes the reader whatever the outcome
-// once the rewrite began.
-AC_Result SaveEdits(tagFILE_HANDLE* file)
+// The last step of every close: the record goes.
+AC_Result Unpublish(tagFILE_HANDLE* file)
 {
-    tagNOX_FILE_INFO* reader = file->Reader();
-    tagNOXL_BLOCK* block = file->pmeta_info_block;
-    const AC_Result saved = AC_SaveModifiedData(reader, block, file->strfile_path, file->pimage_set_meta_info);
-    if (reader == nullptr) {
-        ForgetClosedReader(file);
+    ReleaseFileHandleResources(file);
+    if (UnregisterFileHandle(file)) {
+        ForgetOwner(g_GroupMutex, g_HgroupHandleRegGCVect, &tagGROUP_HANDLE::pfile_handle, file);
+        delete file;
     }
-    return saved;
+    CLock pack(g_FilePackMutex);
+    g_strUnpackFileRegGCMap.Swap();
+    return AC_RESULT_SUCCESS;
 }
 
 AC_Result CloseNox(tagFILE_HANDLE* file)
 {
     if (file->pfile_info != nullptr) {
         if (file->bread_write && file->nclose_mode == kKeepChanges) {
-            const AC_Result saved = SaveEdits(file);
+            const AC_Result saved = SaveFileEdits(file);
             if (saved != AC_RESULT_SUCCESS) {
                 return saved;
             }
@@ -44,12 +57,85 @@ AC_Result CloseNox(tagFILE_HANDLE* file)
             }
         }
     }
-    ReleaseFileHandleResources(file);
-    if (UnregisterFileHandle(file)) {
-        ForgetOwner(g_GroupMutex, g_HgroupHandleRegGCVect, &tagGROUP_HANDLE::pfile_handle, file);
-        delete file;
+    return Unpublish(file);
+}
+
+AC_Result ClosePnox(tagFILE_HANDLE* file)
+{
+    if (file->parchive_stream != nullptr) {
+        PAL_CloseFile(file->parchive_stream);
+        file->parchive_stream = nullptr;
     }
-    return AC_RESULT_SUCCESS;
+    if (file->nopen_mode != AC_OM_READ) {
+        const AC_Result repacked = RePackage(file->strfile_path);
+        if (repacked != AC_RESULT_SUCCESS) {
+            return repacked;
+        }
+    }
+    DeleteTempFolder(file->strfile_path);
+    if (file->nopen_mode == AC_OM_WRITE && file->vfiles_to_pack.empty()) {
+        // A new archive that received no member: the old one goes, as the
+        // write open promised.
+        RemoveFile(file->strfile_path.c_str());
+    }
+    const AC_Result packed = Package(file->nopen_mode, file->vfiles_to_pack, file->strfile_path);
+    if (packed != AC_RESULT_SUCCESS) {
+        return packed;
+    }
+    file->vfiles_to_pack.clear();
+    file->map_members.clear();
+    return Unpublish(file);
+}
+
+// A multi-area document opened for reading gives back the folders of its
+// own archive area files; each is given back once, also when a close is
+// retried after a failure.
+AC_Result CloseMultiAreaRead(tagFILE_HANDLE* file)
+{
+    if (file->nopen_mode != AC_OM_READ) {
+        for (const std::wstring& archive : file->vunpacked_archives) {
+            const AC_Result repacked = RePackage(archive);
+            if (repacked != AC_RESULT_SUCCESS) {
+                return repacked;
+            }
+        }
+    }
+    if (file->pwexo_properties == nullptr) {
+        VLOG("Error: groupList == NULL");
+        return AC_RESULT_INVALID_PARAM;
+    }
+    while (!file->vunpacked_archives.empty()) {
+        const std::wstring archive = file->vunpacked_archives.back();
+        if (!ReleaseFolderUse(archive)) {
+            return AC_RESULT_FAILURE;
+        }
+        file->vunpacked_archives.pop_back();
+        DeleteTempFolder(archive);
+    }
+    return Unpublish(file);
+}
+
+struct DocumentCloser {
+    void operator()(xercesc::DOMDocument* doc) const { CGenericWriter::Close(doc); }
+};
+
+AC_Result CloseMultiAreaWrite(tagFILE_HANDLE* file)
+{
+    auto* doc = static_cast<xercesc::DOMDocument*>(file->pfile_info);
+    if (doc == nullptr) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    const std::unique_ptr<FILE, int (*)(FILE*)> written(PAL_OpenFile(file->strfile_path.c_str(), L"w"), &std::fclose);
+    if (!written) {
+        return AC_RESULT_WRITE_FAILED;
+    }
+    const std::string text = CGenericWriter::PutString(doc);
+    if (std::fwrite(text.data(), 1, text.size(), written.get()) != text.size()) {
+        return AC_RESULT_WRITE_FAILED;
+    }
+    std::unique_ptr<xercesc::DOMDocument, DocumentCloser> released(doc);
+    file->pfile_info = nullptr;
+    return Unpublish(file);
 }
 
 }  // namespace
@@ -64,6 +150,48 @@ AC_Result _AC_Close(AC_HFILE hFile)
     if (file->nfile_kind == NOX_FILE_KIND_NOX && !file->bmulti_area) {
         return CloseNox(file);
     }
+    if (file->bmulti_area) {
+        return CloseMultiAreaRead(file);
+    }
+    if (file->nfile_kind == NOX_FILE_KIND_PNOX) {
+        return ClosePnox(file);
+    }
+    if (file->nfile_kind == NOX_FILE_KIND_TAV2INFO && file->nopen_mode == AC_OM_WRITE) {
+        return CloseMultiAreaWrite(file);
+    }
     NOXA_LOG_ERROR(kBadHandle);
     return AC_RESULT_INVALID_PARAM;
+}
+
+AC_Result _AC_DeleteGroup(AC_HFILE hFile, AC_HGROUP hGroup)
+{
+    if (hFile == nullptr || hGroup == nullptr) {
+        NOXA_LOG_ERROR(kDeleteGroupUnsupported);
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    CLock areas(g_AreaMutex);
+    CLock groups(g_GroupMutex);
+    const tagFILE_HANDLE* file = NOX_AC_GetFileInfoFromHandle(hFile);
+    if (file == nullptr) {
+        NOXA_LOG_ERROR(L"FILE HANDLE IS EMPTY");
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    const tagGROUP_HANDLE* group = NOX_AC_GetGroupInfoFromHandle(hGroup);
+    // Only a member of this very archive, unpacked for it, can be removed.
+    if (file->nfile_kind != NOX_FILE_KIND_PNOX || group == nullptr || group->pfile_handle != file ||
+        group->pmember_file_handle == nullptr) {
+        NOXA_LOG_ERROR(kDeleteGroupUnsupported);
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    const std::wstring member = group->pmember_file_handle->strfile_path;
+    if (_AC_ReleaseGroup(hGroup) != AC_RESULT_SUCCESS) {
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    const AC_Result removed = RemoveFile(member.c_str());
+    if (removed != AC_RESULT_SUCCESS) {
+        std::printf("\n\n FAILED in Remove File _AC_DeleteGroup.%d", static_cast<int>(removed));
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    NoteWriteInTempFolder(member);
+    return AC_RESULT_SUCCESS;
 }

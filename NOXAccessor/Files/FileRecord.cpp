@@ -1,9 +1,11 @@
 #include "NOXAccessor/Files/FileRecord.h"
 
+#include "NOXAccessor/Files/SaveInPlace.h"
 #include "NOXAccessor/Handles/SharedSource.h"
 #include "NOXAccessor/ImageSetMetaInfo.h"
 #include "NOXAccessor/MultiArea/WexoProperties.h"
 #include "NOXAccessor/Properties/SectionBody.h"
+#include "PlatformAbstractionLayer/PAL_FileText.h"
 
 namespace {
 
@@ -36,6 +38,10 @@ void ReleaseFileHandleResources(tagFILE_HANDLE* file)
 
 void DiscardFileHandle(tagFILE_HANDLE* file)
 {
+    if (file->parchive_stream != nullptr) {
+        PAL_CloseFile(file->parchive_stream);
+        file->parchive_stream = nullptr;
+    }
     if (file->pfile_info != nullptr && file->nfile_kind == NOX_FILE_KIND_NOX && !file->shared_source) {
         // The metainfo block is freed with its reader.
         ReleaseBlock(file->pmeta_info_block);
@@ -44,4 +50,15 @@ void DiscardFileHandle(tagFILE_HANDLE* file)
     }
     ReleaseFileHandleResources(file);
     delete file;
+}
+
+AC_Result SaveFileEdits(tagFILE_HANDLE* file)
+{
+    tagNOX_FILE_INFO* reader = file->Reader();
+    tagNOXL_BLOCK* block = file->pmeta_info_block;
+    const AC_Result saved = AC_SaveModifiedData(reader, block, file->strfile_path, file->pimage_set_meta_info);
+    if (reader == nullptr) {
+        ForgetClosedReader(file);
+    }
+    return saved;
 }

@@ -21,6 +21,8 @@
 #include "NOXAccessor/Handles/ResultMapping.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/ImageSetMetaInfo.h"
+#include "NOXAccessor/Packing/MultiAreaGroups.h"
+#include "NOXAccessor/Packing/PackedMembers.h"
 #include "NOXAccessor/Properties/SectionBody.h"
 
 namespace {
@@ -103,6 +105,8 @@ AC_Result PrepareEditing(tagFILE_HANDLE* file, tagNOX_FILE_INFO* reader)
     return file->pimage_properties_xml != nullptr ? AC_RESULT_SUCCESS : AC_RESULT_FILE_CORRUPT;
 }
 
+}  // namespace
+
 AC_Result OpenNoxForReading(tagFILE_HANDLE* file, const std::wstring& path, int mode)
 {
     file->ngroup_count = 1;
@@ -148,6 +152,72 @@ AC_Result OpenNoxForReading(tagFILE_HANDLE* file, const std::wstring& path, int 
     return AC_RESULT_SUCCESS;
 }
 
+namespace {
+
+AC_Result OpenPnoxForReading(tagFILE_HANDLE* file, const std::wstring& path)
+{
+    file->nfile_kind = NOX_FILE_KIND_PNOX;
+    file->parchive_stream = PAL_OpenFileWithRetry(path.c_str(), L"r");
+    if (file->parchive_stream == nullptr) {
+        NOXA_LOG_ERROR(L"FILE OPEN FAILED");
+        return AC_RESULT_FILE_NOT_FOUND;
+    }
+    const auto listed = GetPackedContents(path);
+    if (!listed) {
+        return AC_RESULT_FILE_NOT_FOUND;
+    }
+    const std::vector<std::wstring> members = ChooseNoxMembers(*listed);
+    for (size_t i = 0; i < members.size(); ++i) {
+        file->map_members[std::to_wstring(i)] = members[i];
+    }
+    file->ngroup_count = static_cast<uint32_t>(members.size());
+    file->strfile_path = path;
+    return AC_RESULT_SUCCESS;
+}
+
+AC_Result OpenTav2infoForReading(tagFILE_HANDLE* file, const std::wstring& path)
+{
+    file->nfile_kind = NOX_FILE_KIND_TAV2INFO;
+    std::unique_ptr<CWexoProperties> model;
+    switch (ReadMultiAreaDocument(path, model)) {
+    case MultiAreaRead::kNotOpened:
+        NOXA_LOG_ERROR(L"FILE OPEN FAILED");
+        return AC_RESULT_FILE_NOT_FOUND;
+    case MultiAreaRead::kNotDeserialised:
+        NOXA_LOG_INFO(L"TAV FILE DESERIALIZATION FAILED");
+        return AC_RESULT_DESERIALIZATION_FAILED;
+    case MultiAreaRead::kRead:
+        NOXA_LOG_INFO(L"TAV FILE DESERIALIZATION SUCCESSFULL");
+        break;
+    }
+    if (!FindUnsafeAreaImage(*model).empty()) {
+        return AC_RESULT_FILE_CORRUPT;
+    }
+    const size_t slash = path.rfind(L'/');
+    file->strfolder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+    file->nwexo_group_count = static_cast<uint32_t>(model->getElement());
+    file->ngroup_count =
+        GetNumOfGroupTav2infoPnox(*model, file->strfolder, file->map_members, file->vunpacked_archives);
+    file->strfile_path = path;
+    file->pwexo_stage = &model->getStage();
+    file->pwexo_properties = model.release();
+    file->pfile_info = nullptr;
+    file->bmulti_area = true;
+    return AC_RESULT_SUCCESS;
+}
+
+// A document opened read-write must be of a version that can be edited.
+AC_Result CheckEditableMultiArea(tagFILE_HANDLE* file)
+{
+    CMN_VERSION_INFO version{};
+    const AC_Result read = _AC_GetFileVersion(file, &version);
+    if (read == AC_RESULT_SUCCESS && version.base.unMajor > kLastUneditableMajor) {
+        return AC_RESULT_SUCCESS;
+    }
+    _AC_Close(file);
+    return AC_RESULT_UNSUPPORTED_OPERATION;
+}
+
 }  // namespace
 
 AC_Result _AC_Open(const wchar_t* fileName, int openMode, AC_HFILE* phFile)
@@ -185,10 +255,24 @@ AC_Result _AC_Open(const wchar_t* fileName, int openMode, AC_HFILE* phFile)
     file->nopen_mode = openMode;
     file->bread_write = (openMode & AC_OM_READ_WRITE) != 0;
 
-    if (extension != kNoxExtension) {
-        // Packed and multi-area information files are read once their
-        // readers are built.
-        return AC_RESULT_UNSUPPORTED_OPERATION;
+    if (extension == kPnoxExtension || extension == kTav2infoExtension) {
+        const bool multiArea = extension == kTav2infoExtension;
+        const AC_Result opened =
+            multiArea ? OpenTav2infoForReading(file.get(), path) : OpenPnoxForReading(file.get(), path);
+        if (opened != AC_RESULT_SUCCESS) {
+            return opened;
+        }
+        tagFILE_HANDLE* published = file.get();
+        *phFile = published;
+        RegisterFileHandle(file.release());
+        if (multiArea && published->bread_write) {
+            const AC_Result editable = CheckEditableMultiArea(published);
+            if (editable != AC_RESULT_SUCCESS) {
+                *phFile = nullptr;
+            }
+            return editable;
+        }
+        return AC_RESULT_SUCCESS;
     }
     file->nfile_kind = NOX_FILE_KIND_NOX;
     const AC_Result result = OpenNoxForReading(file.get(), path, openMode);

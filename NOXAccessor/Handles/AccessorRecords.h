@@ -19,7 +19,9 @@ class CWexoStage;
 class CWexoGroup;
 class CWexoAreaInfo;
 class CWexoAreaId;
+namespace vordal::pyramid {
 class CompressionParam;
+}
 struct tagNOXFileHandle;
 struct NoxSharedSource;
 
@@ -79,13 +81,21 @@ public:
     int32_t m_lambda;
 };
 
-// Use count and folder of an unpacked archive.
+// Use count and folder of an unpacked archive, and whether the accessor
+// wrote into the folder since it was unpacked or last repacked.
 struct tempFolderInstance {
     uint32_t ncount = 0;
     std::wstring strfolder;
+    bool bwritten = false;
 
     void incrementInstance() { ++ncount; }
-    void decreaseInstance() { --ncount; }
+    // Never below 0: a close retried after a partial failure counts once.
+    void decreaseInstance()
+    {
+        if (ncount > 0) {
+            --ncount;
+        }
+    }
     uint32_t getCount() const { return ncount; }
 };
 
@@ -111,6 +121,9 @@ struct tagFILE_HANDLE {
     unsigned char* pthumbnail = nullptr;  // owned array
     uint32_t nthumbnail_size = 0;
     std::vector<std::wstring> vfiles_to_pack;
+    // Multi-area read handle: the archives among its area files whose
+    // temporary folders it holds a use of, given back at close.
+    std::vector<std::wstring> vunpacked_archives;
     uint32_t ndata_mode = 0;
     unsigned char* pmacro_image = nullptr;  // owned array
     uint32_t nmacro_image_size = 0;
@@ -136,7 +149,7 @@ struct tagGROUP_HANDLE {
     uint32_t narea_top = 0;
     uint32_t nx_areas = 0;
     uint32_t ny_areas = 0;
-    CompressionParam* pcompression_param = nullptr;  // owned, freed by the group release
+    vordal::pyramid::CompressionParam* pcompression_param = nullptr;  // owned, freed by the group release
 };
 
 struct tagAREA_HANDLE;

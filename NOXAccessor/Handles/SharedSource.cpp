@@ -102,3 +102,13 @@ void ForgetClosedReader(tagFILE_HANDLE* file)
         }
     }
 }
+
+void ForgetClosedReader(tagAREA_HANDLE* area)
+{
+    area->pfile_info = nullptr;
+    area->pmeta_info_block = nullptr;
+    if (area->shared_source) {
+        area->shared_source->reader = nullptr;
+        area->shared_source->meta_info_block = nullptr;
+    }
+}

@@ -38,3 +38,5 @@ AC_Result DropSource(tagFILE_HANDLE* file);
 // forgets it and the metainfo block in the owner and in the views of every
 // holder (the file and the registered areas).
 void ForgetClosedReader(tagFILE_HANDLE* file);
+// The same for an area that alone holds the reader it saved through.
+void ForgetClosedReader(tagAREA_HANDLE* area);

@@ -57,20 +57,7 @@ AC_Result _AC_GetImagePosition(AC_HIMAGE hImage, CMN_RECT* pRect)
         return AC_RESULT_INVALID_PARAM;
     }
     const wchar_t* key = IsReferenceChannel(image->strchannel_id) ? L"ReferenceImageSize" : L"ImageSize";
-    const AreaProperty property(SizeTarget(image), key);
-    if (property.Result() != AC_RESULT_SUCCESS) {
-        return property.Result();
-    }
-    AC_VALUE size{};
-    if (const AC_Result read = property.ReadOne(L"size", size); read != AC_RESULT_SUCCESS) {
-        return read;
-    }
-    if (size.nType != AC_VT_POINT) {
-        return AC_RESULT_DATA_NOT_SUPPORTED;
-    }
-    *pRect = {0, 0, static_cast<uint64_t>(std::max(size.value.point.x, 0)),
-              static_cast<uint64_t>(std::max(size.value.point.y, 0))};
-    return AC_RESULT_SUCCESS;
+    return ReadSizeRect(SizeTarget(image), key, pRect);
 }
 
 AC_Result _AC_GetAxisName(AC_AxisType axis, wchar_t* pszName, int capacity, int* pnLength)

@@ -7,11 +7,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "NOXAccessor/MultiArea/MarkerRegionInfo.h"
 #include "NOXAccessor/MultiArea/WexoAreaId.h"
 #include "NOXAccessor/MultiArea/WexoGroup.h"
+#include "NOXAccessor/Packing/MultiAreaGroups.h"
+#include "NOXAccessor/Packing/PackedMembers.h"
+#include "NOXAccessor/Packing/TempFolders.h"
 #include "NOXAccessor/RuleResult/XMLDeserializer_xerces.h"
+#include "PlatformAbstractionLayer/PAL_nonwin.h"
 #include "PlatformAbstractionLayer/PAL_Resource.h"
 #include "UtilityProjects/XmlUtil/XsltUtil.h"
 
@@ -77,6 +82,36 @@ void WalkMultiArea(std::string text)
     }
 }
 
+// What the accessor does with a model when it opens the document: the
+// area file names are checked, and only a document whose names stay in
+// its folder gets its groups numbered; every key then names a group below
+// the count and an area of its document group.
+void NumberGroups(const std::filesystem::path& folder, std::string text)
+{
+    XMLDeserializer deserializer;
+    const std::unique_ptr<CWexoProperties> root(
+        deserializer.DeserializeImageProperties(reinterpret_cast<unsigned char*>(text.data())));
+    if (!root || !FindUnsafeAreaImage(*root).empty()) {
+        return;
+    }
+    std::map<std::wstring, std::wstring> members;
+    std::vector<std::wstring> unpacked;
+    const uint32_t count = GetNumOfGroupTav2infoPnox(*root, Utf8ToUtf16(folder.string()), members, unpacked);
+    for (const auto& [key, path] : members) {
+        const int wexo = GetWexoGroupNoFromKey(key);
+        const int group = GetPnoxGroupNoFromKey(key);
+        const int area = getAreaNoFromKey(key);
+        Check(wexo >= 0 && wexo < root->getElement());
+        Check(group >= 0 && static_cast<uint32_t>(group) < count);
+        Check(area >= 0 && area < WexoGroupAt(*root, wexo)->getNumOfAreas());
+        Check(GetWexoGroupNo(members, group) >= 0);
+    }
+    for (const std::wstring& archive : unpacked) {
+        ReleaseFolderUse(archive);
+        DeleteTempFolder(archive);
+    }
+}
+
 // The text after one namespace stylesheet; false when it does not parse
 // or the run fails.
 bool UpdateNamespaces(const std::string& text, const XalanCompiledStylesheet& sheet, std::string& updated)
@@ -101,7 +136,7 @@ void SetUpDocumentReading()
     InitXalanIfNeeded();
 }
 
-void ExerciseMultiAreaDocument(const std::filesystem::path& /*folder*/, const uint8_t* data, size_t size)
+void ExerciseMultiAreaDocument(const std::filesystem::path& folder, const uint8_t* data, size_t size)
 {
     std::string text(reinterpret_cast<const char*>(data), size);
     WalkMultiArea(text);
@@ -113,6 +148,7 @@ void ExerciseMultiAreaDocument(const std::filesystem::path& /*folder*/, const ui
         text = std::move(updated);
     }
     WalkMultiArea(text);
+    NumberGroups(folder, text);
 }
 
 void ExerciseRuleResultDocument(const std::filesystem::path& /*folder*/, const uint8_t* data, size_t size)

@@ -224,11 +224,11 @@ TEST_F(NoxPublic, OpenAndCloseAReadOnlyFile)
     EXPECT_EQ(Disconnect(accessor), VORDA_RESULT_SUCCESS);
 }
 
-TEST(NoxClose, KindsWithoutACloseHereStayOpen)
+TEST(NoxClose, KindsWithoutACloseStayOpen)
 {
-    // Packed and multi-area handles are closed by their own code; here they
-    // are refused and stay registered.
-    for (const uint32_t kind : {NOX_FILE_KIND_PNOX, NOX_FILE_KIND_TAV2INFO, NOX_FILE_KIND_NONE}) {
+    // No kind, or a multi-area record that was neither read nor written:
+    // refused, and they stay registered.
+    for (const uint32_t kind : {NOX_FILE_KIND_TAV2INFO, NOX_FILE_KIND_NONE}) {
         auto file = std::make_unique<tagFILE_HANDLE>();
         file->nfile_kind = kind;
         RegisterFileHandle(file.get());

@@ -424,7 +424,7 @@ WrittenImageSet WriteImageSet(const std::filesystem::path& mainUnit, const NoxIm
             fragmentsPerChannel[channel.id] = spec.fragmentsPerFrame;
         }
         blocks.push_back(CommitLineBlock());
-        blocks.push_back(ThumbnailBlock());
+        blocks.push_back(ThumbnailBlock(spec.thumbnailBitmap));
 
         std::vector<nox::UnitRange> ranges;
         for (size_t k = 0; k <= u; ++k) {

@@ -95,6 +95,8 @@ struct NoxImageSetSpec {
     // The frame-properties section body (prefix included) of each stored
     // frame key; unset: a placeholder document naming the key.
     std::function<std::string(const std::string& frameKey)> framePropertiesBody;
+    // Thumbnail bitmap of every unit; empty: the blank default.
+    std::string thumbnailBitmap;
 };
 
 // File codes (section type + 1) of the sections callers add most often.

@@ -1,0 +1,127 @@
+// The write and append openers: new packed files and multi-area documents,
+// and packed files that members are added to.
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "NOXAccessor/Files/CompanionNames.h"
+#include "NOXAccessor/Files/FileRecord.h"
+#include "NOXAccessor/Files/OpenRead.h"
+#include "NOXAccessor/Handles/AccessorLog.h"
+#include "NOXAccessor/Handles/Registries.h"
+#include "NOXAccessor/MultiArea/Tav2InfoWriter.h"
+#include "PlatformAbstractionLayer/PAL_FileText.h"
+
+namespace {
+
+constexpr wchar_t kNoxExtension[] = L"nox";
+constexpr wchar_t kPnoxExtension[] = L"pnox";
+constexpr wchar_t kTav2infoExtension[] = L"tav2info";
+
+struct DiscardUnpublished {
+    void operator()(tagFILE_HANDLE* file) const { DiscardFileHandle(file); }
+};
+using PendingFile = std::unique_ptr<tagFILE_HANDLE, DiscardUnpublished>;
+
+void SetDefaultFileHandle(tagFILE_HANDLE* file)
+{
+    file->pwexo_properties = nullptr;
+    file->pwexo_stage = nullptr;
+    file->ngroup_count = 1;
+    file->bmulti_area = false;
+    file->nopen_mode = AC_OM_WRITE;
+}
+
+// 0 with the extension, or 1 for missing arguments and unknown extensions.
+AC_Result CheckOpenParam(const wchar_t* fileName, const AC_HFILE* phFile, std::wstring& extension)
+{
+    if (fileName == nullptr || phFile == nullptr) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    const std::wstring path = fileName;
+    if (path.find(L'.') == std::wstring::npos) {
+        NOXA_LOG_ERROR(L"FAILED TO FIND FILE EXTENSION");
+        return AC_RESULT_INVALID_PARAM;
+    }
+    extension = ExtensionOf(path);
+    if (extension != kNoxExtension && extension != kPnoxExtension && extension != kTav2infoExtension) {
+        NOXA_LOG_ERROR(L"UNSUPPORTED FILE FORMAT");
+        return AC_RESULT_INVALID_PARAM;
+    }
+    return AC_RESULT_SUCCESS;
+}
+
+AC_Result Publish(PendingFile file, AC_HFILE* phFile)
+{
+    *phFile = file.get();
+    g_HfileHandleRegGCVect.Insert(file.release());
+    return AC_RESULT_SUCCESS;
+}
+
+// A packed file: its members are packed at close, where the new archive
+// replaces the old one (write) or gets them added (append).
+AC_Result OpenPnoxForPacking(const wchar_t* fileName, int mode, AC_HFILE* phFile)
+{
+    PendingFile file(new (std::nothrow) tagFILE_HANDLE());
+    if (!file) {
+        NOXA_LOG_ERROR(L"MEMORY ALLOCATION FAILED");
+        return AC_RESULT_ALLOCATION_FAILED;
+    }
+    file->nfile_kind = NOX_FILE_KIND_PNOX;
+    SetDefaultFileHandle(file.get());
+    file->nopen_mode = mode;
+    file->strfile_path = fileName;
+    return Publish(std::move(file), phFile);
+}
+
+AC_Result OpenTav2infoForWriting(const wchar_t* fileName, AC_HFILE* phFile)
+{
+    PendingFile file(new (std::nothrow) tagFILE_HANDLE());
+    if (!file) {
+        NOXA_LOG_ERROR(L"MEMORY ALLOCATION FAILED");
+        return AC_RESULT_ALLOCATION_FAILED;
+    }
+    FILE* created = PAL_OpenFile(fileName, L"w");
+    if (created == nullptr) {
+        return AC_RESULT_WRITE_OPEN_FAIL;
+    }
+    PAL_CloseFile(created);
+    file->nfile_kind = NOX_FILE_KIND_TAV2INFO;
+    SetDefaultFileHandle(file.get());
+    file->strfile_path = fileName;
+    file->pfile_info = CTav2InfoWriter::Open();
+    return Publish(std::move(file), phFile);
+}
+
+}  // namespace
+
+AC_Result _AC_OpenWriteMode(const wchar_t* fileName, AC_HFILE* phFile)
+{
+    std::wstring extension;
+    const AC_Result checked = CheckOpenParam(fileName, phFile, extension);
+    if (checked != AC_RESULT_SUCCESS) {
+        return checked;
+    }
+    if (extension == kTav2infoExtension) {
+        return OpenTav2infoForWriting(fileName, phFile);
+    }
+    if (extension == kPnoxExtension) {
+        return OpenPnoxForPacking(fileName, AC_OM_WRITE, phFile);
+    }
+    // New Nox files are written by the unit writer.
+    return AC_RESULT_UNSUPPORTED_OPERATION;
+}
+
+AC_Result _AC_OpenAppendMode(const wchar_t* fileName, AC_HFILE* phFile)
+{
+    std::wstring extension;
+    const AC_Result checked = CheckOpenParam(fileName, phFile, extension);
+    if (checked != AC_RESULT_SUCCESS) {
+        return checked;
+    }
+    if (extension != kPnoxExtension) {
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    return OpenPnoxForPacking(fileName, AC_OM_APPEND, phFile);
+}

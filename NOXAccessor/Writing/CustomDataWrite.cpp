@@ -1,0 +1,70 @@
+// _AC_SetCustomData and _AC_SetGroupCustomData: custom data of multi-area
+// documents being written. The pyramid keys come with pyramid writing.
+#include <memory>
+#include <string>
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+
+#include "NOXAccessor/Handles/AccessorLog.h"
+#include "NOXAccessor/Handles/Registries.h"
+#include "NOXAccessor/MultiArea/Tav2InfoWriter.h"
+#include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "Pyramid/Params/PyramidParams.h"
+
+namespace {
+
+constexpr wchar_t kMacroImageKey[] = L"MacroImage";
+constexpr wchar_t kCompressionInfoKey[] = L"CompressionInfo";
+
+bool IsPyramidMode(const tagFILE_HANDLE* file) { return (file->ndata_mode & kDataModePyramidCompanion) != 0; }
+
+xercesc::DOMDocument* DocumentOf(const tagFILE_HANDLE* file)
+{
+    return static_cast<xercesc::DOMDocument*>(file->pfile_info);
+}
+
+}  // namespace
+
+AC_Result _AC_SetCustomData(AC_HFILE hFile, const wchar_t* key, AC_PARAM* pParam)
+{
+    const tagFILE_HANDLE* file = NOX_AC_GetFileInfoFromHandle(hFile);
+    if (file == nullptr) {
+        NOXA_LOG_ERROR(L"FILE HANDLE IS EMPTY");
+        return AC_RESULT_INVALID_PARAM;
+    }
+    const std::wstring name = key != nullptr ? key : L"";
+    if (name == kMacroImageKey && IsPyramidMode(file)) {
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    if (file->nfile_kind != NOX_FILE_KIND_TAV2INFO) {
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    return CTav2InfoWriter::SetCustomData(DocumentOf(file), name, pParam) ? AC_RESULT_SUCCESS
+                                                                           : AC_RESULT_INVALID_PARAM;
+}
+
+AC_Result _AC_SetGroupCustomData(AC_HGROUP hGroup, const wchar_t* key, AC_PARAM* pParam)
+{
+    tagGROUP_HANDLE* group = NOX_AC_GetGroupInfoFromHandle(hGroup);
+    if (group == nullptr) {
+        NOXA_LOG_ERROR(L"GROUP HANDLE IS EMPTY");
+        return AC_RESULT_INVALID_PARAM;
+    }
+    delete group->pcompression_param;
+    group->pcompression_param = nullptr;
+    const tagFILE_HANDLE* file = group->pfile_handle;
+    if (file == nullptr) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    const std::wstring name = key != nullptr ? key : L"";
+    if (name == kCompressionInfoKey && IsPyramidMode(file)) {
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    if (file->nfile_kind != NOX_FILE_KIND_TAV2INFO) {
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    auto* element = static_cast<xercesc::DOMElement*>(group->pwexo_group_element);
+    return CTav2InfoWriter::SetGroupCustomData(DocumentOf(file), element, name, pParam) ? AC_RESULT_SUCCESS
+                                                                                          : AC_RESULT_INVALID_PARAM;
+}

@@ -22,8 +22,8 @@
     <xsl:variable name="channelId"
         select="concat(substring($requested, 1, string-length($requested) - 4 * number(substring($requested, string-length($requested) - 3) = '_ref')), substring($requested, 1, 0))"/>
     <xsl:variable name="entry"
-        select="document(/list/entry/@name)/list/entry[document(@name)/commonphase:channel/@id = $channelId][last()]"/>
-    <xsl:variable name="channel" select="document($entry/@name)/commonphase:channel"/>
+        select="document(/list/entry/@name)/list/entry[document(@name)/*[not(self::base:imageDefinition)]/@id = $channelId][last()]"/>
+    <xsl:variable name="channel" select="document($entry/@name)/*"/>
     <xsl:variable name="definition"
         select="document($entry/following-sibling::entry[1]/@name)/base:imageDefinition"/>
     <xsl:variable name="color">

@@ -14,7 +14,7 @@
   <xsl:output method="xml" encoding="UTF-8"/>
 
   <xsl:template match="/">
-    <xsl:variable name="channels" select="document(document(/list/entry/@name)/list/entry/@name)/commonphase:channel[@id]"/>
+    <xsl:variable name="channels" select="document(document(/list/entry/@name)/list/entry/@name)/*[@id][not(self::base:imageDefinition)]"/>
     <Result>
       <element key="id">
         <xsl:for-each select="$channels">

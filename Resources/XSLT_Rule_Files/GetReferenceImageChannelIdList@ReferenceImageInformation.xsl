@@ -18,7 +18,7 @@
     <xsl:variable name="requested" select="string(external:GetAdditionalInformation('channelId'))"/>
     <xsl:variable name="channelId"
         select="concat(substring($requested, 1, string-length($requested) - 4 * number(substring($requested, string-length($requested) - 3) = '_ref')), substring($requested, 1, 0))"/>
-    <xsl:variable name="channels" select="document(document(/list/entry/@name)/list/entry/@name)/commonphase:channel[@id]"/>
+    <xsl:variable name="channels" select="document(document(/list/entry/@name)/list/entry/@name)/*[@id][not(self::base:imageDefinition)]"/>
     <xsl:variable name="channel" select="$channels[@id = $channelId][last()]"/>
     <Result>
       <element key="id">

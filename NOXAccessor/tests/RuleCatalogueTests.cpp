@@ -55,6 +55,8 @@ const std::map<NOXL_SectionType, std::string>& BareRoots()
 {
     static const std::map<NOXL_SectionType, std::string> roots = {
         {NOXL_SECTION_IMAGE_PROPERTIES, "lsmimage:imageProperties"},
+        {NOXL_SECTION_LUT, "lut:LUT"},
+        {NOXL_SECTION_REFERENCE_LUT, "lut:LUT"},
     };
     return roots;
 }

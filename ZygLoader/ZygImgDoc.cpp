@@ -104,6 +104,14 @@ bool CZygImgDoc::IsZygBlobIdForAnyMeasurements(ZygBlobID id)
            id == ZygBlobIdForChannelMeasurements;
 }
 
+TIFF* CZygImgDoc::AsTiffFilePtr()
+{
+    if (_AsTiffFilePtr == nullptr) {
+        _AsTiffFilePtr = CIA::TIFFOpenW(FileName().c_str(), "r");
+    }
+    return _AsTiffFilePtr;
+}
+
 // Stand-ins of the operations that later work builds.
 bool CZygImgDoc::VordaCustomProperty(const wchar_t*, CArrayStartAndSize<AC_PARAM_ELEMENT>&,
                                      CArrayStartAndSize<unsigned char>&)

@@ -60,6 +60,10 @@ public:
 
     // The root view of the tag tree; only for an open document.
     CZygImgDocMetaData& MetaData();
+    // The container opened read-only through libtiff on first use; null
+    // when libtiff cannot open it (tried again next time). Shared: every
+    // user selects its directory right before reading.
+    TIFF* AsTiffFilePtr();
 
     tagImgDocFormat Format() override { return eZYG; }
     std::wstring FileFormatVersion() override;

@@ -1,10 +1,13 @@
 #include "ZygLoader/ZygMultiDimImage.h"
 
 #include <cerrno>
+#include <cmath>
 
 #include "CommonUtil/CommonUtil.h"
 #include "CommonUtil/Logging.h"
 #include "CommonUtil/PluginOnly/DataWithType.h"
+#include "CommonImageAccess/Pyramid/DeepZoomPyramidLevel.h"
+#include "ZygLoader/ZygFrame.h"
 #include "ZygLoader/ZygImgDoc.h"
 
 namespace {
@@ -81,6 +84,42 @@ bool CZygMultiDimImage::HasMissingTilesConcept() { return UsesKuvFile(); }
 
 void CZygMultiDimImage::DbgValidateNullDeepZoomTile() { VORDAL_ASSERT(UsesKuvFile()); }
 
+bool CZygMultiDimImage::DbgDoesNotUseIFD0()
+{
+    if (UsesKuvFile()) {
+        return true;
+    }
+    if (IsKuvFileMissing()) {
+        errno = EREMOTE;
+        throw "TODO: complete for missing KUV file case";
+    }
+    return TiffIfdOf(FirstFrame().MetaData()) != 0;
+}
+
+TIFF* CZygMultiDimImage::TiffFilePtr() { return FirstFrame().TiffFilePtr(); }
+
+CZygFrame& CZygMultiDimImage::FirstFrame()
+{
+    CFrames& frames = Frames();
+    VORDAL_ASSERT(!frames.empty());
+    const auto first = frames.find(CFrameIdx(0, 0, 0, 0));
+    VORDAL_ASSERT(first != frames.end());
+    return dynamic_cast<CZygFrame&>(*first->second);
+}
+
+void CZygMultiDimImage::GetCroppedLevelImageSize(uint32_t levelId, int* rect)
+{
+    std::vector<CDeepZoomPyramidLevel*>& levels = DeepZoomPyramidLevels();
+    // A level the stack lacks is not read; nothing is written.
+    VORDAL_ASSERT(levelId < levels.size() && levels[levelId] != nullptr);
+    CDeepZoomPyramidLevel& level = *levels[levelId];
+    const double zoomout = level.ZoomoutFactor();
+    rect[2] = static_cast<int>(PixelWidth() / zoomout);
+    rect[3] = static_cast<int>(PixelHeight() / zoomout);
+    rect[0] = static_cast<int>(std::floor(level.getFirstPointForCrop(true) + 0.5));
+    rect[1] = static_cast<int>(std::floor(level.getFirstPointForCrop(false) + 0.5));
+}
+
 // The display questions are the document's.
 bool CZygMultiDimImage::ImgDispChannelProperty(const wchar_t* name, AC_VALUE& out)
 {
@@ -95,10 +134,8 @@ bool CZygMultiDimImage::ImgPlaneProperty(const wchar_t* name, std::string& out)
 }
 
 // Stand-ins for the operations of later stages.
-void CZygMultiDimImage::GetCroppedLevelImageSize(uint32_t, int*) { VORDAL_ASSERT_FAIL(); }
 AC_Result CZygMultiDimImage::GroupExposureTime(uint32_t, std::string&) { VORDAL_ASSERT_FAIL(); }
 bool CZygMultiDimImage::ImageFrameProperties(const wchar_t*, std::string&) { VORDAL_ASSERT_FAIL(); }
-uint32_t CZygMultiDimImage::PixelWidthForLevel(uint32_t) { VORDAL_ASSERT_FAIL(); }
 double CZygMultiDimImage::StageXPositionValue() { VORDAL_ASSERT_FAIL(); }
 const wchar_t* CZygMultiDimImage::StageXPositionUnits() { VORDAL_ASSERT_FAIL(); }
 double CZygMultiDimImage::StageYPositionValue() { VORDAL_ASSERT_FAIL(); }
@@ -107,13 +144,6 @@ wchar_t* CZygMultiDimImage::ExperimentName() { VORDAL_ASSERT_FAIL(); }
 bool CZygMultiDimImage::LUTInfoShadowHighlight(int, int, int&, int&) { VORDAL_ASSERT_FAIL(); }
 wchar_t* CZygMultiDimImage::SampleName() { VORDAL_ASSERT_FAIL(); }
 wchar_t* CZygMultiDimImage::SampleDescription() { VORDAL_ASSERT_FAIL(); }
-CFrame* CZygMultiDimImage::Frame_init(CFrameIdx&) { VORDAL_ASSERT_FAIL(); }
 bool CZygMultiDimImage::VectorGraphicsImages_init(std::vector<CVectorGraphicsImage*>&) { VORDAL_ASSERT_FAIL(); }
-bool CZygMultiDimImage::DeepZoomPyramidLevels_init(std::vector<CDeepZoomPyramidLevel*>&) { VORDAL_ASSERT_FAIL(); }
-bool CZygMultiDimImage::DeepZoomTilePixelWidth_init(uint32_t&, uint16_t) { VORDAL_ASSERT_FAIL(); }
-bool CZygMultiDimImage::DeepZoomTilePixelHeight_init(uint32_t&, uint16_t) { VORDAL_ASSERT_FAIL(); }
-bool CZygMultiDimImage::LeftCroppingOfLevel0TileMatrixInPixels_init(int32_t&) { VORDAL_ASSERT_FAIL(); }
-bool CZygMultiDimImage::TopCroppingOfLevel0TileMatrixInPixels_init(int32_t&) { VORDAL_ASSERT_FAIL(); }
 bool CZygMultiDimImage::VordaPropset_init(const wchar_t*, AC_PARAM&, CVordaPropset&) { VORDAL_ASSERT_FAIL(); }
-bool CZygMultiDimImage::Channels_init(CChannels&) { VORDAL_ASSERT_FAIL(); }
 bool CZygMultiDimImage::ObjectiveLens_init(CObjectiveLens*&) { VORDAL_ASSERT_FAIL(); }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <tiffio.h>
+
 #include "CommonImageAccess/Image/MultiDimImage.h"
 #include "ZygLoader/ZYGFormat.h"
 #include "ZygLoader/TileFile/KuvTile.h"
@@ -16,6 +18,7 @@
 
 class CZygImgDoc;
 class CKuvFile;
+class CZygFrame;
 using CZygMetaDataForImgFrames = std::map<CFrameIdx, CZygMetaDataForImgFrame*>;
 
 class CZygMultiDimImage : public CMultiDimImage {
@@ -59,6 +62,31 @@ public:
     std::wstring KuvFileName(const std::wstring& folder);
     // Whether the last candidate lookup found an OME-TIFF file.
     bool IsOmeTiffKuvFile() const { return _IsOmeTiffKuvFile; }
+    // The opened tile-data file, opened on the first successful call; null
+    // with errno set when it cannot be opened. Only for a stack that uses
+    // one.
+    CKuvFile* KuvFile();
+    // One attempt to open the tile-data file; null on failure.
+    CKuvFile* OpenKuvFile();
+
+    // Stack-level checks over the first frame.
+    bool DbgDoesNotUseIFD0();
+    // The container handle on the first frame's directory.
+    TIFF* TiffFilePtr();
+
+    // Frames: the frame node of every frame index, built on first use.
+    CZygMetaDataForImgFrames& ZygMetaDataForImgFrames();
+    // Tiles of the tile-data file no frame has claimed; refilled with all
+    // tiles whenever found empty.
+    CKuvTiles& KuvTilesNotYetMappedToFrames();
+    // The container handle on the directory of the stack's first frame.
+    TIFF* TiffFilePtrSetToIfdOf1stFrame();
+    // The frame in the next higher recorded directory; null past the last.
+    CFrame* NextFrameOnDisk(uint32_t idxOfIfdOfCurrentFrame);
+    // Consistency of a frame node's Z, T and L coordinates with its index.
+    void ValidateFrameMetaDataIsInLineWithItsSupposedIdx(CZygMetaDataForImgFrame& frameMetaData, CFrameIdx& frameIdx);
+    void ValidateFrameMetaDataIsInLineWithItsSupposedIdx(CZygMetaDataForImgFrame& frameMetaData, CFrameIdx& frameIdx,
+                                                         DimensionType::E type);
 
     // Dimension layout: the scan of the dimension channels and the matching
     // of the stored points-per-dimension list against it.
@@ -114,11 +142,14 @@ public:
     bool ImgDispChannelProperty(const wchar_t* name, AC_VALUE& out) override;
     bool ImgPlaneProperty(const wchar_t* name, std::string& out) override;
 
-    // Operations of later stages; until they exist each is an assertion.
+    // x, y, width, height of the level's image after cropping; a level the
+    // stack lacks is an assertion and writes nothing.
     void GetCroppedLevelImageSize(uint32_t levelId, int* rect) override;
+    uint32_t PixelWidthForLevel(uint32_t level) override;
+
+    // Operations of later stages; until they exist each is an assertion.
     AC_Result GroupExposureTime(uint32_t channelId, std::string& out) override;
     bool ImageFrameProperties(const wchar_t* name, std::string& out) override;
-    uint32_t PixelWidthForLevel(uint32_t level) override;
     double StageXPositionValue() override;
     const wchar_t* StageXPositionUnits() override;
     double StageYPositionValue() override;
@@ -144,6 +175,11 @@ protected:
     bool ObjectiveLens_init(CObjectiveLens*& lens) override;
 
     bool UsesKuvFile_init(bool& out);
+    bool ZygMetaDataForImgFrames_init(CZygMetaDataForImgFrames& map);
+    bool ZygMetaDataForImgFrames_init_recursive(CZygMetaDataForImgFrames& map, uint32_t idxInImgDimMeanings,
+                                                uint32_t& idxInImgFrames, CFrameIdx& frameIdx,
+                                                bool framesAreAllchannelFrames);
+    bool KuvTilesNotYetMappedToFrames_init(CKuvTiles& tiles);
     void Init_DimensionsRelated();
     bool NumOfImgDimMeaningTags_init(uint32_t& out);
     bool NumOfPointsPerDimWithoutDummyEles_init(CNumOfPointsPerDim& out);
@@ -153,6 +189,14 @@ private:
     CZygMetaDataForMultiDimImgProps* Props();
     // An assertion unless the dimension-channel scan has completed.
     void AssertScanned() const;
+    // The tile size along one axis; see the width and height initialisers.
+    bool DeepZoomTilePixelSize_init(uint32_t& out, uint16_t key, bool width);
+    // The level-0 crop offset at position 0 (left) or 1 (top).
+    bool CroppingOfLevel0_init(int32_t& out, size_t position);
+    // The frame (0, 0, 0, 0); no frames is an assertion.
+    CZygFrame& FirstFrame();
+    // The TIFF directory index of a frame node; absent is an assertion.
+    static uint32_t TiffIfdOf(CZygMetaDataForImgFrame& frame);
 
     CZygMetaDataForMultiDimImg& _MetaData;
     uint32_t _NumOfImgDimMeaningTags = kUnknownUint32;

@@ -1,9 +1,12 @@
 // Where a stack's pixels lie: in TIFF directories of the container, or in
 // a tile-data file of the stack folder beside it.
 #include <cerrno>
+#include <memory>
 
+#include "CommonImageAccess/ErrnoToAC_Result.h"
 #include "CommonUtil/FileHelpers.h"
 #include "CommonUtil/Logging.h"
+#include "ZygLoader/TileFile/KuvFile.h"
 #include "ZygLoader/ZygImgDoc.h"
 #include "ZygLoader/ZygMultiDimImage.h"
 
@@ -97,4 +100,40 @@ std::wstring CZygMultiDimImage::KuvFileName(const std::wstring& folder)
     }
     errno = 0;
     return result;
+}
+
+CKuvFile* CZygMultiDimImage::OpenKuvFile()
+{
+    const std::wstring fileName = KuvFileName(KuvFolderPath());
+    if (fileName.empty()) {
+        VLOG("KUV File is not present for stack id = %d", static_cast<int>(ID()));
+        return nullptr;
+    }
+    auto file = std::make_unique<CKuvFile>(fileName, ParentImgDoc().StrictMode(), *this, _IsOmeTiffKuvFile);
+    if (errno == 0) {
+        return file.release();
+    }
+    const int error = errno;
+    VLOG("Failed to open KUV file: reason: %d", static_cast<int>(CiaResultToAC_ResultArr()));
+    file.reset();
+    errno = error;
+    return nullptr;
+}
+
+CKuvFile* CZygMultiDimImage::KuvFile()
+{
+    VORDAL_ASSERT(UsesKuvFile());
+    if (_KuvFile != nullptr) {
+        return _KuvFile;
+    }
+    CImgDocFileUnits& units = ParentImgDoc().FileUnits();
+    VORDAL_ASSERT(units.count(ID()) == 0);
+    _KuvFile = OpenKuvFile();
+    if (_KuvFile == nullptr) {
+        VORDAL_ASSERT(errno != 0);
+        return nullptr;
+    }
+    // The unit registered itself with the document, which owns it now.
+    VORDAL_ASSERT(units.count(ID()) != 0 && units.at(ID()) == _KuvFile);
+    return _KuvFile;
 }

@@ -36,9 +36,10 @@ KuvStackLayout KuvStackLayoutOf(CZygMultiDimImage& stack)
         errno = ENOEXEC;
         return layout;
     }
+    // The dimension build runs the scan the layout lists come from.
+    CDimensions& dimensions = stack.Dimensions();
     layout.entries = stack.DumminessOfNumOfPointsPerDim();
     layout.hasZtlcDimension = !stack.ExistenceAndIdxOfZygZtlcDims().empty();
-    CDimensions& dimensions = stack.Dimensions();
     layout.hasPDimension = dimensions.count(DimensionType::DimensionType_P) != 0;
     for (auto& [type, dimension] : dimensions) {
         if (IsFrameDifferentiatorCoordDimension(type)) {

@@ -6,7 +6,12 @@
 #include <typeinfo>
 #include <vector>
 
+#include "CommonImageAccess/Coordinate/PixelRect.h"
+#include "CommonImageAccess/Frame/Frame.h"
+#include "CommonImageAccess/Pyramid/DeepZoomPyramidLevel.h"
+#include "CommonImageAccess/Pyramid/DeepZoomTile.h"
 #include "CommonUtil/PluginOnly/Containers.h"
+#include "ZygLoader/fuzz/GreyPixelStack.h"
 #include "ZygLoader/ZYGFormat.h"
 #include "ZygLoader/ZygImgDoc.h"
 #include "ZygLoader/ZygMultiDimImage.h"
@@ -19,6 +24,23 @@ constexpr const char* kTileNames[] = {"frame_t_0.kuv", "frame_t.kuv",  "frame_t_
 constexpr size_t kHeaderSize = 5;
 // Folders made per input stay few whatever the container claims.
 constexpr size_t kMaxStacks = 16;
+// Reads per input stay few whatever the grids claim.
+constexpr size_t kMaxFrames = 8;
+constexpr size_t kMaxTilesPerFrame = 32;
+// A whole tile is read only up to this size.
+constexpr uint32_t kMaxTileBytes = 1 << 20;
+
+// A rectangle and a pixel size (0 for one not known) taken from the
+// input's last bytes.
+constexpr size_t kReadChoiceBytes = 5;
+constexpr uint32_t kMaxBytesPerPixel = 9;
+struct ReadChoice {
+    uint32_t x = 0;
+    uint32_t y = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t bytesPerPixel = 1;
+};
 
 void WriteBytes(const std::filesystem::path& file, const uint8_t* data, size_t size)
 {
@@ -38,6 +60,87 @@ void Guarded(ZygModelExerciseSummary& summary, Step&& step)
         ++summary.internalErrors;
     } catch (const std::bad_cast&) {
         ++summary.internalErrors;
+    }
+}
+
+// One tile: its size, its whole bytes, a rectangle, the next tile.
+void ExerciseTile(CDeepZoomTile& tile, const ReadChoice& choice, ZygModelExerciseSummary& summary)
+{
+    std::vector<unsigned char> buffer;
+    Guarded(summary, [&] {
+        CArrayStartAndSize<unsigned char> sized(nullptr, 0);
+        if (tile.PixelBuf(sized) && sized.Size <= kMaxTileBytes) {
+            buffer.resize(sized.Size);
+            CArrayStartAndSize<unsigned char> whole(buffer.data(), sized.Size);
+            if (tile.PixelBuf(whole)) {
+                ++summary.wholeTilesRead;
+            }
+        }
+    });
+    Guarded(summary, [&] {
+        CPixelRect rect(choice.x, choice.y, choice.width, choice.height);
+        CArrayStartAndSize<unsigned char> sized(nullptr, 0);
+        if (tile.PixelBuf(sized, rect) && sized.Size <= kMaxTileBytes) {
+            buffer.resize(sized.Size);
+            CArrayStartAndSize<unsigned char> part(buffer.data(), sized.Size);
+            if (tile.PixelBuf(part, rect)) {
+                ++summary.rectanglesRead;
+            }
+        }
+    });
+    Guarded(summary, [&] { tile.NextTileOnDisk(); });
+}
+
+// Levels, channels, frames and their tiles, through the stack's own caches.
+void ExerciseModel(CZygMultiDimImage& stack, const ReadChoice& choice, ZygModelExerciseSummary& summary)
+{
+    Guarded(summary, [&] { stack.Dimensions(); });
+    Guarded(summary, [&] {
+        for (auto& [id, channel] : stack.Channels()) {
+            channel->Name();
+            channel->CompressionType();
+        }
+    });
+    Guarded(summary, [&] { stack.LeftCroppingOfLevel0TileMatrixInPixels(); });
+    Guarded(summary, [&] { stack.TopCroppingOfLevel0TileMatrixInPixels(); });
+    std::vector<CDeepZoomPyramidLevel*> levels;
+    Guarded(summary, [&] { levels = stack.DeepZoomPyramidLevels(); });
+    for (uint32_t i = 0; i < levels.size(); ++i) {
+        if (levels[i] == nullptr) {
+            continue;
+        }
+        CDeepZoomPyramidLevel& level = *levels[i];
+        Guarded(summary, [&] { level.NumOfCols(); });
+        Guarded(summary, [&] { level.NumOfRows(); });
+        Guarded(summary, [&] { stack.DeepZoomTilePixelWidth(level.getTiffIfd()); });
+        Guarded(summary, [&] { stack.DeepZoomTilePixelHeight(level.getTiffIfd()); });
+        Guarded(summary, [&] {
+            int rect[4] = {};
+            stack.GetCroppedLevelImageSize(i, rect);
+        });
+    }
+    std::vector<CFrame*> frames;
+    Guarded(summary, [&] {
+        for (auto& [idx, frame] : stack.Frames()) {
+            if (frames.size() == kMaxFrames) {
+                break;
+            }
+            frames.push_back(frame);
+        }
+    });
+    for (CFrame* frame : frames) {
+        std::vector<CDeepZoomTile*> tiles;
+        Guarded(summary, [&] {
+            for (auto& [idx, tile] : frame->DeepZoomTiles()) {
+                if (tiles.size() == kMaxTilesPerFrame) {
+                    break;
+                }
+                tiles.push_back(tile);
+            }
+        });
+        for (CDeepZoomTile* tile : tiles) {
+            ExerciseTile(*tile, choice, summary);
+        }
     }
 }
 
@@ -120,6 +223,11 @@ ZygModelExerciseSummary ExerciseZygModel(const std::filesystem::path& folder, co
     }
     const std::filesystem::path file = folder / "m.zyg";
     WriteBytes(file, container, containerSize);
+    ReadChoice choice;
+    if (size >= kReadChoiceBytes) {
+        const uint8_t* tail = data + size - kReadChoiceBytes;
+        choice = {tail[0], tail[1], tail[2], tail[3], tail[4] % kMaxBytesPerPixel};
+    }
 
     std::unique_ptr<CImgDoc> doc;
     try {
@@ -143,7 +251,7 @@ ZygModelExerciseSummary ExerciseZygModel(const std::filesystem::path& folder, co
         ++summary.stacks;
         // A stack volume without its ID (second tag) is refused by assertion.
         std::unique_ptr<CZygMultiDimImage> stack;
-        Guarded(summary, [&] { stack = std::make_unique<CZygMultiDimImage>(*metaData, zygDoc); });
+        Guarded(summary, [&] { stack = std::make_unique<GreyPixelStack>(*metaData, zygDoc, choice.bytesPerPixel); });
         if (stack == nullptr) {
             continue;
         }
@@ -156,6 +264,7 @@ ZygModelExerciseSummary ExerciseZygModel(const std::filesystem::path& folder, co
             });
         }
         ExerciseStack(*stack, summary);
+        ExerciseModel(*stack, choice, summary);
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder / "_m_", ignored);

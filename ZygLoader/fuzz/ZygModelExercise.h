@@ -3,14 +3,19 @@
 // one tile file, written into the given private folder. The document is
 // opened and, for each stack, the tile-data decision, the candidate lookup,
 // the dimension scan, the point matching and the dimension build run, and
-// every dimension is asked its points, gap and units; then the document
-// goes.
+// every dimension is asked its points, gap and units; then through the
+// stack's own caches its dimensions, channels (names, compression), croppings,
+// levels (columns, rows, tile sizes, cropped sizes) and frames, and of up to
+// 32 tiles of up to 8 frames the whole bytes, a rectangle and the next tile;
+// then the document goes.
 // Used by the fuzz target and by the tests that replay its corpus.
 //
 // Input layout: byte 0 picks the tile file's name (0 to 5: a candidate
 // name, otherwise no tile file); bytes 1 to 4 are the container's length
 // (little-endian, clipped); the container follows and the rest is the tile
 // file, written into every stack's folder. A shorter input is a container.
+// The last five bytes give the rectangle read of each tile (x, y, width,
+// height) and, modulo 9, the bytes per pixel of the stack's channels.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +33,9 @@ struct ZygModelExerciseSummary {
     size_t stacks = 0;
     size_t scanned = 0;
     size_t dimensionsBuilt = 0;
+    // Tiles whose whole bytes and rectangle were read.
+    size_t wholeTilesRead = 0;
+    size_t rectanglesRead = 0;
     int internalErrors = 0;
 };
 

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "ZygLoader/fuzz/ZygModelExercise.h"
+#include "ZygLoader/tests/KuvFileWriter.h"
+#include "ZygLoader/tests/OmeTiffFixture.h"
 #include "ZygLoader/tests/ZygDimensionCases.h"
 #include "ZygLoader/tests/ZygStackBuilder.h"
 #include "tests/support/TempDir.h"
@@ -46,6 +48,70 @@ Bytes One(std::vector<ZygField> children) { return StackContainer({Stack(1, std:
 ZygField ZChannelFull()
 {
     return Dimension({DimChannel(1, u"z", {ValueUnit(2012, 1, u"10^-3m^1"), ValueUnit(2013, 0.5, u"10^-3m^1")})});
+}
+
+// A shown stack over Z of two planes, 32 x 16 pixels, its first frame in
+// the tile-data file or both frames in container directories 0 and 1.
+Bytes ReadStack(bool tileData)
+{
+    const ZygField boundary = Boundary({0, 0, 32, 16});
+    std::vector<ZygField> children;
+    if (tileData) {
+        children = {Frame(FrameStore::TileFile, 0, {FrameProps({})}, {boundary, Int32s(2410, {0, 0})}),
+                    Frame(FrameStore::TiffDirectory, 1, {FrameProps({})})};
+    } else {
+        children = {Frame(FrameStore::TiffDirectory, 0, {FrameProps({}), PixelFrameProps({boundary})}),
+                    Frame(FrameStore::TiffDirectory, 1, {FrameProps({})})};
+    }
+    children.push_back(Props({}));
+    children.push_back(Dimension({DimChannel(1, {}, {ValueUnit(2012, 0, u"10^-6m^1"), ValueUnit(2013, 1, u"10^-6m^1")})}));
+    children.push_back(PointsPerDim({2}));
+    return ShownStackContainer({Stack(1, children)});
+}
+
+// A Kuv file of 16 x 16 raw tiles of 2 bytes, two columns of both planes
+// at level 0 and one tile per plane at level 1, with its blocks.
+Bytes ReadKuvFile()
+{
+    constexpr uint32_t kBlockBytes = 16 * 16 * 2;
+    const std::vector<std::vector<int32_t>> tiles = {{0, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0},
+                                                     {1, 0, 1, 0}, {0, 0, 0, 1}, {0, 0, 1, 1}};
+    KuvFileContent content;
+    content.tileX = 16;
+    content.tileY = 16;
+    content.componentType = 4;
+    const uint64_t blocks = content.tableOffset + tiles.size() * KuvEntryBytes(4);
+    Bytes pattern;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        KuvTableEntry entry;
+        entry.values = tiles[i];
+        entry.blockOffset = blocks + i * kBlockBytes;
+        entry.blockSize = kBlockBytes;
+        content.entries.push_back(entry);
+        pattern += TilePattern(static_cast<uint32_t>(i), kBlockBytes);
+    }
+    return WriteKuv(content) + pattern;
+}
+
+// A TIFF file written by libtiff: the directories alone, or appended to
+// the container.
+Bytes WithDirectories(const Bytes& start, const std::vector<OmeTiffDirectory>& directories)
+{
+    vordal::test::TempDir dir;
+    const auto file = dir / "f.tif";
+    if (start.empty()) {
+        WriteOmeTiff(file, directories, std::nullopt);
+    } else {
+        vordal::test::WriteFile(file, start);
+        AppendTiffDirectories(file, directories);
+    }
+    return vordal::test::ReadFile(file);
+}
+
+OmeTiffDirectory Patterned(OmeTiffDirectory d)
+{
+    d.patterned = true;
+    return d;
 }
 
 }  // namespace
@@ -94,6 +160,16 @@ int main(int argc, char** argv)
                         Stack(2, {tileFrame, DimOfMeaning(4), DimOfMeaning(2), PointsPerDim({3, 4})}),
                         Stack(7, {tileFrame, DimOfMeaning(2), Dimension({}), PointsPerDim({5, 1, 1})})}),
         0, std::string(64, '\0'));
+
+    // Tiles to read: the last five bytes choose the rectangle (x 2, y 1,
+    // 4 x 3) and 2 bytes per pixel.
+    const std::string choice = "\x02\x01\x04\x03\x02";
+    seeds["read-kuv"] = ZygModelInput(ReadStack(true), 0, ReadKuvFile() + choice);
+    const OmeTiffDirectory tiled = Patterned({32, 16, 16});
+    const OmeTiffDirectory stripped = Patterned({32, 16, std::nullopt, 4});
+    seeds["read-ome-tiled"] = ZygModelInput(ReadStack(true), 4, WithDirectories("", {tiled}) + choice);
+    seeds["read-ome-stripped"] = ZygModelInput(ReadStack(true), 4, WithDirectories("", {stripped}) + choice);
+    seeds["read-tiff"] = ZygModelInput(WithDirectories(ReadStack(false), {tiled, tiled}) + choice);
 
     // The tables of the dimension-build tests.
     for (const UnitDimensionCase& c : UnitDimensionCases()) {

@@ -2,6 +2,9 @@
 
 #include <tiffio.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace vordal::zygtest {
@@ -19,12 +22,15 @@ bool WriteDirectory(TIFF* tif, const OmeTiffDirectory& d)
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, d.compression);
+    const auto bytes = [&d](uint32_t t, tmsize_t size) {
+        return d.patterned ? TilePattern(t, static_cast<size_t>(size)) : std::string(static_cast<size_t>(size), '\0');
+    };
     if (d.tileSize) {
         TIFFSetField(tif, TIFFTAG_TILEWIDTH, *d.tileSize);
         TIFFSetField(tif, TIFFTAG_TILELENGTH, *d.tileSize);
-        const std::string tile(TIFFTileSize(tif), '\0');
         for (ttile_t t = 0; t < TIFFNumberOfTiles(tif); ++t) {
+            const std::string tile = bytes(t, TIFFTileSize(tif));
             if (TIFFWriteEncodedTile(tif, t, const_cast<char*>(tile.data()), static_cast<tmsize_t>(tile.size())) <
                 0) {
                 return false;
@@ -32,8 +38,8 @@ bool WriteDirectory(TIFF* tif, const OmeTiffDirectory& d)
         }
     } else {
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, d.rowsPerStrip);
-        const std::string strip(TIFFStripSize(tif), '\0');
         for (tstrip_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
+            const std::string strip = bytes(s, TIFFStripSize(tif));
             if (TIFFWriteEncodedStrip(tif, s, const_cast<char*>(strip.data()), static_cast<tmsize_t>(strip.size())) <
                 0) {
                 return false;
@@ -61,6 +67,69 @@ bool WriteOmeTiff(const std::filesystem::path& file, const std::vector<OmeTiffDi
         }
     }
     return true;
+}
+
+bool AppendTiffDirectories(const std::filesystem::path& file, const std::vector<OmeTiffDirectory>& directories)
+{
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(file.c_str(), "a"));
+    if (tif == nullptr) {
+        return false;
+    }
+    for (const OmeTiffDirectory& d : directories) {
+        if (!WriteDirectory(tif.get(), d)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PatchTiffLong(const std::filesystem::path& file, uint32_t directory, uint16_t tag, uint32_t value)
+{
+    constexpr size_t kEntryBytes = 12;
+    constexpr uint16_t kLongType = 4;
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto u16 = [&bytes](size_t at) {
+        uint16_t v = 0;
+        std::memcpy(&v, bytes.data() + at, sizeof(v));
+        return v;
+    };
+    const auto u32 = [&bytes](size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, sizeof(v));
+        return v;
+    };
+    size_t ifd = u32(4);
+    for (uint32_t d = 0; d < directory && ifd != 0; ++d) {
+        ifd = u32(ifd + 2 + u16(ifd) * kEntryBytes);
+    }
+    if (ifd == 0) {
+        return false;
+    }
+    for (uint16_t i = 0; i < u16(ifd); ++i) {
+        const size_t entry = ifd + 2 + i * kEntryBytes;
+        if (u16(entry) == tag && u32(entry + 4) == 1) {
+            // A SHORT becomes a LONG: one value fits the entry either way.
+            std::memcpy(bytes.data() + entry + 2, &kLongType, sizeof(kLongType));
+            std::memcpy(bytes.data() + entry + 8, &value, sizeof(value));
+            std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string TilePattern(uint32_t tile, size_t bytes)
+{
+    constexpr uint32_t kTileStep = 7;
+    std::string out(bytes, '\0');
+    for (size_t i = 0; i < bytes; ++i) {
+        out[i] = static_cast<char>(tile * kTileStep + i);
+    }
+    return out;
 }
 
 std::vector<OmeTiffDirectory> HalvingPyramid(uint32_t width, uint32_t length, uint32_t levels,

@@ -11,17 +11,33 @@
 namespace vordal::zygtest {
 
 struct OmeTiffDirectory {
+    OmeTiffDirectory() = default;
+    OmeTiffDirectory(uint32_t w, uint32_t l, std::optional<uint32_t> tile = std::nullopt, uint32_t rows = 1)
+        : width(w), length(l), tileSize(tile), rowsPerStrip(rows)
+    {
+    }
     uint32_t width = 0;
     uint32_t length = 0;
     // Tiled with this tile size when set, else stripped.
     std::optional<uint32_t> tileSize;
     uint32_t rowsPerStrip = 1;
+    // A libtiff compression code (1: none, 7: JPEG with shared tables).
+    uint16_t compression = 1;
+    // Pixel bytes: 0, or each tile's (strip's) byte i = tile * 7 + i.
+    bool patterned = false;
 };
 
 // Directory 0 carries the description when it is set.
 bool WriteOmeTiff(const std::filesystem::path& file, const std::vector<OmeTiffDirectory>& directories,
                   const std::optional<std::string>& description);
 
+// The directories appended to an existing TIFF file (a container).
+bool AppendTiffDirectories(const std::filesystem::path& file, const std::vector<OmeTiffDirectory>& directories);
+// Stores value as the single LONG of tag in directory number `directory` of
+// a little-endian classic TIFF file (values libtiff would not write).
+bool PatchTiffLong(const std::filesystem::path& file, uint32_t directory, uint16_t tag, uint32_t value);
+// The byte pattern of a patterned tile or strip.
+std::string TilePattern(uint32_t tile, size_t bytes);
 // A pyramid of levels halving in size from width × length, each level as
 // planesPerLevel directories of square tiles.
 std::vector<OmeTiffDirectory> HalvingPyramid(uint32_t width, uint32_t length, uint32_t levels,

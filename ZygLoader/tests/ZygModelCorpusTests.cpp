@@ -2,6 +2,7 @@
 
 #include "ZygLoader/fuzz/ZygModelExercise.h"
 #include "tests/support/FuzzCorpus.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -11,5 +12,20 @@ void ExerciseModel(const std::filesystem::path& folder, const uint8_t* data, siz
 }
 
 VORDAL_REPLAY_FUZZ_CORPUS(ZygModelCorpus, VORDAL_ZYG_MODEL_FUZZ_CORPUS, ExerciseModel);
+
+// The tile-read seeds reach the reads of every store.
+TEST(ZygModelCorpusReads, ReadSeedsReadTiles)
+{
+    const std::filesystem::path corpus = VORDAL_ZYG_MODEL_FUZZ_CORPUS;
+    for (const char* seed : {"read-kuv", "read-ome-tiled", "read-ome-stripped", "read-tiff"}) {
+        SCOPED_TRACE(seed);
+        const std::string bytes = vordal::test::ReadFile(corpus / seed);
+        const vordal::test::TempDir dir;
+        const vordal::zyg::ZygModelExerciseSummary summary =
+            vordal::zyg::ExerciseZygModel(dir.path(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        EXPECT_GT(summary.wholeTilesRead, 0u);
+        EXPECT_GT(summary.rectanglesRead, 0u);
+    }
+}
 
 }  // namespace

@@ -85,11 +85,7 @@ TEST(ZygStack, AMissingTileIsAnErrorOnlyForTiffStoredStacks)
 TEST(ZygStack, LaterOperationsAreAssertionsUntilBuilt)
 {
     StackSet set(OneStack({Frame(FrameStore::TiffDirectory)}));
-    int rect[4] = {};
-    EXPECT_THROW(set[0].GetCroppedLevelImageSize(0, rect), const char*);
     EXPECT_THROW(set[0].StageXPositionValue(), const char*);
-    // Through the common model: a build the stack cannot do yet fails.
-    EXPECT_THROW(set[0].Channels(), const char*);
 }
 
 TEST(ZygStack, StackFolderBesideTheContainer)

@@ -1,0 +1,229 @@
+// The bytes of a tile of a tile-data file: whole tiles as stored and rows
+// of rectangles of raw tiles, with the two-call size protocol.
+#include <tiffio.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+
+#include "ZygTileStack.h"
+#include "CommonImageAccess/Coordinate/PixelRect.h"
+#include "ZygLoader/TileFile/KuvFile.h"
+#include "ZygLoader/fuzz/GreyPixelStack.h"
+#include "ZygLoader/ZygFrame.h"
+
+using namespace vordal::zygtest;
+
+namespace {
+
+using GreyStack = vordal::zyg::GreyPixelStack;
+
+struct Read {
+    bool ok;
+    int error;
+    uint32_t size;
+    std::string bytes;
+};
+
+// The tile at (col, row, level) of plane 0.
+CDeepZoomTile& TileAt(CZygMultiDimImage& stack, int32_t col, int32_t row, uint32_t level = 0)
+{
+    return *stack.Frames().at(CFrameIdx(0, 0, 0, 0))->DeepZoomTiles().at(CDeepZoomTileIdx(col, row, level));
+}
+
+// One call with a buffer of `capacity` bytes (none for nullopt), filled
+// with 0xAA beforehand.
+Read ReadTile(CDeepZoomTile& tile, std::optional<uint32_t> capacity, CPixelRect rect = CPixelRect(0, 0, 0, 0))
+{
+    std::string buffer(capacity.value_or(0), '\xAA');
+    CArrayStartAndSize<unsigned char> view(capacity ? reinterpret_cast<unsigned char*>(buffer.data()) : nullptr,
+                                           capacity.value_or(0));
+    errno = 0;
+    const bool ok = tile.PixelBuf(view, rect);
+    return {ok, errno, view.Size, buffer};
+}
+
+// Rows of width bytes from a patterned block at the given offsets.
+std::string PatternRows(uint32_t block, uint32_t blockBytes, const std::vector<size_t>& offsets, size_t width)
+{
+    const std::string pattern = TilePattern(block, blockBytes);
+    std::string out;
+    for (const size_t offset : offsets) {
+        out += pattern.substr(offset, width);
+    }
+    return out;
+}
+
+// Plane 0 and 1 at level 0, one tile each.
+KuvFileContent OneTilePerPlane(uint32_t blockBytes, uint32_t compression = 0)
+{
+    KuvFileContent content = KuvTiles({{0, 0, 0, 0}, {0, 0, 1, 0}}, blockBytes);
+    content.compressionFormat = compression;
+    return content;
+}
+
+constexpr uint32_t kRawTileBytes = 256 * 256 * 2;
+
+}  // namespace
+
+TEST(ZygTileRead, KuvWholeTileSizeProtocol)
+{
+    auto fixture = TileStack::Kuv(OneTilePerPlane(5000));
+    CDeepZoomTile& tile = TileAt(**fixture, 0, 0);
+    const Read none = ReadTile(tile, std::nullopt);
+    EXPECT_TRUE(none.ok);
+    EXPECT_EQ(none.size, 5000u);
+    const Read small = ReadTile(tile, 4999);
+    EXPECT_TRUE(small.ok);
+    EXPECT_EQ(small.size, 5000u);
+    EXPECT_EQ(small.bytes, std::string(4999, '\xAA'));
+    const Read whole = ReadTile(tile, 5000);
+    EXPECT_TRUE(whole.ok);
+    EXPECT_EQ(whole.bytes, TilePattern(0, 5000));
+}
+
+TEST(ZygTileRead, KuvRectangles)
+{
+    struct Case {
+        const char* name;
+        uint32_t blockBytes;
+        uint32_t compression;
+        uint32_t bpp;
+        CPixelRect rect;
+        bool ok;
+        int error;
+        std::string expected;  // for a successful read
+    };
+    const Case cases[] = {
+        {"raw 2-byte rectangle (10, 20, 4, 3)", kRawTileBytes, 0, 2, CPixelRect(10, 20, 4, 3), true, 0,
+         PatternRows(0, kRawTileBytes, {10260, 10772, 11284}, 8)},
+        {"(0, 0, w, h) is the whole block", 5000, 2, 2, CPixelRect(0, 0, 256, 256), true, 0, TilePattern(0, 5000)},
+        {"part of a JPEG tile", 5000, 2, 2, CPixelRect(0, 0, 16, 16), false, EINVAL, ""},
+        {"rows beyond the block", 5000, 0, 2, CPixelRect(10, 20, 4, 3), false, ENOEXEC, ""},
+        {"pixel size not known", kRawTileBytes, 0, 0, CPixelRect(10, 20, 4, 3), false, ENOPKG, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fixture = TileStack::Kuv(OneTilePerPlane(c.blockBytes, c.compression));
+        GreyStack& stack = fixture->UseOwn<GreyStack>(c.bpp);
+        CPixelRect rect = c.rect;
+        const Read sized = ReadTile(TileAt(stack, 0, 0), std::nullopt, rect);
+        EXPECT_EQ(sized.ok, c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(sized.error, c.error);
+            continue;
+        }
+        EXPECT_EQ(sized.size, c.expected.size());
+        const Read read = ReadTile(TileAt(stack, 0, 0), sized.size, rect);
+        EXPECT_TRUE(read.ok);
+        EXPECT_EQ(read.bytes, c.expected);
+    }
+}
+
+TEST(ZygTileRead, KuvBlockInsideTheHeader)
+{
+    KuvFileContent content = OneTilePerPlane(16);
+    content.entries[0].blockOffset = 0;
+    auto fixture = TileStack::Kuv(content);
+    const Read read = ReadTile(TileAt(**fixture, 0, 0), 16);
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.error, ENOEXEC);
+}
+
+namespace {
+
+// What libtiff reads of one directory of a file.
+struct LibtiffView {
+    LibtiffView(const std::filesystem::path& file, tdir_t directory) : tif(TIFFOpen(file.c_str(), "r"))
+    {
+        EXPECT_NE(tif, nullptr);
+        EXPECT_TRUE(TIFFSetDirectory(tif, directory));
+    }
+    ~LibtiffView() { TIFFClose(tif); }
+    std::string RawStrip(tstrip_t strip)
+    {
+        std::string out(static_cast<size_t>(TIFFRawStripSize(tif, strip)), '\0');
+        TIFFReadRawStrip(tif, strip, out.data(), static_cast<tmsize_t>(out.size()));
+        return out;
+    }
+    std::string RawTile(ttile_t tile)
+    {
+        std::string out(static_cast<size_t>(TIFFGetStrileByteCount(tif, tile)), '\0');
+        TIFFReadRawTile(tif, tile, out.data(), static_cast<tmsize_t>(out.size()));
+        return out;
+    }
+    std::string DecodedTile(uint32_t x, uint32_t y)
+    {
+        std::string out(static_cast<size_t>(TIFFTileSize(tif)), '\0');
+        TIFFReadTile(tif, out.data(), x, y, 0, 0);
+        return out;
+    }
+    TIFF* tif;
+};
+
+OmeTiffDirectory Patterned(OmeTiffDirectory d)
+{
+    d.patterned = true;
+    return d;
+}
+
+}  // namespace
+
+TEST(ZygTileRead, OmeTiffWholeTiles)
+{
+    struct Case {
+        const char* name;
+        OmeTiffDirectory directory;
+        int32_t col;
+        int32_t row;
+        // The strip or tile read, and the strip whose size is needed.
+        uint32_t strile;
+        std::optional<uint32_t> sizeStrip;
+    };
+    const Case cases[] = {
+        // 40 rows in strips of 12: the last one holds 4 rows.
+        {"stripped, row 3 of 4", {64, 40, std::nullopt, 12}, 0, 3, 3, 2},
+        {"one strip", {64, 8, std::nullopt, 8}, 0, 0, 0, 0},
+        {"tiled, 5 columns, tile (2, 1)", {80, 32, 16}, 2, 1, 7, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fixture = TileStack::Ome({Patterned(c.directory)}, std::nullopt,
+                                      TileStackSpec{c.directory.width, c.directory.length, {}, {0, 1}});
+        CDeepZoomTile& tile = TileAt(**fixture, c.col, c.row);
+        LibtiffView libtiff(fixture->Folder() / "frame_t.tif", 0);
+        const Read sized = ReadTile(tile, std::nullopt);
+        ASSERT_TRUE(sized.ok);
+        std::string expected;
+        if (c.sizeStrip) {
+            expected = libtiff.RawStrip(c.strile);
+            const size_t needed = std::max<size_t>(static_cast<size_t>(TIFFRawStripSize(libtiff.tif, *c.sizeStrip)),
+                                                   expected.size());
+            expected.resize(needed, '\0');
+        } else {
+            expected = libtiff.RawTile(c.strile);
+            expected.resize(std::max<size_t>(static_cast<size_t>(TIFFTileSize(libtiff.tif)), expected.size()), '\0');
+        }
+        EXPECT_EQ(sized.size, expected.size());
+        const Read read = ReadTile(tile, sized.size);
+        EXPECT_TRUE(read.ok);
+        EXPECT_EQ(read.bytes, expected);
+    }
+}
+
+TEST(ZygTileRead, OmeTiffRectangleEqualsDecodedPixels)
+{
+    const OmeTiffDirectory directory = Patterned({80, 32, 16});
+    auto fixture = TileStack::Ome({directory}, std::nullopt, TileStackSpec{80, 32, {}, {0, 1}});
+    GreyStack& stack = fixture->UseOwn<GreyStack>(1);
+    LibtiffView libtiff(fixture->Folder() / "frame_t.tif", 0);
+    const std::string decoded = libtiff.DecodedTile(32, 16);
+    std::string expected;
+    for (uint32_t y = 2; y < 6; ++y) {
+        expected += decoded.substr(y * 16 + 3, 5);
+    }
+    const Read read = ReadTile(TileAt(stack, 2, 1), 20, CPixelRect(3, 2, 5, 4));
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(read.size, 20u);
+    EXPECT_EQ(read.bytes, expected);
+}

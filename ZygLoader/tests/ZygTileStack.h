@@ -1,0 +1,138 @@
+#pragma once
+// A document of one stack (ID 1) over Z of two planes whose pixels lie in a
+// Kuv tile-data file, an OME-TIFF tile-data file, or TIFF directories
+// appended to the container by libtiff.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "KuvFileWriter.h"
+#include "OmeTiffFixture.h"
+#include "ZygDimensionCases.h"
+#include "ZygStackSupport.h"
+
+namespace vordal::zygtest {
+
+struct TileStackSpec {
+    uint32_t width = 1000;
+    uint32_t height = 600;
+    // Further fields of the first frame's tile-data field.
+    std::vector<ZygField> tileFields;
+    // Directory of each frame in the container (TIFF-stored stacks).
+    std::vector<uint32_t> directories = {0, 1};
+};
+
+class TileStack {
+public:
+    // A Kuv file of this content (frame_t_0.kuv).
+    static std::unique_ptr<TileStack> Kuv(const KuvFileContent& content, const TileStackSpec& spec = {})
+    {
+        auto stack = std::unique_ptr<TileStack>(new TileStack(spec, true));
+        // The blocks follow the table, each patterned by its entry number.
+        Bytes bytes = WriteKuv(content);
+        for (size_t i = 0; i < content.entries.size() && !content.truncateTo; ++i) {
+            bytes += TilePattern(static_cast<uint32_t>(i), content.entries[i].blockSize);
+        }
+        vordal::test::WriteFile(stack->Folder() / "frame_t_0.kuv", bytes);
+        stack->Open();
+        return stack;
+    }
+    // An OME-TIFF file of these directories (frame_t.tif).
+    static std::unique_ptr<TileStack> Ome(const std::vector<OmeTiffDirectory>& directories,
+                                          const std::optional<std::string>& description,
+                                          const TileStackSpec& spec = {})
+    {
+        auto stack = std::unique_ptr<TileStack>(new TileStack(spec, true));
+        EXPECT_TRUE(WriteOmeTiff(stack->Folder() / "frame_t.tif", directories, description));
+        stack->Open();
+        return stack;
+    }
+    // Directories appended to the container.
+    static std::unique_ptr<TileStack> Tiff(const std::vector<OmeTiffDirectory>& directories,
+                                           const TileStackSpec& spec = {})
+    {
+        auto stack = std::unique_ptr<TileStack>(new TileStack(spec, false));
+        EXPECT_TRUE(AppendTiffDirectories(stack->file, directories));
+        stack->Open();
+        return stack;
+    }
+
+    // Opens the container again (after changing its bytes).
+    void Reopen() { Open(); }
+    // A stack of the test's own class over the same metadata in place of
+    // the document's (which then stays unused).
+    template <typename Stack, typename... Args>
+    Stack& UseOwn(Args&&... args)
+    {
+        auto made = std::make_unique<Stack>(*(*opened.doc->MetaData().ImgColl()->MultiDimImgs())[0], *opened.doc,
+                                            std::forward<Args>(args)...);
+        stack = made.get();
+        own = std::move(made);
+        return static_cast<Stack&>(*stack);
+    }
+    CZygMultiDimImage& operator*() { return *stack; }
+    CZygMultiDimImage* operator->() { return stack; }
+    std::filesystem::path Folder() { return MakeStackFolder(file, 1); }
+
+    vordal::test::TempDir dir;
+    std::filesystem::path file = dir / "slide.zyg";
+    OpenResult opened;
+    // The document's own stack, or the test's.
+    CZygMultiDimImage* stack = nullptr;
+    std::unique_ptr<CZygMultiDimImage> own;
+
+private:
+    TileStack(const TileStackSpec& spec, bool tileData)
+    {
+        const ZygField boundary =
+            Boundary({0, 0, static_cast<int32_t>(spec.width), static_cast<int32_t>(spec.height)});
+        std::vector<ZygField> children;
+        if (tileData) {
+            std::vector<ZygField> tileFields = spec.tileFields;
+            tileFields.insert(tileFields.begin(), boundary);
+            children.push_back(Frame(FrameStore::TileFile, 0, {FrameProps({})}, tileFields));
+            children.push_back(Frame(FrameStore::TiffDirectory, 1, {FrameProps({})}));
+        } else {
+            children.push_back(Frame(FrameStore::TiffDirectory, spec.directories.at(0),
+                                     {FrameProps({}), PixelFrameProps({boundary})}));
+            for (size_t i = 1; i < spec.directories.size(); ++i) {
+                children.push_back(Frame(FrameStore::TiffDirectory, spec.directories[i], {FrameProps({})}));
+            }
+        }
+        const auto planes = static_cast<uint32_t>(tileData ? 2 : spec.directories.size());
+        children.push_back(Props({}));
+        children.push_back(ZDim({ZStart(0), ZStep(1)}));
+        children.push_back(PointsPerDim({planes}));
+        vordal::test::WriteFile(file, ShownStackContainer({Stack(1, children)}));
+    }
+
+    void Open()
+    {
+        opened = OpenFile(file);
+        EXPECT_EQ(opened.error, 0);
+        if (opened.doc != nullptr && opened.error == 0) {
+            CMultiDimImages& stacks = opened.doc->MultiDimImages();
+            EXPECT_EQ(stacks.size(), 1u);
+            stack = stacks.empty() ? nullptr : dynamic_cast<CZygMultiDimImage*>(stacks.begin()->second);
+        }
+    }
+};
+
+// Kuv table entries over Z: column, row, Z, level; blocks of blockBytes
+// each after the table.
+inline KuvFileContent KuvTiles(const std::vector<std::array<int32_t, 4>>& tiles, uint32_t blockBytes = 16)
+{
+    KuvFileContent content;
+    const uint64_t kBlockBytes = blockBytes;
+    const uint64_t blocks = 236 + tiles.size() * KuvEntryBytes(4);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        KuvTableEntry entry;
+        entry.values = {tiles[i][0], tiles[i][1], tiles[i][2], tiles[i][3]};
+        entry.blockOffset = blocks + i * kBlockBytes;
+        entry.blockSize = blockBytes;
+        content.entries.push_back(entry);
+    }
+    return content;
+}
+
+}  // namespace vordal::zygtest

@@ -152,6 +152,23 @@ INSTANTIATE_TEST_SUITE_P(ChannelRows, ImagePropertyRuleTable, ::testing::ValuesI
 INSTANTIATE_TEST_SUITE_P(ChannelRows, ImagePropertyModelTable,
                          ::testing::ValuesIn(RowsOnTheModelRoad(kRows, ModelAnswersKey)), RuleRowName);
 
+// The model answers no "AcquisitionChannelInfo" handle; its reader of the
+// acquisition channels keeps their ids and orders, and the rule agrees with
+// each record it reads.
+TEST(ChannelRules, AcquisitionChannelInfoAgreesWithTheModelsRecords)
+{
+    const std::string& text = ChannelsText();
+    CNOXXmlGenerator model;
+    model.ReadAcquisitionChannelInfo(text.c_str(), static_cast<int32_t>(text.size()));
+    const CChannelMap& records = *model.GetAcquisitionChannel();
+    ASSERT_EQ(records.size(), 4u);
+    for (const auto& [id, record] : records) {
+        const RuleRoadHandle property(text, L"AcquisitionChannelInfo", {{L"channelId", Utf8ToUtf16(id)}});
+        ASSERT_EQ(property.result(), AC_RESULT_SUCCESS) << id;
+        EXPECT_EQ(AnswerOf(property.handle(), L"order"), Gives({I(record.order)})) << id;
+    }
+}
+
 TEST(ChannelRules, KeyListsInTheirOrder)
 {
     const std::vector<std::wstring> channel = {L"name",       L"depth",  L"bitCount",  L"format",

@@ -48,81 +48,46 @@ NoxImageSetSpec LutSpec()
     return spec;
 }
 
-struct LutRow {
-    const char* name;
-    std::wstring key;
-    RuleParams params;
-    std::wstring parameter;
-    RuleAnswer expected;
-    bool onTheModel;
-};
-
-std::ostream& operator<<(std::ostream& out, const LutRow& row) { return out << row.name; }
-
-RuleAnswer LutAnswer(const LutRow& row, int openMode)
-{
-    const ImageSetArea area(LutSpec(), openMode);
-    const AreaProperty property(area.handle(), row.key.c_str(), row.params);
-    if (property.result() != AC_RESULT_SUCCESS) {
-        return Fails(property.result());
-    }
-    return AnswerOf(&property.record(), row.parameter);
-}
-
 const RuleParams kCh1Red = {{L"channelId", L"CH1"}, {L"planeName", L"red"}};
 const RuleParams kCh2All = {{L"channelId", L"CH2"}, {L"planeName", L"all"}};
 const RuleParams kCh3Blue = {{L"channelId", L"CH3"}, {L"planeName", L"blue"}};
 const RuleParams kCh10Red = {{L"channelId", L"CH10"}, {L"planeName", L"red"}};
+const RuleParams kCh2RefAll = {{L"channelId", L"CH2_ref"}, {L"planeName", L"all"}};
 
-const LutRow kLutRows[] = {
-    {"ChannelsOwnPlaneNotAPrefixMatch", L"LUTInfo", kCh1Red, L"intensity", Gives({D(1.25)}), true},
-    {"LastOfRepeatedPlanes", L"LUTInfo", kCh1Red, L"contrast", Gives({D(0.5)}), true},
-    {"Gamma", L"LUTInfo", kCh1Red, L"gamma", Gives({D(2.2)}), true},
-    {"Highlight", L"LUTInfo", kCh1Red, L"highlight", Gives({I(4000)}), true},
-    {"HighlightPercent", L"LUTInfo", kCh1Red, L"highlightPercent", Gives({I(99)}), true},
-    {"HighlightHighResolution", L"LUTInfo", kCh1Red, L"highlightHighResolutionPercent", Gives({D(99.5)}), true},
-    {"Shadow", L"LUTInfo", kCh1Red, L"shadow", Gives({I(12)}), true},
-    {"ShadowPercent", L"LUTInfo", kCh1Red, L"shadowPercent", Gives({I(1)}), true},
-    {"ShadowHighResolution", L"LUTInfo", kCh1Red, L"shadowHighResolutionPercent", Gives({D(0.25)}), true},
-    {"HighResolutionAbsentIsZero", L"LUTInfo", kCh2All, L"highlightHighResolutionPercent", Gives({D(0.0)}), true},
-    {"ShadowHighResolutionAbsentIsZero", L"LUTInfo", kCh2All, L"shadowHighResolutionPercent", Gives({D(0.0)}),
-     true},
-    {"TableName", L"LUTInfo", kCh1Red, L"name", Gives({S(L"one")}), true},
-    {"Resolution", L"LUTInfo", kCh1Red, L"resolution", Gives({I(4096)}), true},
-    {"MissingResolutionIsZero", L"LUTInfo", kCh2All, L"resolution", Gives({I(0)}), true},
-    {"LinearFalse", L"LUTInfo", kCh1Red, L"linear", Gives({I(0)}), true},
-    {"LinearTrue", L"LUTInfo", kCh10Red, L"linear", Gives({I(1)}), true},
-    {"LinearOne", L"LUTInfo", kCh2All, L"linear", Gives({I(1)}), true},
-    {"LinearEmpty", L"LUTInfo", kCh3Blue, L"linear", Gives({I(1)}), true},
-    {"EmptyPlaneNumbersAreZero", L"LUTInfo", kCh3Blue, L"gamma", Gives({D(0.0)}), true},
-    {"ReferenceOfARefChannel", L"ReferenceLUTInfo", {{L"channelId", L"CH2_ref"}, {L"planeName", L"all"}}, L"gamma",
-     Gives({D(1.5)}), false},
-    {"ReferenceTableName", L"ReferenceLUTInfo", {{L"channelId", L"CH2_ref"}, {L"planeName", L"all"}}, L"name",
-     Gives({S(L"two")}), false},
-    {"ReferenceShadow", L"ReferenceLUTInfo", {{L"channelId", L"CH2_ref"}, {L"planeName", L"all"}}, L"shadow",
-     Gives({I(3)}), false},
+const ImageSetRuleRow kLutRows[] = {
+    {"ChannelsOwnPlaneNotAPrefixMatch", LutSpec, L"LUTInfo", kCh1Red, L"intensity", Gives({D(1.25)}),
+     SameOnModel()},
+    {"LastOfRepeatedPlanes", LutSpec, L"LUTInfo", kCh1Red, L"contrast", Gives({D(0.5)}), SameOnModel()},
+    {"Gamma", LutSpec, L"LUTInfo", kCh1Red, L"gamma", Gives({D(2.2)}), SameOnModel()},
+    {"Highlight", LutSpec, L"LUTInfo", kCh1Red, L"highlight", Gives({I(4000)}), SameOnModel()},
+    {"HighlightPercent", LutSpec, L"LUTInfo", kCh1Red, L"highlightPercent", Gives({I(99)}), SameOnModel()},
+    {"HighlightHighResolution", LutSpec, L"LUTInfo", kCh1Red, L"highlightHighResolutionPercent",
+     Gives({D(99.5)}), SameOnModel()},
+    {"Shadow", LutSpec, L"LUTInfo", kCh1Red, L"shadow", Gives({I(12)}), SameOnModel()},
+    {"ShadowPercent", LutSpec, L"LUTInfo", kCh1Red, L"shadowPercent", Gives({I(1)}), SameOnModel()},
+    {"ShadowHighResolution", LutSpec, L"LUTInfo", kCh1Red, L"shadowHighResolutionPercent",
+     Gives({D(0.25)}), SameOnModel()},
+    {"HighResolutionAbsentIsZero", LutSpec, L"LUTInfo", kCh2All, L"highlightHighResolutionPercent",
+     Gives({D(0.0)}), SameOnModel()},
+    {"ShadowHighResolutionAbsentIsZero", LutSpec, L"LUTInfo", kCh2All, L"shadowHighResolutionPercent",
+     Gives({D(0.0)}), SameOnModel()},
+    {"TableName", LutSpec, L"LUTInfo", kCh1Red, L"name", Gives({S(L"one")}), SameOnModel()},
+    {"Resolution", LutSpec, L"LUTInfo", kCh1Red, L"resolution", Gives({I(4096)}), SameOnModel()},
+    {"MissingResolutionIsZero", LutSpec, L"LUTInfo", kCh2All, L"resolution", Gives({I(0)}), SameOnModel()},
+    {"LinearFalse", LutSpec, L"LUTInfo", kCh1Red, L"linear", Gives({I(0)}), SameOnModel()},
+    {"LinearTrue", LutSpec, L"LUTInfo", kCh10Red, L"linear", Gives({I(1)}), SameOnModel()},
+    {"LinearOne", LutSpec, L"LUTInfo", kCh2All, L"linear", Gives({I(1)}), SameOnModel()},
+    {"LinearEmpty", LutSpec, L"LUTInfo", kCh3Blue, L"linear", Gives({I(1)}), SameOnModel()},
+    {"EmptyPlaneNumbersAreZero", LutSpec, L"LUTInfo", kCh3Blue, L"gamma", Gives({D(0.0)}), SameOnModel()},
+    {"ReferenceOfARefChannel", LutSpec, L"ReferenceLUTInfo", kCh2RefAll, L"gamma",
+     Gives({D(1.5)}), RuleOnly()},
+    {"ReferenceTableName", LutSpec, L"ReferenceLUTInfo", kCh2RefAll, L"name",
+     Gives({S(L"two")}), RuleOnly()},
+    {"ReferenceShadow", LutSpec, L"ReferenceLUTInfo", kCh2RefAll, L"shadow",
+     Gives({I(3)}), RuleOnly()},
 };
 
-class LutRuleTable : public ::testing::TestWithParam<LutRow> {};
-
-TEST_P(LutRuleTable, RuleRoadGivesTheRowsAnswer)
-{
-    VORDAL_RUN_IN_PRIVATE_INSTALL();
-    EXPECT_EQ(LutAnswer(GetParam(), kReadForce), GetParam().expected);
-}
-
-TEST_P(LutRuleTable, ModelRoadAgrees)
-{
-    if (!GetParam().onTheModel) {
-        GTEST_SKIP() << "the model does not answer this key";
-    }
-    VORDAL_RUN_IN_PRIVATE_INSTALL();
-    EXPECT_EQ(LutAnswer(GetParam(), AC_OM_READ), GetParam().expected);
-}
-
-std::string LutRowName(const ::testing::TestParamInfo<LutRow>& info) { return info.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(LutRows, LutRuleTable, ::testing::ValuesIn(kLutRows), LutRowName);
+INSTANTIATE_TEST_SUITE_P(LutRows, ImageSetRuleTable, ::testing::ValuesIn(kLutRows), ImageSetRowName);
 
 TEST(LutRules, KeyListsInTheirOrder)
 {
@@ -134,8 +99,7 @@ TEST(LutRules, KeyListsInTheirOrder)
               (std::vector<std::wstring>{L"intensity", L"contrast", L"gamma", L"highlight", L"highlightPercent",
                                          L"highlightHighResolutionPercent", L"shadow", L"shadowPercent",
                                          L"shadowHighResolutionPercent", L"name", L"resolution", L"linear"}));
-    const AreaProperty reference(area.handle(), L"ReferenceLUTInfo",
-                                 {{L"channelId", L"CH2_ref"}, {L"planeName", L"all"}});
+    const AreaProperty reference(area.handle(), L"ReferenceLUTInfo", kCh2RefAll);
     ASSERT_EQ(reference.result(), AC_RESULT_SUCCESS);
     EXPECT_EQ(KeyListOf(&reference.record()),
               (std::vector<std::wstring>{L"intensity", L"contrast", L"gamma", L"highlight", L"highlightPercent",

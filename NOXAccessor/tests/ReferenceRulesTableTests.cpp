@@ -114,30 +114,6 @@ NoxImageSetSpec UnorderedChannelSpec()
     return spec;
 }
 
-using SpecOf = NoxImageSetSpec (*)();
-
-struct ReferenceRow {
-    const char* name;
-    SpecOf spec;
-    std::wstring key;
-    RuleParams params;
-    std::wstring parameter;
-    RuleAnswer expected;
-    ModelSide model;
-};
-
-std::ostream& operator<<(std::ostream& out, const ReferenceRow& row) { return out << row.name; }
-
-RuleAnswer ReferenceAnswer(const ReferenceRow& row, int openMode)
-{
-    const ImageSetArea area(row.spec(), openMode);
-    const AreaProperty property(area.handle(), row.key.c_str(), row.params);
-    if (property.result() != AC_RESULT_SUCCESS) {
-        return Fails(property.result());
-    }
-    return AnswerOf(&property.record(), row.parameter);
-}
-
 RuleParams Channel(const wchar_t* id) { return {{L"channelId", id}}; }
 
 const SpecOf kCamera = CameraReferenceSpec;
@@ -148,7 +124,7 @@ const SpecOf kUnordered = UnorderedChannelSpec;
 // "PixelLength" was read into it; this area's model never read it.
 const ModelSide kPixelLengthNotYetRead = ModelGives(Fails(AC_RESULT_PROPERTY_NOT_FOUND));
 
-const ReferenceRow kReferenceRows[] = {
+const ImageSetRuleRow kReferenceRows[] = {
     {"EnabledIdsWithRefInChannelOrder", kCamera, L"ReferenceEnabledChannelIdList", {}, L"id",
      Gives({S(L"B_ref"), S(L"A_ref"), S(L"C_ref")}), SameOnModel()},
     {"ImageChannelIdsOfALeaf", kCamera, L"ReferenceImageChannelIdList", Channel(L"A_ref"), L"id",
@@ -207,27 +183,7 @@ const ReferenceRow kReferenceRows[] = {
     {"PixelUnitY", kBoth, L"ReferencePixelUnit", {}, L"y", Gives({S(L"MICRO_METER")}), RuleOnly()},
 };
 
-class ReferenceRuleTable : public ::testing::TestWithParam<ReferenceRow> {};
-
-TEST_P(ReferenceRuleTable, RuleRoadGivesTheRowsAnswer)
-{
-    VORDAL_RUN_IN_PRIVATE_INSTALL();
-    EXPECT_EQ(ReferenceAnswer(GetParam(), kReadForce), GetParam().expected);
-}
-
-TEST_P(ReferenceRuleTable, ModelRoadAgrees)
-{
-    const ModelSide& model = GetParam().model;
-    if (!model.answers) {
-        GTEST_SKIP() << "the model does not answer this key";
-    }
-    VORDAL_RUN_IN_PRIVATE_INSTALL();
-    EXPECT_EQ(ReferenceAnswer(GetParam(), AC_OM_READ), model.differs.value_or(GetParam().expected));
-}
-
-std::string ReferenceRowName(const ::testing::TestParamInfo<ReferenceRow>& info) { return info.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(ReferenceRows, ReferenceRuleTable, ::testing::ValuesIn(kReferenceRows), ReferenceRowName);
+INSTANTIATE_TEST_SUITE_P(ReferenceRows, ImageSetRuleTable, ::testing::ValuesIn(kReferenceRows), ImageSetRowName);
 
 TEST(ReferenceRules, KeyListsInTheirOrder)
 {

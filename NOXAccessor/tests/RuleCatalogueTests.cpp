@@ -110,7 +110,8 @@ TEST(RuleCatalogue, ChannelLutAndReferenceRulesAreWritten)
     const auto& table = vordal_embedded_resources;
     bool lutNamespace = false;
     for (unsigned i = 0; i < table.count; ++i) {
-        lutNamespace = lutNamespace || (std::wstring(table.names[i]) == L"GetLutNamespace" && table.begins[i] != nullptr);
+        lutNamespace =
+            lutNamespace || (std::wstring(table.names[i]) == L"GetLutNamespace" && table.begins[i] != nullptr);
     }
     EXPECT_TRUE(lutNamespace);
 }

@@ -137,19 +137,24 @@ int32_t DeviceKind(const std::string& name)
     return kReferenceDeviceUnknown;
 }
 
-// The merged text of one device entry: made anew, or the registered list.
-bool MergeDevice(const vordal::nox::ReferenceDevice& device, void* key, std::string& text)
+// The merged text of the section: made anew over the channels of every
+// device in section order, or the registered list. One list for all
+// devices: a list made per device would leave a later device reading back
+// the list of the first, and its channels would never be seen.
+bool MergeDevices(const std::vector<vordal::nox::ReferenceDevice>& devices, void* key, std::string& text)
 {
     const std::vector<std::wstring> registered = Registered(key);
     if (!registered.empty()) {
         return ReadWholeFile(registered.back(), text);
     }
     std::vector<std::wstring> documents;
-    for (const vordal::nox::ReferenceChannelTexts& channel : device.channels) {
-        for (const std::string* xml : {&channel.channel, &channel.imageDefinition}) {
-            if (!WriteTempFile(*xml + std::string(1, '\0'), documents)) {
-                DeleteAll(documents);
-                return false;
+    for (const vordal::nox::ReferenceDevice& device : devices) {
+        for (const vordal::nox::ReferenceChannelTexts& channel : device.channels) {
+            for (const std::string* xml : {&channel.channel, &channel.imageDefinition}) {
+                if (!WriteTempFile(*xml + std::string(1, '\0'), documents)) {
+                    DeleteAll(documents);
+                    return false;
+                }
             }
         }
     }
@@ -211,25 +216,26 @@ int AC_GetRefrenceXML(const unsigned char* body, int bodySize, char** output, in
         !vordal::nox::ParseReferenceSection(body, static_cast<size_t>(bodySize), devices)) {
         return 0;
     }
-    tagAREA_HANDLE* area = NOX_AC_GetAreaInfoFromHandle(handle);
-    void* key = RegistryKey(handle);
-    int result = 0;
-    for (const vordal::nox::ReferenceDevice& device : devices) {
-        const int32_t kind = DeviceKind(device.name);
-        if (area != nullptr) {
-            area->nref_lsm_or_camera = kind;
-        }
-        delete[] *output;
-        *output = nullptr;
-        CLock lock(g_RefXmlMutex);
-        std::string text;
-        result = MergeDevice(device, key, text) ? 1 : 0;
-        if (result == 1) {
-            *output = NewOutput(text, *length);
-            result = *output != nullptr ? 1 : 0;
-        }
+    if (devices.empty()) {
+        return 0;
     }
-    return result;
+    // Every device name is checked before any file is made; the last one
+    // names the device kind.
+    int32_t kind = kReferenceDeviceUnknown;
+    for (const vordal::nox::ReferenceDevice& device : devices) {
+        kind = DeviceKind(device.name);
+    }
+    tagAREA_HANDLE* area = NOX_AC_GetAreaInfoFromHandle(handle);
+    CLock lock(g_RefXmlMutex);
+    if (area != nullptr) {
+        area->nref_lsm_or_camera = kind;
+    }
+    std::string text;
+    if (!MergeDevices(devices, RegistryKey(handle), text)) {
+        return 0;
+    }
+    *output = NewOutput(text, *length);
+    return *output != nullptr ? 1 : 0;
 }
 
 int AC_DeleteIntermediateReferenceXmls(void* handle)

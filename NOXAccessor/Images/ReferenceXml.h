@@ -14,9 +14,10 @@
 // (freed with delete[]): i32 total size (text length + 5), the UTF-8 text of
 // the outermost list, one zero byte; *length is that total size. On 0
 // *output is null. handle (an area or a level linker) is where the files are
-// registered and whose device kind the section sets. A later call for the
-// same handle returns the registered list whole and makes no new file. A
-// body that runs short makes no file and gives 0.
+// registered and whose device kind the section's last device sets. The
+// channels of every device of the section are in the one list, in section
+// order. A later call for the same handle returns the registered list whole
+// and makes no new file. A body that runs short makes no file and gives 0.
 int AC_GetRefrenceXML(const unsigned char* body, int bodySize, char** output, int* length, void* handle);
 // The text inside an output of AC_GetRefrenceXML.
 std::string_view ReferenceXmlText(const char* output, int length);

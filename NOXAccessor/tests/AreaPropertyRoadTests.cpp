@@ -21,12 +21,12 @@
 namespace {
 
 using vordal::test::AreaProperty;
-using vordal::test::ChannelNameRule;
 using vordal::test::EchoRule;
 using vordal::test::ImageSetArea;
 using vordal::test::LogCapture;
 using vordal::test::NoxImageSetSpec;
 using vordal::test::RuleFolderInstall;
+using RuleParams = std::vector<std::pair<std::wstring, std::wstring>>;
 using vordal::test::RuleText;
 
 constexpr int kReadForce = AC_OM_READ | AC_OM_FORCE;
@@ -45,15 +45,38 @@ NoxImageSetSpec NamedChannels(const std::vector<std::string>& names = {"first", 
     return spec;
 }
 
-// The usual rules: channel names, and the echo rule for LUT and id keys.
+// The folder rules of keys without an embedded rule (an embedded rule
+// wins over the folder): the echo rule for id and annotation keys.
 void AddRoadRules(const RuleFolderInstall& rules)
 {
-    rules.Add("GetChannelInfo.xsl", ChannelNameRule());
-    rules.Add("GetLUTInfo@ImageLut.xsl", EchoRule());
-    rules.Add("GetReferenceLUTInfo@ReferenceImageLut.xsl", EchoRule());
     rules.Add("GetIdInfo.xsl", EchoRule());
     rules.Add("GetAnnotationList@AnnotationStore.xsl", EchoRule());
 }
+
+// An image set whose channels' look-up tables carry the names, from a model
+// of its spec.
+NoxImageSetSpec NamedLuts(const std::vector<std::string>& names = {"first lut", "second lut"})
+{
+    NoxImageSetSpec spec;
+    spec.model = std::make_shared<CNOXXmlGenerator>();
+    vordal::test::FillImageSetModel(spec, *spec.model);
+    for (size_t i = 0; i < spec.channels.size(); ++i) {
+        spec.model->GetLut(spec.channels[i].id).name = names.at(i);
+    }
+    return spec;
+}
+
+// The name of the look-up table a "LUTInfo" read finds for the channel
+// (plane "red"); "" when none is found.
+std::wstring LutName(AC_HAREA area, const wchar_t* key, const std::wstring& channel)
+{
+    const AreaProperty lut(area, key, {{L"channelId", channel}, {L"planeName", L"red"}});
+    EXPECT_EQ(lut.result(), AC_RESULT_SUCCESS) << Utf16ToUtf8(channel);
+    return lut.Text(L"name");
+}
+
+// The name a default LUT entry (made without tables) carries.
+constexpr wchar_t kDefaultLutName[] = L" ";
 
 TEST(AreaPropertyRoads, ArgumentsAreChecked)
 {
@@ -128,8 +151,14 @@ TEST(AreaPropertyRoads, WriteModeAndPyramidImageSizeArePlain)
     const AreaProperty size(pyramid.handle(), L"ImageSize");
     ASSERT_EQ(size.result(), AC_RESULT_SUCCESS);
     EXPECT_EQ(size.record().ptns_result, nullptr);
-    // Other keys of a pyramid area take the rule road (no rule folder here).
-    EXPECT_EQ(AreaProperty(pyramid.handle(), L"ChannelInfo").result(), AC_RESULT_PROPERTY_NOT_FOUND);
+    // Other keys of a pyramid area take the rule road: the handle holds the
+    // rule's result.
+    const AreaProperty rule(pyramid.handle(), L"ChannelInfo", {{L"channelId", L"CH1"}});
+    ASSERT_EQ(rule.result(), AC_RESULT_SUCCESS);
+    EXPECT_NE(rule.record().ptns_result, nullptr);
+    EXPECT_EQ(rule.Text(L"format"), L"RAW");
+    // A key without a rule finds none there.
+    EXPECT_EQ(AreaProperty(pyramid.handle(), L"NoSuchKey").result(), AC_RESULT_PROPERTY_NOT_FOUND);
 }
 
 TEST(AreaPropertyRoads, PyramidImageSize)
@@ -173,15 +202,25 @@ TEST(AreaPropertyRoads, ParametersReachTheRule)
     VORDAL_RUN_IN_PRIVATE_INSTALL();
     const RuleFolderInstall rules;
     AddRoadRules(rules);
-    ImageSetArea area({}, kReadForce);
-    const AreaProperty lut(area.handle(), L"LUTInfo", {{L"channelId", L"CH1"}, {L"planeName", L"red"}});
+    ImageSetArea area(NamedLuts(), kReadForce);
+    const RuleParams both = {{L"channelId", L"CH1"}, {L"planeName", L"red"}};
+    // Both parameters reach the rule (a folder rule echoes them).
+    const AreaProperty echo(area.handle(), L"IdInfo", both);
+    ASSERT_EQ(echo.result(), AC_RESULT_SUCCESS);
+    EXPECT_EQ(echo.Text(L"channelId"), L"CH1");
+    EXPECT_EQ(echo.Text(L"planeName"), L"red");
+
+    const AreaProperty lut(area.handle(), L"LUTInfo", both);
     ASSERT_EQ(lut.result(), AC_RESULT_SUCCESS);
     EXPECT_EQ(lut.record().strparam_name, L"planeName");
     EXPECT_EQ(lut.record().strparam_value, L"red");
-    EXPECT_EQ(lut.Text(L"channelId"), L"CH1");
-    EXPECT_EQ(lut.Text(L"planeName"), L"red");
-    // The source is the channel's LUT entry, not the whole section.
-    EXPECT_EQ(lut.Text(L"data"), L"0,0,0;255,255,255");
+    // The source is the channel's LUT entry, not the whole section: the
+    // table's own name, answered for the plane the rule was asked.
+    EXPECT_EQ(lut.Text(L"name"), L"first lut");
+    EXPECT_EQ(LutName(area.handle(), L"LUTInfo", L"CH2"), L"second lut");
+    const AreaProperty unknownPlane(area.handle(), L"LUTInfo", {{L"channelId", L"CH1"}, {L"planeName", L"violet"}});
+    ASSERT_EQ(unknownPlane.result(), AC_RESULT_SUCCESS);
+    EXPECT_EQ(unknownPlane.Text(L"name"), L"");
 
     EXPECT_EQ(AreaProperty(area.handle(), L"LUTInfo", {{L"planeName", L"red"}}).result(), AC_RESULT_INVALID_PARAM);
     EXPECT_EQ(AreaProperty(area.handle(), L"LUTInfo", {{L"channelId", L"CH9"}}).result(),
@@ -192,6 +231,7 @@ NoxImageSetSpec WithReferenceLut()
 {
     NoxImageSetSpec spec;
     CNOXXmlGenerator model;
+    model.GetLut("CH2").name = "reference two";
     model.GetLut("CH2").data = "9,9,9;8,8,8";
     std::string xml;
     model.Generate(NOXL_SECTION_LUT, "", "CH2", "", xml);
@@ -205,9 +245,7 @@ TEST(AreaPropertyRoads, ReferenceLutOfARefChannel)
     const RuleFolderInstall rules;
     AddRoadRules(rules);
     ImageSetArea area(WithReferenceLut(), kReadForce);
-    const AreaProperty lut(area.handle(), L"ReferenceLUTInfo", {{L"channelId", L"CH2_ref"}});
-    ASSERT_EQ(lut.result(), AC_RESULT_SUCCESS);
-    EXPECT_EQ(lut.Text(L"data"), L"9,9,9;8,8,8");
+    EXPECT_EQ(LutName(area.handle(), L"ReferenceLUTInfo", L"CH2_ref"), L"reference two");
     EXPECT_EQ(AreaProperty(area.handle(), L"ReferenceLUTInfo", {{L"channelId", L"CH1_ref"}}).result(),
               AC_RESULT_PROPERTY_NOT_FOUND);
 }
@@ -313,16 +351,13 @@ TEST(AreaPropertyEdits, AddedLutChannelIsReadEveryTime)
     VORDAL_RUN_IN_PRIVATE_INSTALL();
     const RuleFolderInstall rules;
     AddRoadRules(rules);
-    ImageSetArea area({}, AC_OM_READ_WRITE);
+    ImageSetArea area(NamedLuts(), AC_OM_READ_WRITE);
     ASSERT_EQ(AddLutChannel(&area.area(), L"CH9", nullptr, nullptr, nullptr, 0), AC_RESULT_SUCCESS);
     for (int read = 0; read < 2; ++read) {
-        const AreaProperty lut(area.handle(), L"LUTInfo", {{L"channelId", L"CH9"}});
-        ASSERT_EQ(lut.result(), AC_RESULT_SUCCESS) << read;
-        EXPECT_EQ(lut.Text(L"data"), L" ") << read;
+        EXPECT_EQ(LutName(area.handle(), L"LUTInfo", L"CH9"), kDefaultLutName) << read;
     }
     // The file's channels are still found in the edited section.
-    EXPECT_EQ(AreaProperty(area.handle(), L"LUTInfo", {{L"channelId", L"CH1"}}).Text(L"data"),
-              L"0,0,0;255,255,255");
+    EXPECT_EQ(LutName(area.handle(), L"LUTInfo", L"CH1"), L"first lut");
 }
 
 TEST(AreaPropertyEdits, ReadOfAChannelWithoutLutAddsItsDefault)
@@ -332,9 +367,7 @@ TEST(AreaPropertyEdits, ReadOfAChannelWithoutLutAddsItsDefault)
     AddRoadRules(rules);
     ImageSetArea area({}, AC_OM_READ_WRITE);
     for (int read = 0; read < 2; ++read) {
-        const AreaProperty lut(area.handle(), L"LUTInfo", {{L"channelId", L"CH5"}});
-        ASSERT_EQ(lut.result(), AC_RESULT_SUCCESS) << read;
-        EXPECT_EQ(lut.Text(L"data"), L" ") << read;
+        EXPECT_EQ(LutName(area.handle(), L"LUTInfo", L"CH5"), kDefaultLutName) << read;
     }
     const std::string section = area.Section(NOXL_SECTION_LUT);
     ASSERT_GE(section.size(), 4u);
@@ -353,8 +386,7 @@ TEST(AreaPropertyEdits, ReferenceLutWithoutEntryAddsNothing)
               AC_RESULT_PROPERTY_NOT_FOUND);
     EXPECT_EQ(area.Section(NOXL_SECTION_LUT), before);
     EXPECT_FALSE(area.sections().IsSectionUpdated(NOXL_SECTION_LUT));
-    EXPECT_EQ(AreaProperty(area.handle(), L"ReferenceLUTInfo", {{L"channelId", L"CH2_ref"}}).Text(L"data"),
-              L"9,9,9;8,8,8");
+    EXPECT_EQ(LutName(area.handle(), L"ReferenceLUTInfo", L"CH2_ref"), L"reference two");
 }
 
 // The same through the accessor's own read-write open: the area's editable
@@ -374,9 +406,7 @@ TEST(AreaPropertyEdits, ReadWriteOpenAddsADefaultLutOnce)
     ASSERT_EQ(_AC_GetGroup(file, 0, &group), AC_RESULT_SUCCESS);
     ASSERT_EQ(_AC_GetArea(group, 0, 0, &area), AC_RESULT_SUCCESS);
     for (int read = 0; read < 2; ++read) {
-        const AreaProperty lut(area, L"LUTInfo", {{L"channelId", L"CH5"}});
-        ASSERT_EQ(lut.result(), AC_RESULT_SUCCESS) << read;
-        EXPECT_EQ(lut.Text(L"data"), L" ") << read;
+        EXPECT_EQ(LutName(area, L"LUTInfo", L"CH5"), kDefaultLutName) << read;
     }
     const CImageSetMetaInfo* sections = NOX_AC_GetAreaInfoFromHandle(area)->pimage_set_meta_info;
     ASSERT_NE(sections, nullptr);

@@ -118,6 +118,40 @@ TEST_F(ReferenceMerge, TwoChannelsMakeSevenFilesOutermostListLast)
     EXPECT_EQ(TempFiles().size(), 14u);
 }
 
+// Every device's channels are in the one list, in section order; the last
+// device names the device kind.
+TEST_F(ReferenceMerge, TwoDevicesShareOneListOfAllTheirChannels)
+{
+    ReferenceGroup lsm{"LSM", {{"<channel id=\"L0\"/>", "<imageDefinition/>"},
+                               {"<channel id=\"L1\"/>", "<imageDefinition/>"}}};
+    ReferenceGroup camera{"CAMERA", {}};
+    for (const char* id : {"C0", "C1", "C2"}) {
+        camera.items.push_back({std::string("<channel id=\"") + id + "\"/>", "<imageDefinition/>"});
+    }
+    std::string text;
+    int length = 0;
+    ASSERT_EQ(Merge(vordal::nox::ReferenceListBody({lsm, camera}), text, length), 1);
+    const std::vector<std::wstring> files = Registered();
+    // Ten documents, five pair lists, the outermost list.
+    ASSERT_EQ(files.size(), 16u);
+    const char* const ids[] = {"L0", "L1", "C0", "C1", "C2"};
+    size_t previous = 0;
+    for (size_t channel = 0; channel < 5; ++channel) {
+        EXPECT_EQ(ReadFile(files[2 * channel]), std::string("<channel id=\"") + ids[channel] + "\"/>" + '\0');
+        const size_t at = text.find("<entry name=\"" + Utf16ToUtf8(files[10 + channel]) + "\"/>");
+        ASSERT_NE(at, std::string::npos) << channel;
+        EXPECT_GE(at, previous);
+        previous = at;
+    }
+    EXPECT_EQ(ReadFile(files[15]), text);
+    EXPECT_EQ(area_->nref_lsm_or_camera, 1);
+    // A later call gives the same list.
+    std::string again;
+    ASSERT_EQ(Merge(vordal::nox::ReferenceListBody({lsm, camera}), again, length), 1);
+    EXPECT_EQ(again, text);
+    EXPECT_EQ(Registered().size(), 16u);
+}
+
 TEST_F(ReferenceMerge, LaterCallReturnsTheWholeRegisteredListWithoutNewFiles)
 {
     for (const size_t channels : {size_t{2}, size_t{40}}) {

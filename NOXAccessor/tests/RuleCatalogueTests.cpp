@@ -50,13 +50,27 @@ std::vector<WrittenRule> WrittenGetRules()
     return rules;
 }
 
-// The bare root of each section the written rules read.
+// The bare root of each section the written rules read, as the rules get
+// it: the reference rules read the merged reference list, which has no
+// namespace.
 const std::map<NOXL_SectionType, std::string>& BareRoots()
 {
     static const std::map<NOXL_SectionType, std::string> roots = {
         {NOXL_SECTION_IMAGE_PROPERTIES, "lsmimage:imageProperties"},
+        {NOXL_SECTION_LUT, "lut:LUT"},
+        {NOXL_SECTION_REFERENCE_IMAGE_INFORMATION, "list"},
+        {NOXL_SECTION_REFERENCE_LUT, "lut:LUT"},
     };
     return roots;
+}
+
+// The bare root as a document, its prefix (if any) declared.
+std::string BareDocument(const std::string& root)
+{
+    const size_t colon = root.find(':');
+    return SectionDocument(root, colon == std::string::npos ? std::vector<std::string>{}
+                                                             : std::vector<std::string>{root.substr(0, colon)},
+                           "");
 }
 
 TEST(RuleCatalogue, ImagePropertyRulesAreWritten)
@@ -74,6 +88,32 @@ TEST(RuleCatalogue, ImagePropertyRulesAreWritten)
           L"GetAcquisitionImageInfo"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << Utf16ToUtf8(name);
     }
+}
+
+TEST(RuleCatalogue, ChannelLutAndReferenceRulesAreWritten)
+{
+    std::vector<std::wstring> names;
+    for (const WrittenRule& rule : WrittenGetRules()) {
+        names.push_back(rule.name);
+    }
+    for (const wchar_t* name :
+         {L"GetChannelInfo", L"GetAcquisitionChannelInfo", L"GetEnabledChannelIdList", L"GetAcquisitionChannelIdList",
+          L"GetImageChannelIdList", L"GetDyeInfo", L"GetLUTInfo@ImageLut", L"GetReferenceLUTInfo@ReferenceImageLut",
+          L"GetReferenceEnabledChannelIdList@ReferenceImageInformation",
+          L"GetReferenceImageChannelIdList@ReferenceImageInformation",
+          L"GetReferenceImageSize@ReferenceImageInformation", L"GetReferencePixelLength@ReferenceImageInformation",
+          L"GetReferencePixelUnit@ReferenceImageInformation", L"GetReferenceChannelInfo@ReferenceImageInformation",
+          L"GetReferenceChannelAdditionalInfo@ReferenceImageInformation"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << Utf16ToUtf8(name);
+    }
+    // The LUT namespace sheet is no property rule but is embedded all the same.
+    const auto& table = vordal_embedded_resources;
+    bool lutNamespace = false;
+    for (unsigned i = 0; i < table.count; ++i) {
+        lutNamespace =
+            lutNamespace || (std::wstring(table.names[i]) == L"GetLutNamespace" && table.begins[i] != nullptr);
+    }
+    EXPECT_TRUE(lutNamespace);
 }
 
 TEST(RuleCatalogue, WrittenRulesCompile)
@@ -112,7 +152,7 @@ TEST(RuleCatalogue, RulesOverTheBareRootGiveAResult)
         ASSERT_EQ(AC_GetSectionTypeFromResourceName(rule.name.c_str(), section), AC_RESULT_SUCCESS);
         const auto root = BareRoots().find(section);
         ASSERT_NE(root, BareRoots().end()) << "no bare root for section " << section;
-        const std::string document = SectionDocument(root->second, {root->second.substr(0, root->second.find(':'))}, "");
+        const std::string document = BareDocument(root->second);
 
         // The rule road's run: the request's parameters (none) are installed.
         tagImagePropertyAdditionalInfo request;

@@ -130,7 +130,8 @@ TEST(RuleFolder, WithoutIniNoFolderRuleIsFound)
     VORDAL_RUN_IN_PRIVATE_INSTALL();
     ASSERT_FALSE(std::filesystem::exists(RuleFolderInstall::IniPath()));
     LogCapture log;
-    EXPECT_EQ(AC_GetResource(L"GetChannelInfo"), nullptr);
+    // A rule the library does not embed.
+    EXPECT_EQ(AC_GetResource(L"GetIdInfo"), nullptr);
     EXPECT_TRUE(log.Contains(L"INVALID HANDLE OF RESOURCE"));
 }
 

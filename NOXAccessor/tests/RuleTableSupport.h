@@ -233,6 +233,39 @@ inline std::string RuleRowName(const ::testing::TestParamInfo<RuleRow>& info) { 
 class ImagePropertyRuleTable : public ::testing::TestWithParam<RuleRow> {};
 class ImagePropertyModelTable : public ::testing::TestWithParam<RuleRow> {};
 
+// A row over an image set written from its spec: the key is read from an
+// area of that file, by its rule on a forced read and by the model on a
+// plain read.
+using SpecOf = NoxImageSetSpec (*)();
+
+struct ImageSetRuleRow {
+    const char* name;
+    SpecOf spec;
+    std::wstring key;
+    RuleParams params;
+    std::wstring parameter;
+    RuleAnswer expected;
+    ModelSide model;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ImageSetRuleRow& row) { return out << row.name; }
+
+// The answer to a row on an area of its image set opened in openMode.
+inline RuleAnswer ImageSetAnswer(const ImageSetRuleRow& row, int openMode)
+{
+    const ImageSetArea area(row.spec(), openMode);
+    const AreaProperty property(area.handle(), row.key.c_str(), row.params);
+    if (property.result() != AC_RESULT_SUCCESS) {
+        return Fails(property.result());
+    }
+    return AnswerOf(&property.record(), row.parameter);
+}
+
+inline std::string ImageSetRowName(const ::testing::TestParamInfo<ImageSetRuleRow>& info) { return info.param.name; }
+
+// Both roads over a table's rows; each table instantiates it.
+class ImageSetRuleTable : public ::testing::TestWithParam<ImageSetRuleRow> {};
+
 // The keys a rule's handle lists, in their order.
 struct RuleKeyCase {
     DocumentOf document;

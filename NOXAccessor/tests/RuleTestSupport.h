@@ -60,13 +60,6 @@ inline std::string EchoRule()
                      {"planeName", Parameter("planeName")}});
 }
 
-// The name of the channel the request's "channelId" names.
-inline std::string ChannelNameRule()
-{
-    return RuleText({{"name", "string((//*[local-name()='channel'][@id=" + Parameter("channelId") +
-                                  "])[1]/*[local-name()='name'])"}});
-}
-
 // A folder of rule files named by NOXAccessor.ini in the install folder.
 class RuleFolderInstall {
 public:

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "NOXAccessor/tests/ReferenceListTree.h"
 #include "NOXAccessor/tests/XmlGeneratorOutline.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
+using vordal::test::ListTree;
 using xmlgen_test::Outline;
 
 constexpr char kChannelPart[] = "Channel";
@@ -206,44 +208,6 @@ TEST(XmlGeneratorReferenceBuild, ImageDefinition)
                                                           "base:bitCounts=0"}));
     EXPECT_EQ(generator.GetChannel(NOX_XML_IMAGE_REFERENCE)->count("U"), 1U);
 }
-
-// A reference list tree in a folder, written as the accessor writes it:
-// documents end with a zero byte, lists name files by path.
-class ListTree {
-public:
-    // A file holding text; its path.
-    std::string Document(const std::string& text)
-    {
-        const std::string path = (dir_ / ("doc" + std::to_string(++count_) + ".xml")).string();
-        vordal::test::WriteFile(path, text + std::string(1, '\0'));
-        return path;
-    }
-    static std::string ListText(const std::vector<std::string>& paths)
-    {
-        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><list>";
-        for (const std::string& path : paths) text += "<entry name=\"" + path + "\"/>";
-        return text + "</list>";
-    }
-    // A list file naming paths; its path.
-    std::string List(const std::vector<std::string>& paths)
-    {
-        const std::string path = (dir_ / ("list" + std::to_string(++count_) + ".xml")).string();
-        vordal::test::WriteFile(path, ListText(paths));
-        return path;
-    }
-    // The main list over one device document listing these documents.
-    std::string OneDevice(const std::vector<std::string>& texts)
-    {
-        std::vector<std::string> paths;
-        for (const std::string& text : texts) paths.push_back(Document(text));
-        return ListText({List(paths)});
-    }
-    const std::filesystem::path& folder() const { return dir_.path(); }
-
-private:
-    vordal::test::TempDir dir_;
-    int count_ = 0;
-};
 
 void ReadChannels(CNOXXmlGenerator& generator, const std::string& list)
 {

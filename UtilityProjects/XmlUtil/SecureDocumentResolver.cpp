@@ -5,11 +5,14 @@
 #include <xercesc/sax/SAXException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "CommonUtil/Logging.h"
 #include "UtilityProjects/XmlUtil/XmlParserSecurity.h"
@@ -76,8 +79,15 @@ std::optional<std::string> LocalPath(const std::string& systemId)
     return path;
 }
 
+// The text of a local file up to its first zero byte (the accessor ends each
+// document it writes with one). Only a regular file is read: a device or a
+// pipe could block or never end.
 std::optional<std::string> ReadFile(const std::string& path)
 {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
@@ -86,6 +96,7 @@ std::optional<std::string> ReadFile(const std::string& path)
     if (in.bad()) {
         return std::nullopt;
     }
+    bytes.resize(std::min(bytes.size(), bytes.find('\0')));
     return bytes;
 }
 

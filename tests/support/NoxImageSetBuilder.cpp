@@ -247,7 +247,7 @@ std::string ImageSetFramePixels(const NoxImageSetSpec& spec, int frame, const st
     return {};
 }
 
-std::string ReferenceInformationBody(CNOXXmlGenerator& model, const std::string& device)
+nox::ReferenceGroup ReferenceInformationGroup(CNOXXmlGenerator& model, const std::string& device)
 {
     nox::ReferenceGroup group{device, {}};
     for (const auto& entry : *model.GetChannel(NOX_XML_IMAGE_REFERENCE)) {
@@ -257,7 +257,12 @@ std::string ReferenceInformationBody(CNOXXmlGenerator& model, const std::string&
                        item.imageDefinitionXml);
         group.items.push_back(std::move(item));
     }
-    return nox::ReferenceListBody({group});
+    return group;
+}
+
+std::string ReferenceInformationBody(CNOXXmlGenerator& model, const std::string& device)
+{
+    return nox::ReferenceListBody({ReferenceInformationGroup(model, device)});
 }
 
 int ImageSetFrameCount(const NoxImageSetSpec& spec)

@@ -130,8 +130,10 @@ int ImageSetFrameCount(const NoxImageSetSpec& spec);
 // channel (by its id in referenceChannels) with frame -1.
 std::string ImageSetFramePixels(const NoxImageSetSpec& spec, int frame, const std::string& channel);
 
-// A reference-information section body: one device entry naming device and
-// per reference channel of the model its channel and image-definition XML.
+// A device entry of a reference-information section: device and, per
+// reference channel of the model, its channel and image-definition XML.
+nox::ReferenceGroup ReferenceInformationGroup(CNOXXmlGenerator& model, const std::string& device);
+// A reference-information section body of that one device entry.
 std::string ReferenceInformationBody(CNOXXmlGenerator& model, const std::string& device);
 
 // Bodies of the key sections.

@@ -13,7 +13,9 @@ Bytes TileStackContainer(const TileStackSpec& spec, bool tileData)
         std::vector<ZygField> tileFields = spec.tileFields;
         tileFields.insert(tileFields.begin(), boundary);
         children.push_back(Frame(FrameStore::TileFile, 0, {FrameProps({})}, tileFields));
-        children.push_back(Frame(FrameStore::TiffDirectory, 1, {FrameProps({})}));
+        for (size_t i = 1; i < spec.directories.size(); ++i) {
+            children.push_back(Frame(FrameStore::TiffDirectory, spec.directories[i], {FrameProps({})}));
+        }
     } else {
         children.push_back(
             Frame(FrameStore::TiffDirectory, spec.directories.at(0), {FrameProps({}), PixelFrameProps({boundary})}));
@@ -22,7 +24,7 @@ Bytes TileStackContainer(const TileStackSpec& spec, bool tileData)
         }
     }
     const auto planes = static_cast<uint32_t>(tileData ? 2 : spec.directories.size());
-    children.push_back(Props({}));
+    children.push_back(Props(spec.props));
     children.push_back(ZDim({ZStart(0), ZStep(1)}));
     children.push_back(PointsPerDim({planes}));
     return ShownStackContainer({Stack(1, children)});

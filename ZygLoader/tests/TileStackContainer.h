@@ -17,8 +17,11 @@ struct TileStackSpec {
     uint32_t height = 600;
     // Further fields of the first frame's tile-data field.
     std::vector<ZygField> tileFields;
-    // Directory of each frame in the container (TIFF-stored stacks).
+    // Directory of each frame in the container (TIFF-stored stacks); for a
+    // tile-data stack, one more frame node for each after the first.
     std::vector<uint32_t> directories = {0, 1};
+    // Fields of the stack's properties node.
+    std::vector<ZygField> props;
 };
 
 // With tileData, two planes whose first frame names the tile-data file;

@@ -97,18 +97,15 @@ std::string KuvFileBytes()
     KuvFileContent content;
     content.tileX = kTile;
     content.tileY = kTile;
-    const uint64_t blocks = content.tableOffset + kPlanes * kColumns * kColumns * KuvEntryBytes(4);
+    std::vector<std::vector<int32_t>> tiles;
     for (int32_t z = 0; z < static_cast<int32_t>(kPlanes); ++z) {
         for (int32_t row = 0; row < static_cast<int32_t>(kColumns); ++row) {
             for (int32_t col = 0; col < static_cast<int32_t>(kColumns); ++col) {
-                KuvTableEntry entry;
-                entry.values = {col, row, z, 0};
-                entry.blockOffset = blocks + content.entries.size() * kTileBytes;
-                entry.blockSize = kTileBytes;
-                content.entries.push_back(entry);
+                tiles.push_back({col, row, z, 0});
             }
         }
     }
+    SetKuvEntries(content, tiles, kTileBytes);
     return KuvWithPatternedBlocks(content);
 }
 

@@ -39,14 +39,7 @@ KuvFileContent TwoLevels(uint32_t blockBytes, uint32_t compression = 0)
             }
         }
     }
-    const uint64_t blocks = content.tableOffset + tiles.size() * KuvEntryBytes(4);
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        KuvTableEntry entry;
-        entry.values = tiles[i];
-        entry.blockOffset = blocks + i * blockBytes;
-        entry.blockSize = blockBytes;
-        content.entries.push_back(entry);
-    }
+    SetKuvEntries(content, tiles, blockBytes);
     return content;
 }
 

@@ -30,6 +30,22 @@ Bytes TileStackContainer(const TileStackSpec& spec, bool tileData)
     return ShownStackContainer({Stack(1, children)});
 }
 
+void SetKuvEntries(KuvFileContent& content, const std::vector<std::vector<int32_t>>& tiles, uint32_t blockBytes)
+{
+    uint64_t blocks = static_cast<uint64_t>(content.tableOffset);
+    for (const std::vector<int32_t>& values : tiles) {
+        blocks += KuvEntryBytes(values.size());
+    }
+    content.entries.clear();
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        KuvTableEntry entry;
+        entry.values = tiles[i];
+        entry.blockOffset = blocks + i * static_cast<uint64_t>(blockBytes);
+        entry.blockSize = blockBytes;
+        content.entries.push_back(entry);
+    }
+}
+
 KuvBytes KuvWithPatternedBlocks(const KuvFileContent& content)
 {
     KuvBytes bytes = WriteKuv(content);

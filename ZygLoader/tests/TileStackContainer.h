@@ -28,6 +28,10 @@ struct TileStackSpec {
 // otherwise one plane per directory of the spec.
 Bytes TileStackContainer(const TileStackSpec& spec, bool tileData);
 
+// Entries of these index values (stored order) in blocks of blockBytes
+// each, one after the other right after the table.
+void SetKuvEntries(KuvFileContent& content, const std::vector<std::vector<int32_t>>& tiles, uint32_t blockBytes);
+
 // A Kuv file of this content whose blocks follow its table, each block
 // patterned by its entry number (TilePattern).
 KuvBytes KuvWithPatternedBlocks(const KuvFileContent& content);

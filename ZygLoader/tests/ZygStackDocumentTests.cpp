@@ -108,14 +108,7 @@ struct ThreeStackFile {
             }
         }
         constexpr uint32_t kBlockBytes = 16;
-        const uint64_t blocks = content.tableOffset + tiles.size() * KuvEntryBytes(4);
-        for (size_t i = 0; i < tiles.size(); ++i) {
-            KuvTableEntry entry;
-            entry.values = tiles[i];
-            entry.blockOffset = blocks + i * kBlockBytes;
-            entry.blockSize = kBlockBytes;
-            content.entries.push_back(entry);
-        }
+        SetKuvEntries(content, tiles, kBlockBytes);
         return content;
     }
 

@@ -47,9 +47,9 @@ constexpr uint32_t kRectX = 10, kRectY = 20, kRectWidth = 128, kRectHeight = 64;
 
 // A container with one stack over Z of two planes whose tile-data file is
 // `tileFile` written beside it; its tiles in storage order.
-class Stack {
+class BenchStack {
 public:
-    Stack(const std::string& tileName, const std::string& tileBytes)
+    BenchStack(const std::string& tileName, const std::string& tileBytes)
     {
         const fs::path container = dir / "slide.zyg";
         vordal::test::WriteFile(container, TileStackContainer(TileStackSpec{kSide, kSide, {}, {0, 1}}, true));
@@ -79,7 +79,7 @@ public:
             std::exit(1);
         }
     }
-    ~Stack()
+    ~BenchStack()
     {
         stack.reset();
         doc.reset();
@@ -117,8 +117,8 @@ std::string OmeFileBytes()
     return OmeTiffBytes({plane, plane}, OmeXml({level}));
 }
 
-Stack* g_kuv = nullptr;
-Stack* g_ome = nullptr;
+BenchStack* g_kuv = nullptr;
+BenchStack* g_ome = nullptr;
 
 void Report(benchmark::State& state, uint64_t bytes, size_t tiles)
 {
@@ -127,7 +127,7 @@ void Report(benchmark::State& state, uint64_t bytes, size_t tiles)
 }
 
 // Every tile of the stack through PixelBuf, whole or the rectangle.
-void ThroughPixelBuf(benchmark::State& state, Stack& s, bool rectangle)
+void ThroughPixelBuf(benchmark::State& state, BenchStack& s, bool rectangle)
 {
     std::vector<unsigned char> buf(kTileBytes);
     uint64_t bytes = 0;
@@ -153,7 +153,7 @@ void KuvRectPixelBuf(benchmark::State& state) { ThroughPixelBuf(state, *g_kuv, t
 // The same blocks (or rows of them) with pread on a descriptor of our own.
 void BarePread(benchmark::State& state, bool rectangle)
 {
-    Stack& s = *g_kuv;
+    BenchStack& s = *g_kuv;
     const int fd = open(s.tileFile.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         state.SkipWithError("open failed");
@@ -183,7 +183,7 @@ void KuvRectBarePread(benchmark::State& state) { BarePread(state, true); }
 
 void OmeBareReadRawTile(benchmark::State& state)
 {
-    Stack& s = *g_ome;
+    BenchStack& s = *g_ome;
     TIFF* tif = TIFFOpen(s.tileFile.c_str(), "r");
     if (tif == nullptr) {
         state.SkipWithError("libtiff cannot open the file");
@@ -229,8 +229,8 @@ void PrintRatio(const TimeRatioReporter& reporter, const char* label, const char
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Stack kuv("frame_t_0.kuv", KuvFileBytes());
-    Stack ome("frame_t.tif", OmeFileBytes());
+    BenchStack kuv("frame_t_0.kuv", KuvFileBytes());
+    BenchStack ome("frame_t.tif", OmeFileBytes());
     g_kuv = &kuv;
     g_ome = &ome;
     TimeRatioReporter reporter;

@@ -21,7 +21,7 @@ struct TileStackSpec {
     // tile-data stack, one more frame node for each after the first.
     std::vector<uint32_t> directories = {0, 1};
     // Fields of the stack's properties node.
-    std::vector<ZygField> props;
+    std::vector<ZygField> props = {};
 };
 
 // With tileData, two planes whose first frame names the tile-data file;

@@ -66,10 +66,14 @@ bool CZygDeepZoomTile::PixelBuf_rValidated(CArrayStartAndSize<unsigned char>& bu
         return false;
     }
     const bool partial = PartialTileNeedsToBeRead(rect);
-    const uint16_t key = ParentLevel().getTiffIfd();
-    TileGeometry g{stack.DeepZoomTilePixelWidth(key), stack.DeepZoomTilePixelHeight(key), 0};
+    TileGeometry g{0, 0, 0};
     uint64_t needed = 0;
     if (partial) {
+        // The tile's own size: the stack's tile size for the level key,
+        // asked once per tile (asking the stack again would select the
+        // level's directory of an OME-TIFF file before every read).
+        g.width = PixelWidth();
+        g.height = PixelHeight();
         CPixelFormat* format = Channel().PixelFormat();
         const uint32_t bpp = format != nullptr ? format->NumOfBytes() : kUnknownUint32;
         if (bpp == 0 || bpp == kUnknownUint32) {
@@ -145,9 +149,11 @@ bool CZygDeepZoomTile::PixelBuf_rValidated(CArrayStartAndSize<unsigned char>& bu
         if (!BufferTakes(buf, needed)) {
             return true;
         }
-        std::memset(buf.Arr, 0, needed);
         const tsize_t read = tiled ? CIA::TIFFReadRawTile(tif, strile, buf.Arr, static_cast<tsize_t>(needed))
                                    : CIA::TIFFReadRawStrip(tif, strile, buf.Arr, static_cast<tsize_t>(needed));
+        // What the read did not fill is zero (all of it after a failure).
+        const uint64_t filled = read < 0 ? 0 : std::min<uint64_t>(static_cast<uint64_t>(read), needed);
+        std::memset(buf.Arr + filled, 0, needed - filled);
         return read < 0 ? Refuse(ENOEXEC) : true;
     }
     if (!BufferTakes(buf, needed)) {

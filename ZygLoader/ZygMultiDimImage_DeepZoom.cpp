@@ -9,6 +9,7 @@
 #include "CommonUtil/PluginOnly/Containers.h"
 #include "ZygLoader/TileFile/KuvDeepZoomPyramidLevel.h"
 #include "ZygLoader/TileFile/KuvFile.h"
+#include "ZygLoader/ZygFrame.h"
 #include "ZygLoader/ZygImgDoc.h"
 #include "ZygLoader/ZygMultiDimImage.h"
 #include "ZygLoader/ZygTiffDeepZoomPyramidLevel.h"
@@ -101,7 +102,7 @@ bool CZygMultiDimImage::DeepZoomTilePixelSize_init(uint32_t& out, uint16_t key, 
         if (_IsOmeTiffKuvFile) {
             TIFF* tif = file->TiffFilePtr();
             // The level's directory stays selected.
-            CIA::TIFFSetDirectory(tif, key);
+            SelectTiffDirectory(tif, key);
             if (width) {
                 out = TiffTileWidth(tif);
             } else if (CIA::TIFFIsTiled(tif)) {
@@ -137,7 +138,7 @@ bool CZygMultiDimImage::DeepZoomTilePixelSize_init(uint32_t& out, uint16_t key, 
         }
     }
     VORDAL_ASSERT(out != 0);
-    CIA::TIFFSetDirectory(tif, previous);
+    SelectTiffDirectory(tif, previous);
     return true;
 }
 

@@ -192,7 +192,7 @@ TIFF* CZygMultiDimImage::TiffFilePtrSetToIfdOf1stFrame()
     const uint32_t d = ifd->IdxOfTiffIfd();
     VLOG("idxOfIfd=%u", d);
     VORDAL_ASSERT(d <= kLargestTiffIfdIdx);
-    CIA::TIFFSetDirectory(tif, static_cast<tdir_t>(d));
+    SelectTiffDirectory(tif, d);
     return tif;
 }
 

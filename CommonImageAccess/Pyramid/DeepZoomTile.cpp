@@ -106,8 +106,11 @@ bool CDeepZoomTile::PixelBuf(CArrayStartAndSize<unsigned char>& buf, CPixelRect&
         errno = EINVAL;
         return false;
     }
-    VORDAL_ASSERT(FitsInside(rect.X(), rect.Width(), PixelWidth()));
-    VORDAL_ASSERT(FitsInside(rect.Y(), rect.Height(), PixelHeight()));
+    // The all-zero rectangle (the whole tile) fits any tile: its size is not
+    // asked, which for some formats means reading the file.
+    const bool wholeTile = rect.X() == 0 && rect.Y() == 0 && rect.Width() == 0 && rect.Height() == 0;
+    VORDAL_ASSERT(wholeTile || FitsInside(rect.X(), rect.Width(), PixelWidth()));
+    VORDAL_ASSERT(wholeTile || FitsInside(rect.Y(), rect.Height(), PixelHeight()));
     return PixelBuf_rValidated(buf, rect);
 }
 

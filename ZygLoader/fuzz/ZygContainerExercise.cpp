@@ -4,10 +4,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "ZygLoader/ZYGFormat.h"
+#include "ZygLoader/fuzz/TileReads.h"
 #include "ZygLoader/ZygDataFieldForBlob.h"
 #include "ZygLoader/ZygImgDoc.h"
 #include "ZygLoader/fuzz/ZygSchemaTable.h"
@@ -26,20 +26,6 @@ void CollectMeasurementBlobs(CZygDataField& node, std::vector<CZygDataFieldForBl
     }
 }
 
-// Runs one step; an internal error and the schema's bad cast of a value
-// field that is no simple field are clean refusals.
-template <typename Step>
-void Refusable(ZygContainerExerciseSummary& summary, Step&& step)
-{
-    try {
-        step();
-    } catch (const char*) {
-        ++summary.internalErrors;
-    } catch (const std::bad_cast&) {
-        ++summary.internalErrors;
-    }
-}
-
 // The image map, the display questions of every stack ID and of the plane,
 // and every document property.
 void AskTheDocument(CZygImgDoc& doc, ZygContainerExerciseSummary& summary)
@@ -49,8 +35,8 @@ void AskTheDocument(CZygImgDoc& doc, ZygContainerExerciseSummary& summary)
     static const wchar_t* const kPlaneKeys[] = {L"ZYG_GroupPlaneUnit", L"ZYG_GroupPlaneYUnit",
                                                 L"ZYG_GroupPlaneOrigin", L"ZYG_GroupPlaneScale",
                                                 L"ZYG_GroupPlaneSize"};
-    Refusable(summary, [&] { doc.MultiDimImages(); });
-    Refusable(summary, [&] {
+    Guarded(summary, [&] { doc.MultiDimImages(); });
+    Guarded(summary, [&] {
         CZygMetaDataForImgColl* coll = doc.MetaData().ImgColl();
         if (coll == nullptr) {
             return;
@@ -58,16 +44,16 @@ void AskTheDocument(CZygImgDoc& doc, ZygContainerExerciseSummary& summary)
         for (CZygMetaDataForMultiDimImg* stack : *coll->MultiDimImgs()) {
             for (const wchar_t* key : kDisplayKeys) {
                 AC_VALUE value{};
-                Refusable(summary, [&] { doc.IterateDPFAndGetDisplayLayerAndChannel(stack->StackID(), key, value); });
+                Guarded(summary, [&] { doc.IterateDPFAndGetDisplayLayerAndChannel(stack->StackID(), key, value); });
             }
         }
     });
     for (const wchar_t* key : kPlaneKeys) {
         std::string text;
-        Refusable(summary, [&] { doc.IteratePlaneProperty(key, text); });
+        Guarded(summary, [&] { doc.IteratePlaneProperty(key, text); });
     }
-    Refusable(summary, [&] { doc.FileFormatVersion(); });
-    Refusable(summary, [&] {
+    Guarded(summary, [&] { doc.FileFormatVersion(); });
+    Guarded(summary, [&] {
         doc.DocPersistentID();
         doc.Description();
         doc.CreationTime();

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <fstream>
 #include <memory>
-#include <typeinfo>
 #include <vector>
 
 #include "CommonImageAccess/Coordinate/PixelRect.h"
@@ -12,6 +11,7 @@
 #include "CommonImageAccess/Pyramid/DeepZoomTile.h"
 #include "CommonUtil/PluginOnly/Containers.h"
 #include "ZygLoader/fuzz/GreyPixelStack.h"
+#include "ZygLoader/fuzz/TileReads.h"
 #include "ZygLoader/ZYGFormat.h"
 #include "ZygLoader/ZygImgDoc.h"
 #include "ZygLoader/ZygMultiDimImage.h"
@@ -27,8 +27,6 @@ constexpr size_t kMaxStacks = 16;
 // Reads per input stay few whatever the grids claim.
 constexpr size_t kMaxFrames = 8;
 constexpr size_t kMaxTilesPerFrame = 32;
-// A whole tile is read only up to this size.
-constexpr uint32_t kMaxTileBytes = 1 << 20;
 
 // A rectangle and a pixel size (0 for one not known) taken from the
 // input's last bytes.
@@ -46,49 +44,6 @@ void WriteBytes(const std::filesystem::path& file, const uint8_t* data, size_t s
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
-// Runs one step; an internal error is a clean refusal, and so is the
-// schema's bad cast of a value field that is no simple field (the entry
-// points' guard catches both).
-template <typename Step>
-void Guarded(ZygModelExerciseSummary& summary, Step&& step)
-{
-    try {
-        step();
-    } catch (const char*) {
-        ++summary.internalErrors;
-    } catch (const std::bad_cast&) {
-        ++summary.internalErrors;
-    }
-}
-
-// One tile: its size, its whole bytes, a rectangle, the next tile.
-void ExerciseTile(CDeepZoomTile& tile, const ReadChoice& choice, ZygModelExerciseSummary& summary)
-{
-    std::vector<unsigned char> buffer;
-    Guarded(summary, [&] {
-        CArrayStartAndSize<unsigned char> sized(nullptr, 0);
-        if (tile.PixelBuf(sized) && sized.Size <= kMaxTileBytes) {
-            buffer.resize(sized.Size);
-            CArrayStartAndSize<unsigned char> whole(buffer.data(), sized.Size);
-            if (tile.PixelBuf(whole)) {
-                ++summary.wholeTilesRead;
-            }
-        }
-    });
-    Guarded(summary, [&] {
-        CPixelRect rect(choice.x, choice.y, choice.width, choice.height);
-        CArrayStartAndSize<unsigned char> sized(nullptr, 0);
-        if (tile.PixelBuf(sized, rect) && sized.Size <= kMaxTileBytes) {
-            buffer.resize(sized.Size);
-            CArrayStartAndSize<unsigned char> part(buffer.data(), sized.Size);
-            if (tile.PixelBuf(part, rect)) {
-                ++summary.rectanglesRead;
-            }
-        }
-    });
-    Guarded(summary, [&] { tile.NextTileOnDisk(); });
 }
 
 // Levels, channels, frames and their tiles, through the stack's own caches.
@@ -139,7 +94,7 @@ void ExerciseModel(CZygMultiDimImage& stack, const ReadChoice& choice, ZygModelE
             }
         });
         for (CDeepZoomTile* tile : tiles) {
-            ExerciseTile(*tile, choice, summary);
+            ReadTileAndStep(*tile, CPixelRect(choice.x, choice.y, choice.width, choice.height), summary);
         }
     }
 }

@@ -22,6 +22,8 @@
 #include <optional>
 #include <string>
 
+#include "ZygLoader/fuzz/TileReads.h"
+
 namespace vordal::zyg {
 
 // The input for a container and, when given, a tile file under the
@@ -29,14 +31,10 @@ namespace vordal::zyg {
 std::string ZygModelInput(const std::string& container, std::optional<uint8_t> tileName = {},
                           const std::string& tile = {});
 
-struct ZygModelExerciseSummary {
+struct ZygModelExerciseSummary : TileReadCounts {
     size_t stacks = 0;
     size_t scanned = 0;
     size_t dimensionsBuilt = 0;
-    // Tiles whose whole bytes and rectangle were read.
-    size_t wholeTilesRead = 0;
-    size_t rectanglesRead = 0;
-    int internalErrors = 0;
 };
 
 ZygModelExerciseSummary ExerciseZygModel(const std::filesystem::path& folder, const uint8_t* data, size_t size);

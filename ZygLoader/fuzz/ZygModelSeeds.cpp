@@ -12,6 +12,7 @@
 #include "ZygLoader/fuzz/ZygModelExercise.h"
 #include "ZygLoader/tests/KuvFileWriter.h"
 #include "ZygLoader/tests/OmeTiffFixture.h"
+#include "ZygLoader/tests/TileStackContainer.h"
 #include "ZygLoader/tests/ZygDimensionCases.h"
 #include "ZygLoader/tests/ZygStackBuilder.h"
 #include "tests/support/TempDir.h"
@@ -80,17 +81,8 @@ Bytes ReadKuvFile()
     content.tileX = 16;
     content.tileY = 16;
     content.componentType = 4;
-    const uint64_t blocks = content.tableOffset + tiles.size() * KuvEntryBytes(4);
-    Bytes pattern;
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        KuvTableEntry entry;
-        entry.values = tiles[i];
-        entry.blockOffset = blocks + i * kBlockBytes;
-        entry.blockSize = kBlockBytes;
-        content.entries.push_back(entry);
-        pattern += TilePattern(static_cast<uint32_t>(i), kBlockBytes);
-    }
-    return WriteKuv(content) + pattern;
+    SetKuvEntries(content, tiles, kBlockBytes);
+    return KuvWithPatternedBlocks(content);
 }
 
 // A TIFF file written by libtiff: the directories alone, or appended to

@@ -83,43 +83,74 @@ bool AppendTiffDirectories(const std::filesystem::path& file, const std::vector<
     return true;
 }
 
-bool PatchTiffLong(const std::filesystem::path& file, uint32_t directory, uint16_t tag, uint32_t value)
+namespace {
+
+constexpr size_t kTiffEntryBytes = 12;
+
+uint16_t U16At(const std::string& bytes, size_t at)
 {
-    constexpr size_t kEntryBytes = 12;
-    constexpr uint16_t kLongType = 4;
+    uint16_t v = 0;
+    std::memcpy(&v, bytes.data() + at, sizeof(v));
+    return v;
+}
+
+uint32_t U32At(const std::string& bytes, size_t at)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, sizeof(v));
+    return v;
+}
+
+// Changes the first entry of tag in directory number `directory` of a
+// little-endian classic TIFF file that `patch` accepts (given the bytes and
+// the entry's place); false when there is none.
+template <typename Patch>
+bool PatchTiffEntry(const std::filesystem::path& file, uint32_t directory, uint16_t tag, Patch&& patch)
+{
     std::string bytes;
     {
         std::ifstream in(file, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
-    const auto u16 = [&bytes](size_t at) {
-        uint16_t v = 0;
-        std::memcpy(&v, bytes.data() + at, sizeof(v));
-        return v;
-    };
-    const auto u32 = [&bytes](size_t at) {
-        uint32_t v = 0;
-        std::memcpy(&v, bytes.data() + at, sizeof(v));
-        return v;
-    };
-    size_t ifd = u32(4);
+    size_t ifd = U32At(bytes, 4);
     for (uint32_t d = 0; d < directory && ifd != 0; ++d) {
-        ifd = u32(ifd + 2 + u16(ifd) * kEntryBytes);
+        ifd = U32At(bytes, ifd + 2 + U16At(bytes, ifd) * kTiffEntryBytes);
     }
     if (ifd == 0) {
         return false;
     }
-    for (uint16_t i = 0; i < u16(ifd); ++i) {
-        const size_t entry = ifd + 2 + i * kEntryBytes;
-        if (u16(entry) == tag && u32(entry + 4) == 1) {
-            // A SHORT becomes a LONG: one value fits the entry either way.
-            std::memcpy(bytes.data() + entry + 2, &kLongType, sizeof(kLongType));
-            std::memcpy(bytes.data() + entry + 8, &value, sizeof(value));
+    for (uint16_t i = 0; i < U16At(bytes, ifd); ++i) {
+        const size_t entry = ifd + 2 + i * kTiffEntryBytes;
+        if (U16At(bytes, entry) == tag && patch(bytes, entry)) {
             std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             return true;
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool PatchTiffLong(const std::filesystem::path& file, uint32_t directory, uint16_t tag, uint32_t value)
+{
+    constexpr uint16_t kLongType = 4;
+    return PatchTiffEntry(file, directory, tag, [&](std::string& bytes, size_t entry) {
+        if (U32At(bytes, entry + 4) != 1) {
+            return false;
+        }
+        // A SHORT becomes a LONG: one value fits the entry either way.
+        std::memcpy(bytes.data() + entry + 2, &kLongType, sizeof(kLongType));
+        std::memcpy(bytes.data() + entry + 8, &value, sizeof(value));
+        return true;
+    });
+}
+
+bool PatchTiffCount(const std::filesystem::path& file, uint32_t directory, uint16_t tag, uint32_t count)
+{
+    return PatchTiffEntry(file, directory, tag, [&](std::string& bytes, size_t entry) {
+        std::memcpy(bytes.data() + entry + 4, &count, sizeof(count));
+        return true;
+    });
 }
 
 std::string TilePattern(uint32_t tile, size_t bytes)

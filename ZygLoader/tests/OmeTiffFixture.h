@@ -36,6 +36,9 @@ bool AppendTiffDirectories(const std::filesystem::path& file, const std::vector<
 // Stores value as the single LONG of tag in directory number `directory` of
 // a little-endian classic TIFF file (values libtiff would not write).
 bool PatchTiffLong(const std::filesystem::path& file, uint32_t directory, uint16_t tag, uint32_t value);
+// Stores count as the value count of tag in that directory; a count of 4
+// bytes or less makes the entry's offset word its value.
+bool PatchTiffCount(const std::filesystem::path& file, uint32_t directory, uint16_t tag, uint32_t count);
 // The byte pattern of a patterned tile or strip.
 std::string TilePattern(uint32_t tile, size_t bytes);
 // A pyramid of levels halving in size from width × length, each level as

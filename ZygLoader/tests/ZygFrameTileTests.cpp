@@ -166,4 +166,18 @@ TEST(ZygFrameTiles, JpegTables)
     CArrayStartAndSize<unsigned char>& none = FrameAt(**kuv, 0).JpegTables();
     EXPECT_EQ(none.Arr, nullptr);
     EXPECT_EQ(none.Size, 0u);
+    EXPECT_EQ(errno, ENODATA);
+}
+
+TEST(ZygFrameTiles, JpegTablesOfFourBytes)
+{
+    OmeTiffDirectory jpeg{64, 64, 16};
+    jpeg.compression = 7;
+    auto tiff = TileStack::Tiff({jpeg, jpeg});
+    tiff->opened.doc.reset();
+    // Four bytes fit the entry: its offset word becomes the tables.
+    ASSERT_TRUE(PatchTiffCount(tiff->file, 1, TIFFTAG_JPEGTABLES, 4));
+    tiff->Reopen();
+    ASSERT_EQ(LibtiffJpegTables(tiff->file, 1).size(), 4u);
+    EXPECT_THROW(FrameAt(**tiff, 1).JpegTables(), const char*);
 }

@@ -178,11 +178,12 @@ TEST(ZygStackFrames, FirstFrameDirectory)
         {"65536", 65536, "ZygMultiDimImage_Frame", false},
         {"directory 0", 0, "", false},
         {"directory 1", 1, "", true},
+        {"directory 5", 5, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ContainerWithDirectories set(OneStack({Frame(FrameStore::TiffDirectory, c.directory), Props({})}),
-                                     {{4, 4}, {8, 8}});
+                                     {{4, 4}, {8, 8}, {8, 8}, {8, 8}, {8, 8}, {8, 8}});
         const vordal::test::LogCapture log;
         if (*c.failsIn != '\0') {
             EXPECT_NE(AssertionOf([&] { set[0].TiffFilePtrSetToIfdOf1stFrame(); }).find(c.failsIn), std::string::npos);

@@ -88,6 +88,23 @@ TEST(ZygStackLevels, TileFileOpenedOnceAndRegistered)
     EXPECT_EQ(units.at(1), file);
 }
 
+TEST(ZygStackLevels, TileFileOfATiffStoredStackAsserts)
+{
+    auto fixture = TileStack::Tiff({{64, 64, 16}, {64, 64, 16}}, TileStackSpec{64, 64, {}, {0, 1}});
+    EXPECT_THROW((*fixture)->KuvFile(), const char*);
+}
+
+TEST(ZygStackLevels, TileDataStackDoesNotUseDirectory0)
+{
+    // Three frame nodes for Z of 2: the frames cannot be built, and need
+    // not be.
+    TileStackSpec spec;
+    spec.directories = {0, 1, 2};
+    auto fixture = TileStack::Kuv(AtLevels({0}), spec);
+    EXPECT_THROW((*fixture)->Frames(), const char*);
+    EXPECT_TRUE((*fixture)->DbgDoesNotUseIFD0());
+}
+
 TEST(ZygStackLevels, RefusedTileFile)
 {
     KuvFileContent content = AtLevels({0});

@@ -8,19 +8,11 @@
 
 #include "KuvFileWriter.h"
 #include "OmeTiffFixture.h"
+#include "TileStackContainer.h"
 #include "ZygDimensionCases.h"
 #include "ZygStackSupport.h"
 
 namespace vordal::zygtest {
-
-struct TileStackSpec {
-    uint32_t width = 1000;
-    uint32_t height = 600;
-    // Further fields of the first frame's tile-data field.
-    std::vector<ZygField> tileFields;
-    // Directory of each frame in the container (TIFF-stored stacks).
-    std::vector<uint32_t> directories = {0, 1};
-};
 
 class TileStack {
 public:
@@ -28,12 +20,7 @@ public:
     static std::unique_ptr<TileStack> Kuv(const KuvFileContent& content, const TileStackSpec& spec = {})
     {
         auto stack = std::unique_ptr<TileStack>(new TileStack(spec, true));
-        // The blocks follow the table, each patterned by its entry number.
-        Bytes bytes = WriteKuv(content);
-        for (size_t i = 0; i < content.entries.size() && !content.truncateTo; ++i) {
-            bytes += TilePattern(static_cast<uint32_t>(i), content.entries[i].blockSize);
-        }
-        vordal::test::WriteFile(stack->Folder() / "frame_t_0.kuv", bytes);
+        vordal::test::WriteFile(stack->Folder() / "frame_t_0.kuv", KuvWithPatternedBlocks(content));
         stack->Open();
         return stack;
     }
@@ -84,26 +71,7 @@ public:
 private:
     TileStack(const TileStackSpec& spec, bool tileData)
     {
-        const ZygField boundary =
-            Boundary({0, 0, static_cast<int32_t>(spec.width), static_cast<int32_t>(spec.height)});
-        std::vector<ZygField> children;
-        if (tileData) {
-            std::vector<ZygField> tileFields = spec.tileFields;
-            tileFields.insert(tileFields.begin(), boundary);
-            children.push_back(Frame(FrameStore::TileFile, 0, {FrameProps({})}, tileFields));
-            children.push_back(Frame(FrameStore::TiffDirectory, 1, {FrameProps({})}));
-        } else {
-            children.push_back(Frame(FrameStore::TiffDirectory, spec.directories.at(0),
-                                     {FrameProps({}), PixelFrameProps({boundary})}));
-            for (size_t i = 1; i < spec.directories.size(); ++i) {
-                children.push_back(Frame(FrameStore::TiffDirectory, spec.directories[i], {FrameProps({})}));
-            }
-        }
-        const auto planes = static_cast<uint32_t>(tileData ? 2 : spec.directories.size());
-        children.push_back(Props({}));
-        children.push_back(ZDim({ZStart(0), ZStep(1)}));
-        children.push_back(PointsPerDim({planes}));
-        vordal::test::WriteFile(file, ShownStackContainer({Stack(1, children)}));
+        vordal::test::WriteFile(file, TileStackContainer(spec, tileData));
     }
 
     void Open()
@@ -123,15 +91,11 @@ private:
 inline KuvFileContent KuvTiles(const std::vector<std::array<int32_t, 4>>& tiles, uint32_t blockBytes = 16)
 {
     KuvFileContent content;
-    const uint64_t kBlockBytes = blockBytes;
-    const uint64_t blocks = 236 + tiles.size() * KuvEntryBytes(4);
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        KuvTableEntry entry;
-        entry.values = {tiles[i][0], tiles[i][1], tiles[i][2], tiles[i][3]};
-        entry.blockOffset = blocks + i * kBlockBytes;
-        entry.blockSize = blockBytes;
-        content.entries.push_back(entry);
+    std::vector<std::vector<int32_t>> values;
+    for (const auto& tile : tiles) {
+        values.push_back({tile.begin(), tile.end()});
     }
+    SetKuvEntries(content, values, blockBytes);
     return content;
 }
 

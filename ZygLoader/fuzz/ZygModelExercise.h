@@ -7,7 +7,10 @@
 // stack's own caches its dimensions, channels (names, compression), croppings,
 // levels (columns, rows, tile sizes, cropped sizes) and frames, and of up to
 // 32 tiles of up to 8 frames the whole bytes, a rectangle and the next tile;
-// then the document goes.
+// then the document goes. Then the container is walked through the plug-in's
+// entry points, opened strictly and leniently: every group and level, the
+// first and last area of each level, the image of channel 0 at the middle
+// of every axis, a bounded walk to the next images and their whole bodies.
 // Used by the fuzz target and by the tests that replay its corpus.
 //
 // Input layout: byte 0 picks the tile file's name (0 to 5: a candidate
@@ -36,6 +39,9 @@ struct ZygModelExerciseSummary {
     // Tiles whose whole bytes and rectangle were read.
     size_t wholeTilesRead = 0;
     size_t rectanglesRead = 0;
+    // Through the entry points: documents opened, bodies read whole.
+    size_t entryPointOpens = 0;
+    size_t entryPointBodies = 0;
     int internalErrors = 0;
 };
 

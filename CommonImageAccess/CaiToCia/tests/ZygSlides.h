@@ -1,22 +1,11 @@
 #pragma once
-// Zyg containers for the entry-point tests, written by the Zyg tests' own
-// writers: stacks of two Z planes whose pixels lie in TIFF directories of
-// the container, in an OME-TIFF tile-data file or in a Kuv tile-data file.
-#include <filesystem>
-#include <string>
+// Zyg containers of stacks over Z for the entry-point tests.
 #include <vector>
 
-#include "ZygLoader/tests/KuvFileWriter.h"
-#include "ZygLoader/tests/OmeTiffFixture.h"
+#include "ZygFiles.h"
 #include "ZygLoader/tests/ZygDimensionCases.h"
-#include "ZygLoader/tests/ZygStackBuilder.h"
-#include "ZygLoader/tests/ZygTestSupport.h"
-#include "ZygLoader/tests/ZygTileStack.h"
-#include "tests/support/TempDir.h"
 
 namespace ciatest {
-
-using namespace vordal::zygtest;
 
 // A stack of two Z planes of width x height pixels. Its frames are the
 // container's TIFF directories 0 and 1, or lie in its tile-data file.
@@ -36,30 +25,5 @@ inline ZygField TwoPlaneStack(uint32_t id, bool tileData, uint32_t width, uint32
     children.push_back(PointsPerDim({2}));
     return Stack(id, children);
 }
-
-// A Kuv file of these entries (column, row, Z, level), each block patterned
-// by its entry number.
-inline std::string KuvFileOf(const std::vector<std::array<int32_t, 4>>& tiles, uint32_t blockBytes)
-{
-    const KuvFileContent content = KuvTiles(tiles, blockBytes);
-    Bytes bytes = WriteKuv(content);
-    for (size_t i = 0; i < content.entries.size(); ++i) {
-        bytes += TilePattern(static_cast<uint32_t>(i), content.entries[i].blockSize);
-    }
-    return bytes;
-}
-
-// A container and its companion folder in a folder of their own.
-struct Slide {
-    explicit Slide(const Bytes& container, const std::string& name = "slide.zyg") : file(dir / name)
-    {
-        vordal::test::WriteFile(file, container);
-    }
-    std::filesystem::path StackFolder(uint32_t id) const { return MakeStackFolder(file, id); }
-    std::wstring Path() const { return file.wstring(); }
-
-    vordal::test::TempDir dir;
-    std::filesystem::path file;
-};
 
 }  // namespace ciatest

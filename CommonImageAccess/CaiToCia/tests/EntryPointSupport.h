@@ -56,7 +56,7 @@ Logged CallLogging(const std::wstring& line, Call&& call)
     return {result, line.empty() || log.Contains(line)};
 }
 
-inline AC_AXIS_INFO Axis(AC_AxisType type, int64_t index)
+inline AC_AXIS_INFO AxisAt(AC_AxisType type, int64_t index)
 {
     AC_AXIS_INFO info{};
     info.nType = type;

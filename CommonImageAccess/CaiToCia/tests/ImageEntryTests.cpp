@@ -100,14 +100,14 @@ TEST(GetImage, AxisPositions)
         AddTile(spec, CFrameIdx(z, 0, 0, 0));
     }
     FakeHandles h({spec});
-    EXPECT_EQ(Body(h.Image(L"0", {Axis(kZ, 3)})), "z3c0t0");
+    EXPECT_EQ(Body(h.Image(L"0", {AxisAt(kZ, 3)})), "z3c0t0");
     // T of one point needs no position.
-    EXPECT_EQ(Body(h.Image(L"0", {Axis(kZ, 2), Axis(kT, 0)})), "z2c0t0");
+    EXPECT_EQ(Body(h.Image(L"0", {AxisAt(kZ, 2), AxisAt(kT, 0)})), "z2c0t0");
     // A later record for the same axis wins.
-    EXPECT_EQ(Body(h.Image(L"0", {Axis(kZ, 1), Axis(kZ, 4)})), "z4c0t0");
+    EXPECT_EQ(Body(h.Image(L"0", {AxisAt(kZ, 1), AxisAt(kZ, 4)})), "z4c0t0");
     // Lambda, which the group lacks, is tolerated at index 0 only.
     const std::wstring noLambda = L"ztlCoords: VORDAL dimension type L invalid for this VORDAL Group!";
-    EXPECT_EQ(Body(h.Image(L"0", {Axis(kZ, 0), Axis(kL, 0)})), "z0c0t0");
+    EXPECT_EQ(Body(h.Image(L"0", {AxisAt(kZ, 0), AxisAt(kL, 0)})), "z0c0t0");
 
     AC_HIMAGE image = nullptr;
     const struct {
@@ -115,14 +115,14 @@ TEST(GetImage, AxisPositions)
         std::wstring line;
     } refused[] = {
         {{}, L"Missing 'Z' coordinate!"},
-        {{Axis(kZ, 5)}, L"ztlCoords: Invalid coordinate index '5' for VORDAL dimension type 1!"},
-        {{Axis(kZ, -1)}, L"ztlCoords: Negative coordinate index '-1' for VORDAL dimension type 1!"},
-        {{Axis(kZ, -1)}, L"ztlCoords: Invalid coordinate index '-1' for VORDAL dimension type 1!"},
+        {{AxisAt(kZ, 5)}, L"ztlCoords: Invalid coordinate index '5' for VORDAL dimension type 1!"},
+        {{AxisAt(kZ, -1)}, L"ztlCoords: Negative coordinate index '-1' for VORDAL dimension type 1!"},
+        {{AxisAt(kZ, -1)}, L"ztlCoords: Invalid coordinate index '-1' for VORDAL dimension type 1!"},
         // Would be index 1 in 32 bits.
-        {{Axis(kZ, -4294967295LL)}, L"ztlCoords: Invalid coordinate index '-4294967295' for VORDAL dimension type 1!"},
-        {{Axis(kZ, 0), Axis(kL, 1)}, noLambda},
-        {{Axis(kZ, 0), Axis(kL, 1)}, L"We will tolerate this only in case it is asking for for coord idx of 0..."},
-        {{Axis(static_cast<AC_AxisType>(3), 0)}, L"ztlCoords: Unrecognized VORDAL dimension type 3!"},
+        {{AxisAt(kZ, -4294967295LL)}, L"ztlCoords: Invalid coordinate index '-4294967295' for VORDAL dimension type 1!"},
+        {{AxisAt(kZ, 0), AxisAt(kL, 1)}, noLambda},
+        {{AxisAt(kZ, 0), AxisAt(kL, 1)}, L"We will tolerate this only in case it is asking for for coord idx of 0..."},
+        {{AxisAt(static_cast<AC_AxisType>(3), 0)}, L"ztlCoords: Unrecognized VORDAL dimension type 3!"},
     };
     for (const auto& c : refused) {
         std::vector<AC_AXIS_INFO> axes = c.axes;
@@ -133,7 +133,7 @@ TEST(GetImage, AxisPositions)
         EXPECT_TRUE(call.sawLine) << c.line;
     }
     // An index past 32 bits is an assertion.
-    std::vector<AC_AXIS_INFO> huge = {Axis(kZ, 4294967295LL)};
+    std::vector<AC_AXIS_INFO> huge = {AxisAt(kZ, 4294967295LL)};
     EXPECT_EQ(_AC_GetImage(h.Area(), L"0", huge.data(), 1, &image), AC_RESULT_FAILURE);
 }
 
@@ -161,7 +161,7 @@ TEST(GetNextImage, WalksMatchingTilesInFileOrder)
     const wchar_t* channels[] = {L"1"};
     AC_HIMAGE image = &h.doc;
     EXPECT_EQ(_AC_GetNextImage(area, channels, 1, nullptr, 0, &image), AC_RESULT_ILLEGAL_STATE);
-    std::vector<AC_AXIS_INFO> z0 = {Axis(kZ, 0)};
+    std::vector<AC_AXIS_INFO> z0 = {AxisAt(kZ, 0)};
     ASSERT_EQ(_AC_GetImage(area, L"0", z0.data(), 1, &image), AC_RESULT_SUCCESS);
     std::vector<std::string> walked;
     AC_Result result = AC_RESULT_SUCCESS;
@@ -286,9 +286,9 @@ TEST(ImageDescription, AxesChannelAndRectangles)
         }
     }
     FakeHandles h({spec});
-    AC_HIMAGE image = h.Image(L"3", {Axis(kT, 1), Axis(kZ, 2)});
+    AC_HIMAGE image = h.Image(L"3", {AxisAt(kT, 1), AxisAt(kZ, 2)});
 
-    AC_AXIS_INFO axes[2] = {Axis(kL, 9), Axis(kL, 9)};
+    AC_AXIS_INFO axes[2] = {AxisAt(kL, 9), AxisAt(kL, 9)};
     int count = 0;
     EXPECT_EQ(_AC_GetImageAxis(image, axes, 1, &count), AC_RESULT_SUCCESS);
     EXPECT_EQ(count, 2);

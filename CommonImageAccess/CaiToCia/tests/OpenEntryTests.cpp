@@ -131,7 +131,7 @@ struct OpenedSlide {
         EXPECT_EQ(_AC_GetGroup(doc, 0, &group), AC_RESULT_SUCCESS);
         AC_HAREA area = nullptr;
         EXPECT_EQ(_AC_GetArea(group, 0, areaId, &area), AC_RESULT_SUCCESS) << ErrMsg;
-        std::vector<AC_AXIS_INFO> z1 = {ciatest::Axis(AC_AT_Z, 1)};
+        std::vector<AC_AXIS_INFO> z1 = {AxisAt(AC_AT_Z, 1)};
         return _AC_GetImage(area, L"0", z1.data(), 1, &image);
     }
     AC_HFILE doc = nullptr;

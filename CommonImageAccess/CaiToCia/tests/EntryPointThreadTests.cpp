@@ -20,7 +20,7 @@ constexpr int kRounds = 4;
 
 // A Kuv stack of 4 x 3 tiles in each of its two planes.
 struct KuvSlide : Slide {
-    KuvSlide() : Slide(ShownStackContainer({TwoPlaneStack(1, true, 1000, 600)}))
+    KuvSlide() : Slide(ShownStackContainer({ZStack(1, true, 1000, 600)}))
     {
         std::vector<std::array<int32_t, 4>> tiles;
         for (int32_t z = 0; z < 2; ++z) {

@@ -18,7 +18,7 @@ constexpr uint32_t kHeight = 16;
 
 // One stack (ID 1) whose two planes are directories of the container.
 struct TiffSlide : Slide {
-    TiffSlide() : Slide(ShownStackContainer({TwoPlaneStack(1, false, kWidth, kHeight)}))
+    TiffSlide() : Slide(ShownStackContainer({ZStack(1, false, kWidth, kHeight)}))
     {
         EXPECT_TRUE(AppendTiffDirectories(file, {{kWidth, kHeight, 16}, {kWidth, kHeight, 16}}));
     }
@@ -80,7 +80,7 @@ TEST(OpenEntryPoint, RefusedFilesLeaveNoDocument)
     const vordal::test::TempDir dir;
     vordal::test::WriteFile(dir / "a.ZYG", "not read");
     // A stack whose tile-data file holds no tile has no pyramid level.
-    Slide empty(ShownStackContainer({TwoPlaneStack(1, true, kWidth, kHeight)}));
+    Slide empty(ShownStackContainer({ZStack(1, true, kWidth, kHeight)}));
     vordal::test::WriteFile(empty.StackFolder(1) / "frame_t_0.kuv", KuvFileOf({}, 16));
     const struct {
         const char* name;
@@ -100,8 +100,8 @@ TEST(OpenEntryPoint, RefusedFilesLeaveNoDocument)
 
 TEST(OpenEntryPoint, GroupsComeInStackIdOrder)
 {
-    Slide slide(ShownStackContainer({TwoPlaneStack(7, false, kWidth, kHeight), TwoPlaneStack(3, false, kWidth, kHeight),
-                                     TwoPlaneStack(5, false, kWidth, kHeight)}));
+    Slide slide(ShownStackContainer({ZStack(7, false, kWidth, kHeight), ZStack(3, false, kWidth, kHeight),
+                                     ZStack(5, false, kWidth, kHeight)}));
     ASSERT_TRUE(AppendTiffDirectories(slide.file, {{kWidth, kHeight, 16}, {kWidth, kHeight, 16}}));
     AC_HFILE doc = nullptr;
     ASSERT_EQ(_AC_Open(slide.Path().c_str(), AC_OM_READ, &doc), AC_RESULT_SUCCESS);
@@ -143,7 +143,7 @@ TEST(OpenEntryPoint, ATileTheFileLacks)
 {
     // A Kuv stack of 1000 x 600 pixels (4 x 3 tiles) holding only tile
     // (0, 0) of each plane.
-    Slide kuv(ShownStackContainer({TwoPlaneStack(1, true, 1000, 600)}));
+    Slide kuv(ShownStackContainer({ZStack(1, true, 1000, 600)}));
     vordal::test::WriteFile(kuv.StackFolder(1) / "frame_t_0.kuv", KuvFileOf({{0, 0, 0, 0}, {0, 0, 1, 0}}, 16));
     OpenedSlide opened(kuv);
     AC_HIMAGE image = nullptr;

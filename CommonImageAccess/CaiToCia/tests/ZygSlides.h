@@ -7,9 +7,9 @@
 
 namespace ciatest {
 
-// A stack of two Z planes of width x height pixels. Its frames are the
-// container's TIFF directories 0 and 1, or lie in its tile-data file.
-inline ZygField TwoPlaneStack(uint32_t id, bool tileData, uint32_t width, uint32_t height)
+// A stack of Z planes (two by default) of width x height pixels. Its frames
+// are the container's TIFF directories 0 and 1, or lie in its tile-data file.
+inline ZygField ZStack(uint32_t id, bool tileData, uint32_t width, uint32_t height, uint32_t planes = 2)
 {
     const ZygField boundary = Boundary({0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)});
     std::vector<ZygField> children;
@@ -22,7 +22,7 @@ inline ZygField TwoPlaneStack(uint32_t id, bool tileData, uint32_t width, uint32
     }
     children.push_back(Props({}));
     children.push_back(ZDim({ZStart(0), ZStep(1)}));
-    children.push_back(PointsPerDim({2}));
+    children.push_back(PointsPerDim({planes}));
     return Stack(id, children);
 }
 

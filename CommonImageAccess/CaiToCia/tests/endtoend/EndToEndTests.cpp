@@ -167,7 +167,7 @@ struct StoreOfTiles {
 // Directories 0 and 1 of the container, uncompressed tiles.
 StoreOfTiles ContainerDirectories()
 {
-    StoreOfTiles store{"container directories", std::make_unique<Slide>(ShownStackContainer({TwoPlaneStack(1, false, kWidth, kHeight)})),
+    StoreOfTiles store{"container directories", std::make_unique<Slide>(ShownStackContainer({ZStack(1, false, kWidth, kHeight)})),
                 {}, kTile, kWidth};
     EXPECT_TRUE(AppendTiffDirectories(store.slide->file, {Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_NONE)}));
     for (int plane = 0; plane < 2; ++plane) {
@@ -182,7 +182,7 @@ StoreOfTiles ContainerDirectories()
 // An OME-TIFF file of a raw and a JPEG plane.
 StoreOfTiles OmeTiff()
 {
-    StoreOfTiles store{"OME-TIFF", std::make_unique<Slide>(ShownStackContainer({TwoPlaneStack(1, true, kWidth, kHeight)})), {},
+    StoreOfTiles store{"OME-TIFF", std::make_unique<Slide>(ShownStackContainer({ZStack(1, true, kWidth, kHeight)})), {},
                 kTile, kWidth};
     const fs::path ome = store.slide->StackFolder(1) / "frame_t.tif";
     // One level of two planes, one directory each.
@@ -200,7 +200,7 @@ StoreOfTiles OmeTiff()
 // A Kuv file of 2 x 1 tiles whose plane 1 lacks tile (1, 0).
 StoreOfTiles Kuv()
 {
-    StoreOfTiles store{"Kuv", std::make_unique<Slide>(ShownStackContainer({TwoPlaneStack(1, true, 2 * kKuvTile, kKuvTile)})),
+    StoreOfTiles store{"Kuv", std::make_unique<Slide>(ShownStackContainer({ZStack(1, true, 2 * kKuvTile, kKuvTile)})),
                 {}, kKuvTile, 2 * kKuvTile};
     vordal::test::WriteFile(store.slide->StackFolder(1) / "frame_t_0.kuv",
                             KuvFileOf({{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}}, kKuvBlock));

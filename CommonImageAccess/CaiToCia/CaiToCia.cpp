@@ -29,23 +29,27 @@ void LogGroup(CMultiDimImage& group)
     VLOGW(L"Group name: %s", name != nullptr ? name : L"");
 }
 
-// The level entry of levelID, or null for an index outside the list (the
-// caller answers AC_RESULT_INVALID_PARAM without a log line).
-std::vector<CDeepZoomPyramidLevel*>* LevelsHolding(CMultiDimImage& group, int levelID)
+// The level levelID of the group, or the answer to give at once: 1 without
+// a log line for an index outside the list, PROPERTY_NOT_FOUND (logged,
+// ENODATA) for a level the file lacks.
+struct LevelQuery {
+    CDeepZoomPyramidLevel* level = nullptr;
+    AC_Result answer = AC_RESULT_SUCCESS;
+};
+
+LevelQuery QueryLevel(CMultiDimImage& group, int levelID)
 {
     std::vector<CDeepZoomPyramidLevel*>& levels = group.DeepZoomPyramidLevels();
     if (levelID < 0 || static_cast<size_t>(levelID) >= levels.size()) {
-        return nullptr;
+        return {nullptr, AC_RESULT_INVALID_PARAM};
     }
-    return &levels;
-}
-
-// A level the file lacks: logged, ENODATA.
-AC_Result LevelWithoutData(int levelID)
-{
-    VLOG("Error: Data for the specified level %u does not exist!", static_cast<unsigned>(levelID));
-    errno = ENODATA;
-    return CiaResultToAC_Result();
+    CDeepZoomPyramidLevel* const level = levels[static_cast<size_t>(levelID)];
+    if (level == nullptr) {
+        VLOG("Error: Data for the specified level %u does not exist!", static_cast<unsigned>(levelID));
+        errno = ENODATA;
+        return {nullptr, CiaResultToAC_Result()};
+    }
+    return {level, AC_RESULT_SUCCESS};
 }
 
 // A tile count of a level: 0 is an assertion; a count that is negative as
@@ -228,15 +232,11 @@ VORDAL_ACCESSOR_ENTRY AC_Result _AC_GetLevelImageSize(AC_HGROUP hMultiDimImg, in
         }
         CMultiDimImage& group = *static_cast<CMultiDimImage*>(hMultiDimImg);
         CEntryLock lock(DocumentOf(group));
-        std::vector<CDeepZoomPyramidLevel*>* const levels = LevelsHolding(group, levelID);
-        if (levels == nullptr) {
-            return AC_RESULT_INVALID_PARAM;
+        const LevelQuery query = QueryLevel(group, levelID);
+        if (query.level == nullptr) {
+            return query.answer;
         }
-        CDeepZoomPyramidLevel* const level = (*levels)[static_cast<size_t>(levelID)];
-        if (level == nullptr) {
-            return LevelWithoutData(levelID);
-        }
-        const CPixelRect rect = level->PixelRect();
+        const CPixelRect rect = query.level->PixelRect();
         VORDAL_ASSERT(rect.Width() != 0 && rect.Height() != 0);
         *pRect = {rect.X(), rect.Y(), rect.Width(), rect.Height()};
         return AC_RESULT_SUCCESS;
@@ -252,20 +252,19 @@ VORDAL_ACCESSOR_ENTRY AC_Result _AC_GetNumOfArea(AC_HGROUP hMultiDimImg, int lev
         }
         CMultiDimImage& group = *static_cast<CMultiDimImage*>(hMultiDimImg);
         CEntryLock lock(DocumentOf(group));
-        std::vector<CDeepZoomPyramidLevel*>* const levels = LevelsHolding(group, levelID);
-        if (levels == nullptr) {
-            return AC_RESULT_INVALID_PARAM;
+        const LevelQuery query = QueryLevel(group, levelID);
+        if (query.level == nullptr) {
+            if (query.answer != AC_RESULT_INVALID_PARAM) {
+                *numOfAreas = 0;
+            }
+            return query.answer;
         }
-        CDeepZoomPyramidLevel* const level = (*levels)[static_cast<size_t>(levelID)];
-        if (level == nullptr) {
-            *numOfAreas = 0;
-            return LevelWithoutData(levelID);
-        }
-        const uint32_t cols = level->NumOfCols();
+        CDeepZoomPyramidLevel& level = *query.level;
+        const uint32_t cols = level.NumOfCols();
         if (!TileCountIsKnown(cols)) {
             return CiaResultToAC_Result();
         }
-        const uint32_t rows = level->NumOfRows();
+        const uint32_t rows = level.NumOfRows();
         if (!TileCountIsKnown(rows)) {
             return CiaResultToAC_Result();
         }

@@ -20,34 +20,12 @@
 #include "Vordaldll/Vordal.h"
 #include "CommonImageAccess/CaiToCia/tests/ZygSlides.h"
 #include "tests/support/IniFile.h"
+#include "tests/support/LoadedLibrary.h"
 
 namespace fs = std::filesystem;
 using namespace ciatest;
 
 namespace {
-
-// The public interface of a core library loaded from a path of its own.
-class Core {
-public:
-    explicit Core(const fs::path& file) : handle_(dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
-    ~Core()
-    {
-        if (handle_ != nullptr) dlclose(handle_);
-    }
-    Core(const Core&) = delete;
-    Core& operator=(const Core&) = delete;
-    bool Loaded() const { return handle_ != nullptr; }
-    template <typename Function>
-    Function Get(const char* name) const
-    {
-        void* address = dlsym(handle_, name);
-        EXPECT_NE(address, nullptr) << name;
-        return reinterpret_cast<Function>(address);
-    }
-
-private:
-    void* handle_;
-};
 
 #define FN(name) core.Get<decltype(&::name)>(#name)
 
@@ -215,8 +193,8 @@ StoreOfTiles Kuv()
 TEST(ZygEndToEnd, TheRoadOfOneReadInEachStore)
 {
     Installation installed;
-    Core core(installed.lib / "libVordaldll.so");
-    ASSERT_TRUE(core.Loaded()) << dlerror();
+    const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(core.ok()) << dlerror();
     ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
     StoreOfTiles stores[] = {ContainerDirectories(), OmeTiff(), Kuv()};
     for (StoreOfTiles& store : stores) {
@@ -288,8 +266,8 @@ TEST(ZygEndToEnd, ASingleStripJpegDirectoryIsAWholeStream)
     const std::string pixels = Libtiff(slide.file, 0).DecodedStrip(0);
 
     Installation installed;
-    Core core(installed.lib / "libVordaldll.so");
-    ASSERT_TRUE(core.Loaded()) << dlerror();
+    const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(core.ok()) << dlerror();
     ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
     VORDA_HANDLE h = nullptr;
     ASSERT_EQ(FN(GetAccessor)(slide.Path().c_str(), &h), VORDA_RESULT_SUCCESS);

@@ -69,7 +69,7 @@ struct Fixture {
     Fixture()
     {
         WriteRgbDirectories(container.file, "a", COMPRESSION_NONE, kPlanes);
-        const OmeLevel level{{OmePlane{{{"TheZ", "0"}}}, OmePlane{{{"TheZ", "1"}}}}, "3"};
+        const OmeLevel level{{OmePlane{{{"TheZ", "0"}}}, OmePlane{{{"TheZ", "1"}}}}, "1"};
         WriteRgbDirectories(ome.StackFolder(1) / "frame_t.tif", "w", COMPRESSION_JPEG, kPlanes, OmeXml({level}));
         std::vector<std::array<int32_t, 4>> tiles;
         for (int32_t z = 0; z < static_cast<int32_t>(kPlanes); ++z) {
@@ -172,8 +172,13 @@ void InterfaceBodies(benchmark::State& state, const Slide& slide)
         for (AC_HIMAGE image : images) {
             CMN_RECT whole{};
             uint64_t size = 0;
-            if (image == nullptr || getBody(opened.Handle(), image, &whole, buffer.data(), buffer.size(), &size) != 0) {
-                state.SkipWithError("GetImageBody failed");
+            if (image == nullptr) {
+                state.SkipWithError("no image");
+                return;
+            }
+            const int result = getBody(opened.Handle(), image, &whole, buffer.data(), buffer.size(), &size);
+            if (result != 0) {
+                state.SkipWithError(("GetImageBody failed: " + std::to_string(result)).c_str());
                 return;
             }
             bytes += size;
@@ -241,8 +246,9 @@ void BM_KuvFrame_GetImageRelease(benchmark::State& state)
     z.nNumber = state.range(0);
     for (auto _ : state) {
         AC_HIMAGE image = nullptr;
-        if (getImage(opened.Handle(), area, L"0", &z, 1, &image) != 0 || image == nullptr) {
-            state.SkipWithError("GetImage failed");
+        const int result = getImage(opened.Handle(), area, L"0", &z, 1, &image);
+        if (result != 0 || image == nullptr) {
+            state.SkipWithError(("GetImage failed: " + std::to_string(result)).c_str());
             return;
         }
         releaseImage(opened.Handle(), image);

@@ -13,12 +13,14 @@ inline ZygField ZStack(uint32_t id, bool tileData, uint32_t width, uint32_t heig
 {
     const ZygField boundary = Boundary({0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)});
     std::vector<ZygField> children;
+    // One frame field per plane; the first holds the boundary.
     if (tileData) {
         children.push_back(Frame(FrameStore::TileFile, 0, {FrameProps({})}, {boundary}));
-        children.push_back(Frame(FrameStore::TiffDirectory, 1, {FrameProps({})}));
     } else {
         children.push_back(Frame(FrameStore::TiffDirectory, 0, {FrameProps({}), PixelFrameProps({boundary})}));
-        children.push_back(Frame(FrameStore::TiffDirectory, 1, {FrameProps({})}));
+    }
+    for (uint32_t plane = 1; plane < planes; ++plane) {
+        children.push_back(Frame(FrameStore::TiffDirectory, plane, {FrameProps({})}));
     }
     children.push_back(Props({}));
     children.push_back(ZDim({ZStart(0), ZStep(1)}));

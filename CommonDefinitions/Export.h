@@ -22,3 +22,7 @@
 
 // An exported function with a plain, unmangled name.
 #define VORDAL_API VORDAL_EXTERN_C VORDAL_EXPORT
+
+// An accessor entry point of a plug-in: the one thing a plug-in exports, so
+// it leaves the library whatever the build's export setting.
+#define VORDAL_ACCESSOR_ENTRY VORDAL_EXTERN_C __attribute__((visibility("default")))

@@ -31,5 +31,6 @@ AC_Result RunGuarded(const char* file, const char* func, int line, Body&& body) 
     }
 }
 
-// The guard at an entry point, logging with the entry point's place.
-#define CIA_RUN_GUARDED(body) RunGuarded(__FILE__, __func__, __LINE__, body)
+// The guard at an entry point, logging with the entry point's place (the
+// body may hold unbracketed commas).
+#define CIA_RUN_GUARDED(...) RunGuarded(__FILE__, __func__, __LINE__, __VA_ARGS__)

@@ -11,12 +11,14 @@
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 #include "Vordaldll/Vordal.h"
 #include "tests/support/IniFile.h"
+#include "tests/support/LoadedLibrary.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using vordal::test::TempDir;
 using vordal::test::WriteFile;
 using vordal::test::WriteIniFile;
+using vordal::test::Loaded;
 
 namespace {
 
@@ -25,29 +27,6 @@ const fs::path kRecordingPlugin = VORDAL_RECORDING_PLUGIN_FILE;
 const fs::path kIncompletePlugin = VORDAL_INCOMPLETE_PLUGIN_FILE;
 
 std::wstring Wide(const fs::path& path) { return Utf8ToUtf16(path.string()); }
-
-// A loaded shared library, closed at the end of the scope.
-class Loaded {
-public:
-    Loaded(const fs::path& path, int flags) : handle_(dlopen(path.c_str(), flags)) {}
-    ~Loaded()
-    {
-        if (handle_ != nullptr) dlclose(handle_);
-    }
-    Loaded(const Loaded&) = delete;
-    Loaded& operator=(const Loaded&) = delete;
-    bool ok() const { return handle_ != nullptr; }
-    template <typename Function>
-    Function Get(const char* name) const
-    {
-        void* address = dlsym(handle_, name);
-        EXPECT_NE(address, nullptr) << name;
-        return reinterpret_cast<Function>(address);
-    }
-
-private:
-    void* handle_;
-};
 
 #define FN(name) core_->Get<decltype(&::name)>(#name)
 

@@ -1,11 +1,14 @@
 #include "ZygLoader/fuzz/ZygModelExercise.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <vector>
 
+#include "Accessor/AccessorInterface.h"
 #include "CommonImageAccess/Coordinate/PixelRect.h"
+#include "CommonImageAccess/Image/MultiDimImage.h"
 #include "CommonImageAccess/Frame/Frame.h"
 #include "CommonImageAccess/Pyramid/DeepZoomPyramidLevel.h"
 #include "CommonImageAccess/Pyramid/DeepZoomTile.h"
@@ -97,6 +100,106 @@ void ExerciseModel(CZygMultiDimImage& stack, const ReadChoice& choice, ZygModelE
             ReadTileAndStep(*tile, CPixelRect(choice.x, choice.y, choice.width, choice.height), summary);
         }
     }
+}
+
+// Entry-point walks stay short whatever the file claims.
+constexpr int kMaxGroups = 16;
+constexpr int kMaxLevels = 8;
+constexpr int kMaxNextImages = 16;
+
+// The whole body of an image, when it is small enough.
+void ReadBody(AC_HIMAGE image, ZygModelExerciseSummary& summary)
+{
+    CMN_RECT whole{};
+    uint64_t size = 0;
+    if (_AC_GetImageBody(image, &whole, nullptr, 0, &size) != AC_RESULT_SUCCESS || size > kMaxTileBytes) {
+        return;
+    }
+    std::vector<uint8_t> buffer(size);
+    if (_AC_GetImageBody(image, &whole, buffer.data(), size, &size) == AC_RESULT_SUCCESS) {
+        ++summary.entryPointBodies;
+    }
+}
+
+// The middle index of every axis the group has.
+std::vector<AC_AXIS_INFO> MiddlePositions(AC_HGROUP group)
+{
+    constexpr std::pair<AC_AxisType, DimensionType::E> kAxes[] = {{AC_AT_Z, DimensionType::DimensionType_Z},
+                                                                  {AC_AT_TIME, DimensionType::DimensionType_T},
+                                                                  {AC_AT_LAMBDA, DimensionType::DimensionType_L}};
+    std::vector<AC_AXIS_INFO> positions;
+    CDimensions& dimensions = static_cast<CMultiDimImage*>(group)->Dimensions();
+    for (const auto& [axis, type] : kAxes) {
+        const auto found = dimensions.find(type);
+        if (found != dimensions.end()) {
+            AC_AXIS_INFO position{};
+            position.nType = axis;
+            position.nNumber = found->second->NumOfPoints() / 2;
+            positions.push_back(position);
+        }
+    }
+    return positions;
+}
+
+void WalkArea(AC_HGROUP group, int level, uint64_t areaId, ZygModelExerciseSummary& summary)
+{
+    AC_HAREA area = nullptr;
+    if (_AC_GetArea(group, level, areaId, &area) != AC_RESULT_SUCCESS) {
+        return;
+    }
+    CMN_RECT rect{};
+    _AC_GetAreaPosition(area, &rect);
+    std::vector<AC_AXIS_INFO> positions;
+    try {
+        positions = MiddlePositions(group);
+    } catch (const char*) {
+        ++summary.internalErrors;
+    }
+    AC_HIMAGE image = nullptr;
+    if (_AC_GetImage(area, L"0", positions.data(), static_cast<int>(positions.size()), &image) !=
+            AC_RESULT_SUCCESS ||
+        image == nullptr) {
+        return;
+    }
+    _AC_GetImageSize(image, &rect);
+    ReadBody(image, summary);
+    const wchar_t* channels[] = {L"0"};
+    for (int i = 0; i < kMaxNextImages; ++i) {
+        if (_AC_GetNextImage(area, channels, 1, nullptr, 0, &image) != AC_RESULT_SUCCESS) {
+            break;
+        }
+        ReadBody(image, summary);
+    }
+}
+
+void WalkEntryPoints(const std::filesystem::path& file, int mode, ZygModelExerciseSummary& summary)
+{
+    AC_HFILE doc = nullptr;
+    if (_AC_Open(file.wstring().c_str(), mode, &doc) != AC_RESULT_SUCCESS) {
+        return;
+    }
+    ++summary.entryPointOpens;
+    int32_t groups = 0;
+    _AC_GetNumOfGroups(doc, &groups);
+    for (int g = 0; g < std::min(groups, kMaxGroups); ++g) {
+        AC_HGROUP group = nullptr;
+        if (_AC_GetGroup(doc, g, &group) != AC_RESULT_SUCCESS) {
+            continue;
+        }
+        int levels = 0;
+        _AC_GetNumOfLevels(group, &levels);
+        for (int level = 0; level < std::min(levels, kMaxLevels); ++level) {
+            CMN_RECT rect{};
+            _AC_GetLevelImageSize(group, level, &rect);
+            int32_t areas = 0;
+            if (_AC_GetNumOfArea(group, level, &areas) != AC_RESULT_SUCCESS || areas <= 0) {
+                continue;
+            }
+            WalkArea(group, level, 0, summary);
+            WalkArea(group, level, static_cast<uint64_t>(areas - 1), summary);
+        }
+    }
+    _AC_Close(doc);
 }
 
 void ExerciseStack(CZygMultiDimImage& stack, ZygModelExerciseSummary& summary)
@@ -221,6 +324,9 @@ ZygModelExerciseSummary ExerciseZygModel(const std::filesystem::path& folder, co
         ExerciseStack(*stack, summary);
         ExerciseModel(*stack, choice, summary);
     }
+    doc.reset();
+    WalkEntryPoints(file, AC_OM_READ, summary);
+    WalkEntryPoints(file, AC_OM_FORCE, summary);
     std::error_code ignored;
     std::filesystem::remove_all(folder / "_m_", ignored);
     return summary;

@@ -7,7 +7,10 @@
 // stack's own caches its dimensions, channels (names, compression), croppings,
 // levels (columns, rows, tile sizes, cropped sizes) and frames, and of up to
 // 32 tiles of up to 8 frames the whole bytes, a rectangle and the next tile;
-// then the document goes.
+// then the document goes. Then the container is walked through the plug-in's
+// entry points, opened strictly and leniently: every group and level, the
+// first and last area of each level, the image of channel 0 at the middle
+// of every axis, a bounded walk to the next images and their whole bodies.
 // Used by the fuzz target and by the tests that replay its corpus.
 //
 // Input layout: byte 0 picks the tile file's name (0 to 5: a candidate
@@ -35,6 +38,9 @@ struct ZygModelExerciseSummary : TileReadCounts {
     size_t stacks = 0;
     size_t scanned = 0;
     size_t dimensionsBuilt = 0;
+    // Through the entry points: documents opened, bodies read whole.
+    size_t entryPointOpens = 0;
+    size_t entryPointBodies = 0;
 };
 
 ZygModelExerciseSummary ExerciseZygModel(const std::filesystem::path& folder, const uint8_t* data, size_t size);

@@ -1,7 +1,8 @@
 // libFuzzer target over the image-stack model: each input holds a container
 // and optionally one tile file; every stack's tile-data decision, candidate
 // lookup, dimension scan and point matching run, then the document is
-// deleted. Internal errors are clean refusals; a crash, a hang, a leak or a
+// deleted and the container is walked through the plug-in's entry points
+// (open strict and lenient, groups, levels, areas, images, bodies, close). Internal errors are clean refusals; a crash, a hang, a leak or a
 // read past a buffer is a finding.
 #include <cstddef>
 #include <cstdint>

@@ -68,4 +68,21 @@ constexpr uint64_t KuvEntryBytes(uint64_t n) { return 20 + 4 * n; }
 
 KuvBytes WriteKuv(const KuvFileContent& content);
 
+// Kuv table entries over Z: column, row, Z, level; blocks of blockBytes
+// each after the table.
+inline KuvFileContent KuvTiles(const std::vector<std::array<int32_t, 4>>& tiles, uint32_t blockBytes = 16)
+{
+    KuvFileContent content;
+    const uint64_t kBlockBytes = blockBytes;
+    const uint64_t blocks = 236 + tiles.size() * KuvEntryBytes(4);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        KuvTableEntry entry;
+        entry.values = {tiles[i][0], tiles[i][1], tiles[i][2], tiles[i][3]};
+        entry.blockOffset = blocks + i * kBlockBytes;
+        entry.blockSize = blockBytes;
+        content.entries.push_back(entry);
+    }
+    return content;
+}
+
 }  // namespace vordal::zygtest

@@ -17,7 +17,12 @@ VORDAL_REPLAY_FUZZ_CORPUS(ZygModelCorpus, VORDAL_ZYG_MODEL_FUZZ_CORPUS, Exercise
 TEST(ZygModelCorpusReads, ReadSeedsReadTiles)
 {
     const std::filesystem::path corpus = VORDAL_ZYG_MODEL_FUZZ_CORPUS;
-    for (const char* seed : {"read-kuv", "read-ome-tiled", "read-ome-stripped", "read-tiff"}) {
+    // The OME-TIFF seeds' levels have no areas the entry points reach.
+    const struct {
+        const char* seed;
+        bool bodiesThroughEntryPoints;
+    } seeds[] = {{"read-kuv", true}, {"read-ome-tiled", false}, {"read-ome-stripped", false}, {"read-tiff", true}};
+    for (const auto& [seed, bodiesThroughEntryPoints] : seeds) {
         SCOPED_TRACE(seed);
         const std::string bytes = vordal::test::ReadFile(corpus / seed);
         const vordal::test::TempDir dir;
@@ -25,6 +30,8 @@ TEST(ZygModelCorpusReads, ReadSeedsReadTiles)
             vordal::zyg::ExerciseZygModel(dir.path(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         EXPECT_GT(summary.wholeTilesRead, 0u);
         EXPECT_GT(summary.rectanglesRead, 0u);
+        EXPECT_EQ(summary.entryPointOpens, 2u);
+        EXPECT_EQ(summary.entryPointBodies > 0, bodiesThroughEntryPoints);
     }
 }
 

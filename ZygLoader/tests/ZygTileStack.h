@@ -86,17 +86,4 @@ private:
     }
 };
 
-// Kuv table entries over Z: column, row, Z, level; blocks of blockBytes
-// each after the table.
-inline KuvFileContent KuvTiles(const std::vector<std::array<int32_t, 4>>& tiles, uint32_t blockBytes = 16)
-{
-    KuvFileContent content;
-    std::vector<std::vector<int32_t>> values;
-    for (const auto& tile : tiles) {
-        values.push_back({tile.begin(), tile.end()});
-    }
-    SetKuvEntries(content, values, blockBytes);
-    return content;
-}
-
 }  // namespace vordal::zygtest

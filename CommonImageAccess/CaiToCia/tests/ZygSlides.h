@@ -1,0 +1,31 @@
+#pragma once
+// Zyg containers of stacks over Z for the entry-point tests.
+#include <vector>
+
+#include "ZygFiles.h"
+#include "ZygLoader/tests/ZygDimensionCases.h"
+
+namespace ciatest {
+
+// A stack of Z planes (two by default) of width x height pixels. Its frames
+// are the container's TIFF directories 0 and 1, or lie in its tile-data file.
+inline ZygField ZStack(uint32_t id, bool tileData, uint32_t width, uint32_t height, uint32_t planes = 2)
+{
+    const ZygField boundary = Boundary({0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)});
+    std::vector<ZygField> children;
+    // One frame field per plane; the first holds the boundary.
+    if (tileData) {
+        children.push_back(Frame(FrameStore::TileFile, 0, {FrameProps({})}, {boundary}));
+    } else {
+        children.push_back(Frame(FrameStore::TiffDirectory, 0, {FrameProps({}), PixelFrameProps({boundary})}));
+    }
+    for (uint32_t plane = 1; plane < planes; ++plane) {
+        children.push_back(Frame(FrameStore::TiffDirectory, plane, {FrameProps({})}));
+    }
+    children.push_back(Props({}));
+    children.push_back(ZDim({ZStart(0), ZStep(1)}));
+    children.push_back(PointsPerDim({planes}));
+    return Stack(id, children);
+}
+
+}  // namespace ciatest

@@ -1,0 +1,288 @@
+// The road of one read as a host takes it: copies of the built core library
+// and plug-in in a folder of their own, AccessorManager.ini listing "zyg",
+// and every call through the core's public C interface. The bytes of each
+// image are compared with what libtiff wrote and reads, or with the bytes a
+// Kuv file stores.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "Vordaldll/Vordal.h"
+#include "CommonImageAccess/CaiToCia/tests/ZygSlides.h"
+#include "tests/support/IniFile.h"
+#include "tests/support/LoadedLibrary.h"
+
+namespace fs = std::filesystem;
+using namespace ciatest;
+
+namespace {
+
+#define FN(name) core.Get<decltype(&::name)>(#name)
+
+// lib/ holds the copied core library, its AccessorManager.ini and the
+// plug-in under plugins/.
+struct Installation {
+    Installation()
+    {
+        fs::create_directories(lib / "plugins");
+        fs::copy_file(VORDAL_CORE_LIBRARY_FILE, lib / "libVordaldll.so");
+        fs::copy_file(VORDAL_PLUGIN_LIBRARY_FILE, lib / "plugins" / "libZygPluginForVordal.so");
+        vordal::test::WriteIniFile(lib / "AccessorManager.ini",
+                                   L"[Accessors]\nzyg=plugins/libZygPluginForVordal.so\n");
+    }
+    vordal::test::TempDir dir;
+    const fs::path lib = dir / "lib";
+};
+
+// What libtiff reads of a directory of a file.
+class Libtiff {
+public:
+    Libtiff(const fs::path& file, tdir_t directory) : tif_(TIFFOpen(file.c_str(), "r"))
+    {
+        EXPECT_NE(tif_, nullptr) << file;
+        EXPECT_TRUE(TIFFSetDirectory(tif_, directory));
+    }
+    ~Libtiff() { TIFFClose(tif_); }
+    std::string RawTile(ttile_t tile)
+    {
+        std::string out(static_cast<size_t>(TIFFGetStrileByteCount(tif_, tile)), '\0');
+        TIFFReadRawTile(tif_, tile, out.data(), static_cast<tmsize_t>(out.size()));
+        return out;
+    }
+    std::string DecodedStrip(tstrip_t strip)
+    {
+        std::string out(static_cast<size_t>(TIFFStripSize(tif_)), '\0');
+        TIFFReadEncodedStrip(tif_, strip, out.data(), static_cast<tmsize_t>(out.size()));
+        return out;
+    }
+
+private:
+    TIFF* tif_;
+};
+
+// 8-bit grey pixels of a stand-alone JPEG stream.
+std::string DecodeJpeg(const std::string& stream)
+{
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(stream.data()), static_cast<unsigned long>(stream.size()));
+    std::string pixels;
+    if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK && jpeg_start_decompress(&info)) {
+        pixels.resize(static_cast<size_t>(info.output_width) * info.output_height * info.output_components);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels.data()) +
+                           static_cast<size_t>(info.output_scanline) * info.output_width * info.output_components;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+    }
+    jpeg_destroy_decompress(&info);
+    return pixels;
+}
+
+// A stored tile is handed out whole; a reader may pad it to the
+// directory's tile size with zeros.
+void ExpectStoredBytes(const std::string& body, const std::string& stored, const std::string& what)
+{
+    ASSERT_GE(body.size(), stored.size()) << what;
+    EXPECT_EQ(body.substr(0, stored.size()), stored) << what;
+    EXPECT_EQ(body.find_first_not_of('\0', stored.size()), std::string::npos) << what;
+}
+
+constexpr uint32_t kTile = 16;
+constexpr uint32_t kWidth = 32;  // two tiles across
+constexpr uint32_t kHeight = 16;
+constexpr uint32_t kKuvTile = 256;
+constexpr uint32_t kKuvBlock = 64;
+
+OmeTiffDirectory Tiled(uint16_t compression)
+{
+    OmeTiffDirectory d{kWidth, kHeight, kTile};
+    d.compression = compression;
+    d.patterned = true;
+    return d;
+}
+
+// The whole body of an image through the public interface: a size query,
+// then the read.
+template <typename GetImageBodyFn>
+std::string WholeBody(GetImageBodyFn getImageBody, VORDA_HANDLE h, AC_HIMAGE image)
+{
+    CMN_RECT whole{};
+    uint64_t size = 0;
+    EXPECT_EQ(getImageBody(h, image, &whole, nullptr, 0, &size), VORDA_RESULT_SUCCESS);
+    std::string body(size, '\x5A');
+    EXPECT_EQ(getImageBody(h, image, &whole, reinterpret_cast<uint8_t*>(body.data()), size, &size),
+              VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(size, body.size());
+    return body;
+}
+
+// Expected bytes by (plane, area); absent: no image there.
+using StoredTiles = std::map<std::pair<int, uint64_t>, std::string>;
+
+// One slide of one stack of two Z planes and the bytes its images must give.
+struct StoreOfTiles {
+    const char* name;
+    std::unique_ptr<Slide> slide;
+    StoredTiles tiles;
+    uint32_t tileWidth;
+    uint32_t levelWidth;
+};
+
+// Directories 0 and 1 of the container, uncompressed tiles.
+StoreOfTiles ContainerDirectories()
+{
+    StoreOfTiles store{"container directories", std::make_unique<Slide>(ShownStackContainer({ZStack(1, false, kWidth, kHeight)})),
+                {}, kTile, kWidth};
+    EXPECT_TRUE(AppendTiffDirectories(store.slide->file, {Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_NONE)}));
+    for (int plane = 0; plane < 2; ++plane) {
+        Libtiff container(store.slide->file, static_cast<tdir_t>(plane));
+        for (uint64_t area = 0; area < 2; ++area) {
+            store.tiles[{plane, area}] = container.RawTile(static_cast<ttile_t>(area));
+        }
+    }
+    return store;
+}
+
+// An OME-TIFF file of a raw and a JPEG plane.
+StoreOfTiles OmeTiff()
+{
+    StoreOfTiles store{"OME-TIFF", std::make_unique<Slide>(ShownStackContainer({ZStack(1, true, kWidth, kHeight)})), {},
+                kTile, kWidth};
+    const fs::path ome = store.slide->StackFolder(1) / "frame_t.tif";
+    // One level of two planes, one directory each.
+    const OmeLevel level{{OmePlane{{{"TheZ", "0"}}}, OmePlane{{{"TheZ", "1"}}}}, "1"};
+    EXPECT_TRUE(WriteOmeTiff(ome, {Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_JPEG)}, OmeXml({level})));
+    for (int plane = 0; plane < 2; ++plane) {
+        Libtiff omeFile(ome, static_cast<tdir_t>(plane));
+        for (uint64_t area = 0; area < 2; ++area) {
+            store.tiles[{plane, area}] = omeFile.RawTile(static_cast<ttile_t>(area));
+        }
+    }
+    return store;
+}
+
+// A Kuv file of 2 x 1 tiles whose plane 1 lacks tile (1, 0).
+StoreOfTiles Kuv()
+{
+    StoreOfTiles store{"Kuv", std::make_unique<Slide>(ShownStackContainer({ZStack(1, true, 2 * kKuvTile, kKuvTile)})),
+                {}, kKuvTile, 2 * kKuvTile};
+    vordal::test::WriteFile(store.slide->StackFolder(1) / "frame_t_0.kuv",
+                            KuvFileOf({{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}}, kKuvBlock));
+    store.tiles[{0, 0}] = TilePattern(0, kKuvBlock);
+    store.tiles[{0, 1}] = TilePattern(1, kKuvBlock);
+    store.tiles[{1, 0}] = TilePattern(2, kKuvBlock);
+    return store;
+}
+
+}  // namespace
+
+TEST(ZygEndToEnd, TheRoadOfOneReadInEachStore)
+{
+    Installation installed;
+    const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(core.ok()) << dlerror();
+    ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
+    StoreOfTiles stores[] = {ContainerDirectories(), OmeTiff(), Kuv()};
+    for (StoreOfTiles& store : stores) {
+        SCOPED_TRACE(store.name);
+        const std::wstring path = store.slide->Path();
+        VORDA_HANDLE h = nullptr;
+        ASSERT_EQ(FN(GetAccessor)(path.c_str(), &h), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(Connect)(h), VORDA_RESULT_SUCCESS);
+        AC_HFILE file = nullptr;
+        ASSERT_EQ(FN(Open)(h, path.c_str(), AC_OM_READ, &file), VORDA_RESULT_SUCCESS);
+        int32_t groups = 0;
+        EXPECT_EQ(FN(GetNumOfGroups)(h, file, &groups), VORDA_RESULT_SUCCESS);
+        ASSERT_EQ(groups, 1);
+        AC_HGROUP group = nullptr;
+        ASSERT_EQ(FN(GetGroup)(h, file, 0, &group), VORDA_RESULT_SUCCESS);
+        int levels = 0;
+        EXPECT_EQ(FN(GetNumOfLevels)(h, group, &levels), VORDA_RESULT_SUCCESS);
+        EXPECT_GE(levels, 1);
+        CMN_RECT levelRect{};
+        EXPECT_EQ(FN(GetLevelImageSize)(h, group, 0, &levelRect), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(levelRect.width, store.levelWidth);
+        int32_t areas = 0;
+        EXPECT_EQ(FN(GetNumOfArea)(h, group, 0, &areas), VORDA_RESULT_SUCCESS);
+        ASSERT_EQ(areas, 2);
+        size_t images = 0;
+        for (uint64_t a = 0; a < 2; ++a) {
+            AC_HAREA area = nullptr;
+            ASSERT_EQ(FN(GetArea)(h, group, 0, a, &area), VORDA_RESULT_SUCCESS);
+            for (int plane = 0; plane < 2; ++plane) {
+                const std::string what = "plane " + std::to_string(plane) + " area " + std::to_string(a);
+                AC_AXIS_INFO z{};
+                z.nType = AC_AT_Z;
+                z.nNumber = plane;
+                AC_HIMAGE image = &store;
+                ASSERT_EQ(FN(GetImage)(h, area, L"0", &z, 1, &image), VORDA_RESULT_SUCCESS) << what;
+                const auto stored = store.tiles.find({plane, a});
+                if (stored == store.tiles.end()) {
+                    EXPECT_EQ(image, nullptr) << what;
+                    continue;
+                }
+                ASSERT_NE(image, nullptr) << what;
+                CMN_RECT rect{};
+                EXPECT_EQ(FN(GetImageSize)(h, image, &rect), VORDA_RESULT_SUCCESS);
+                EXPECT_EQ(rect.width, store.tileWidth) << what;
+                ExpectStoredBytes(WholeBody(FN(GetImageBody), h, image), stored->second, what);
+                EXPECT_EQ(FN(ReleaseImage)(h, image), VORDA_RESULT_SUCCESS);
+                ++images;
+            }
+            EXPECT_EQ(FN(ReleaseArea)(h, area), VORDA_RESULT_SUCCESS);
+        }
+        EXPECT_EQ(images, store.tiles.size());
+        EXPECT_EQ(FN(ReleaseGroup)(h, group), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(Close)(h, file), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(Disconnect)(h), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(ReleaseAccessor)(&h), VORDA_RESULT_SUCCESS);
+    }
+    EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
+}
+
+TEST(ZygEndToEnd, ASingleStripJpegDirectoryIsAWholeStream)
+{
+    OmeTiffDirectory strip{kWidth, kHeight, std::nullopt, kHeight};
+    strip.compression = COMPRESSION_JPEG;
+    strip.patterned = true;
+    Slide slide(ShownStackContainer({Stack(1, {Frame(FrameStore::TiffDirectory, 0,
+                                                {PixelFrameProps({Boundary({0, 0, kWidth, kHeight})})}),
+                                          Props({})})}));
+    ASSERT_TRUE(AppendTiffDirectories(slide.file, {strip}));
+    const std::string pixels = Libtiff(slide.file, 0).DecodedStrip(0);
+
+    Installation installed;
+    const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(core.ok()) << dlerror();
+    ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
+    VORDA_HANDLE h = nullptr;
+    ASSERT_EQ(FN(GetAccessor)(slide.Path().c_str(), &h), VORDA_RESULT_SUCCESS);
+    AC_HFILE file = nullptr;
+    ASSERT_EQ(FN(Open)(h, slide.Path().c_str(), AC_OM_READ, &file), VORDA_RESULT_SUCCESS);
+    AC_HGROUP group = nullptr;
+    ASSERT_EQ(FN(GetGroup)(h, file, 0, &group), VORDA_RESULT_SUCCESS);
+    AC_HAREA area = nullptr;
+    ASSERT_EQ(FN(GetArea)(h, group, 0, 0, &area), VORDA_RESULT_SUCCESS);
+    AC_HIMAGE image = nullptr;
+    ASSERT_EQ(FN(GetImage)(h, area, L"0", nullptr, 0, &image), VORDA_RESULT_SUCCESS);
+    ASSERT_NE(image, nullptr);
+    const std::string stream = WholeBody(FN(GetImageBody), h, image);
+    EXPECT_EQ(DecodeJpeg(stream), pixels);
+    EXPECT_EQ(FN(Close)(h, file), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(FN(ReleaseAccessor)(&h), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
+}

@@ -5,9 +5,6 @@
 namespace vordal::zyg {
 namespace {
 
-// A whole tile or rectangle is read only up to this size.
-constexpr uint32_t kMaxReadBytes = 1 << 20;
-
 // The two-call protocol: the size, then the bytes into a buffer of it.
 bool ReadBytes(CDeepZoomTile& tile, CPixelRect rect, std::vector<unsigned char>& buffer)
 {

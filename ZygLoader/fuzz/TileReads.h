@@ -2,12 +2,16 @@
 // The steps the fuzz exercises share when they read tiles: a step guarded
 // so that an internal error is a clean refusal, and the reads of one tile.
 #include <cstddef>
+#include <cstdint>
 #include <typeinfo>
 
 #include "CommonImageAccess/Coordinate/PixelRect.h"
 #include "CommonImageAccess/Pyramid/DeepZoomTile.h"
 
 namespace vordal::zyg {
+
+// A whole tile, rectangle or image body is read only up to this size.
+constexpr uint32_t kMaxReadBytes = 1 << 20;
 
 struct TileReadCounts {
     // Tiles whose whole bytes, and rectangles whose rows, were read.

@@ -112,7 +112,7 @@ void ReadBody(AC_HIMAGE image, ZygModelExerciseSummary& summary)
 {
     CMN_RECT whole{};
     uint64_t size = 0;
-    if (_AC_GetImageBody(image, &whole, nullptr, 0, &size) != AC_RESULT_SUCCESS || size > kMaxTileBytes) {
+    if (_AC_GetImageBody(image, &whole, nullptr, 0, &size) != AC_RESULT_SUCCESS || size > kMaxReadBytes) {
         return;
     }
     std::vector<uint8_t> buffer(size);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "CommonImageAccess/Thumbnail/BmpSupport.h"
 #include "CommonImageAccess/Thumbnail/Thumbnail.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr uint64_t kMaxAnswerBytes = std::numeric_limits<uint32_t>::max();
 constexpr tdir_t kFirstDirectory = 0;
 
-// The thumbnail's size is in buf.Size; nothing else is told.
+// No thumbnail: size 0, errno ENOPKG.
 bool NoThumbnail(CArrayStartAndSize<unsigned char>& buf)
 {
     buf.Size = 0;
@@ -36,30 +37,31 @@ bool NotConverted(CArrayStartAndSize<unsigned char>& buf)
     return NoThumbnail(buf);
 }
 
-// Reports the size an answer needs into buf: false (errno EINVAL, buf.Size
-// as it was) when a given buffer is smaller.
-bool FitsTheBuffer(CArrayStartAndSize<unsigned char>& buf, uint64_t needed)
+// Tells buf the size of an answer of `needed` bytes, and the call's result
+// when that ends it: an answer too large for 32 bits (ENOPKG), a given
+// buffer too small (EINVAL, buf.Size as it was), or only the size asked.
+std::optional<bool> TellSize(CArrayStartAndSize<unsigned char>& buf, uint64_t needed)
 {
+    if (needed > kMaxAnswerBytes) {
+        return NoThumbnail(buf);
+    }
     if (buf.Arr != nullptr && buf.Size < needed) {
         errno = EINVAL;
         return false;
     }
     buf.Size = static_cast<uint32_t>(needed);
-    return true;
+    if (buf.Arr == nullptr) {
+        return true;
+    }
+    return std::nullopt;
 }
 
 // The stored bitmap behind its file header.
 bool WithFileHeader(const CArrayStartAndSize<unsigned char>& stored, CArrayStartAndSize<unsigned char>& buf)
 {
     const uint64_t needed = uint64_t{stored.Size} + kBmpFileHeaderBytes;
-    if (needed > kMaxAnswerBytes) {
-        return NoThumbnail(buf);
-    }
-    if (!FitsTheBuffer(buf, needed)) {
-        return false;
-    }
-    if (buf.Arr == nullptr) {
-        return true;  // only the size was asked
+    if (const std::optional<bool> told = TellSize(buf, needed)) {
+        return *told;
     }
     // The palette is measured from the information header, which must be
     // there whole.
@@ -112,15 +114,8 @@ bool CZygImgDoc::Thumbnail(CArrayStartAndSize<unsigned char>& buf)
         CIA::TIFFGetField_mayFail(tif, TIFFTAG_IMAGELENGTH, &height) != 1) {
         return NoThumbnail(buf);
     }
-    const uint64_t needed = Bmp24BitFileBytes(width, height);
-    if (needed > kMaxAnswerBytes) {
-        return NoThumbnail(buf);
-    }
-    if (!FitsTheBuffer(buf, needed)) {
-        return false;
-    }
-    if (buf.Arr == nullptr) {
-        return true;  // only the size was asked
+    if (const std::optional<bool> told = TellSize(buf, Bmp24BitFileBytes(width, height))) {
+        return *told;
     }
     if (compression != PixelFrameCompressionType::None && compression != PixelFrameCompressionType::Jpeg7) {
         VLOGW(L"compression format for IFD0 is %s. Decompression is not yet supported by ZYG plugin!",

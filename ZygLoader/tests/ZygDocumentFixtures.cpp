@@ -2,17 +2,16 @@
 
 #include "ZygDimensionCases.h"
 #include "ZygStackBuilder.h"
+#include "ZygLoader/ZYGFormat.h"
 
 namespace vordal::zygtest {
 
 namespace {
 
-constexpr uint32_t kThumbnailTag = 38;
 constexpr uint32_t kOldDocPropertiesTag = 2;
 constexpr uint32_t kCollectionTag = 2000;
 constexpr uint32_t kCollectionPropsTag = 2004;
 constexpr uint32_t kDocPropSetTag = 2109;
-constexpr uint32_t kValueTag = 0x10000002;
 constexpr uint32_t kByteType = 2;
 constexpr uint16_t kPlanes = 1;
 constexpr uint16_t kBitsPerPixel = 8;
@@ -31,7 +30,7 @@ Bytes StoredBitmap(uint32_t bytes, uint32_t headerSize, unsigned char fill)
     return bitmap;
 }
 
-ZygField ThumbnailOf(const Bytes& bitmap) { return Nested(kThumbnailTag, RootOf({Simple(kValueTag, kByteType, bitmap)})); }
+ZygField ThumbnailOf(const Bytes& bitmap) { return Nested(zygschema::kThumbnailTag, RootOf({Simple(zygschema::kValueTag, kByteType, bitmap)})); }
 
 ZygField OldDocProperties(std::vector<ZygField> children)
 {
@@ -52,12 +51,8 @@ ZygField TiffStack(uint32_t stackId, uint32_t directory, int32_t width, int32_t 
 
 Bytes DocumentContainer(std::vector<ZygField> stacks, std::vector<ZygField> collection, std::vector<ZygField> root)
 {
-    std::vector<ZygField> layers;
-    for (size_t i = 0; i < stacks.size(); ++i) {
-        layers.push_back(ShowLayer(static_cast<uint32_t>(i), static_cast<int32_t>(stacks[i].secondTag.value_or(0))));
-    }
-    if (!layers.empty()) {
-        stacks.push_back(Flow(std::move(layers)));
+    if (!stacks.empty()) {
+        stacks.push_back(FlowShowing(stacks));
     }
     stacks.insert(stacks.end(), collection.begin(), collection.end());
     root.insert(root.begin(), Nested(kCollectionTag, RootOf(std::move(stacks))));

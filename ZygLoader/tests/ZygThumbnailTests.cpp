@@ -40,6 +40,27 @@ uint16_t U16At(const std::string& bytes, size_t at)
     return v;
 }
 
+constexpr char kUnwritten = '\x55';
+
+// A caller buffer of `size` bytes, none written yet, and its view.
+struct Buffer {
+    explicit Buffer(uint32_t size) : bytes(size, kUnwritten), view(reinterpret_cast<unsigned char*>(bytes.data()), size)
+    {
+    }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    std::string bytes;
+    CArrayStartAndSize<unsigned char> view;
+};
+
+// The size the thumbnail needs, asked without a buffer.
+uint32_t AskedSize(CZygImgDoc& doc)
+{
+    CArrayStartAndSize<unsigned char> ask(nullptr, 0);
+    EXPECT_TRUE(doc.Thumbnail(ask));
+    return ask.Size;
+}
+
 struct Document {
     explicit Document(const Bytes& container) { vordal::test::WriteFile(file, container); }
     CZygImgDoc& Open()
@@ -88,14 +109,12 @@ TEST(ZygThumbnail, StoredBitmapGetsItsFileHeader)
     Document document(DocumentContainer({}, {}, {OldDocProperties({ThumbnailOf(stored)})}));
     CZygImgDoc& doc = document.Open();
 
-    CArrayStartAndSize<unsigned char> ask(nullptr, 0);
-    ASSERT_TRUE(doc.Thumbnail(ask));
-    EXPECT_EQ(ask.Size, kWithFileHeader);
+    EXPECT_EQ(AskedSize(doc), kWithFileHeader);
 
-    std::string bmp(kWithFileHeader, '\x55');
-    CArrayStartAndSize<unsigned char> buf(reinterpret_cast<unsigned char*>(bmp.data()), kWithFileHeader);
-    ASSERT_TRUE(doc.Thumbnail(buf));
-    EXPECT_EQ(buf.Size, kWithFileHeader);
+    Buffer buffer(kWithFileHeader);
+    ASSERT_TRUE(doc.Thumbnail(buffer.view));
+    EXPECT_EQ(buffer.view.Size, kWithFileHeader);
+    const std::string& bmp = buffer.bytes;
     EXPECT_EQ(bmp.substr(0, 2), "BM");
     EXPECT_EQ(U32At(bmp, 2), kWithFileHeader);
     EXPECT_EQ(U16At(bmp, 6), 0);
@@ -104,13 +123,12 @@ TEST(ZygThumbnail, StoredBitmapGetsItsFileHeader)
     EXPECT_EQ(bmp.substr(14), stored);
 
     // One byte short: refused, the capacity left as it was.
-    std::string shorter(kWithFileHeader - 1, '\x55');
-    CArrayStartAndSize<unsigned char> small(reinterpret_cast<unsigned char*>(shorter.data()), kWithFileHeader - 1);
+    Buffer small(kWithFileHeader - 1);
     errno = 0;
-    EXPECT_FALSE(doc.Thumbnail(small));
+    EXPECT_FALSE(doc.Thumbnail(small.view));
     EXPECT_EQ(errno, EINVAL);
-    EXPECT_EQ(small.Size, kWithFileHeader - 1);
-    EXPECT_EQ(shorter, std::string(kWithFileHeader - 1, '\x55'));
+    EXPECT_EQ(small.view.Size, kWithFileHeader - 1);
+    EXPECT_EQ(small.bytes, std::string(kWithFileHeader - 1, kUnwritten));
 }
 
 TEST(ZygThumbnail, WhichStoredBitmap)
@@ -159,10 +177,8 @@ TEST(ZygThumbnail, AssertionsOfTheLookupAndTheHeader)
         SCOPED_TRACE(c.name);
         Document document(c.container);
         CZygImgDoc& doc = document.Open();
-        std::string bmp(kWithFileHeader + 14, '\0');
-        CArrayStartAndSize<unsigned char> buf(reinterpret_cast<unsigned char*>(bmp.data()),
-                                              static_cast<uint32_t>(bmp.size()));
-        EXPECT_THROW(doc.Thumbnail(buf), const char*);
+        Buffer buffer(kWithFileHeader + 14);
+        EXPECT_THROW(doc.Thumbnail(buffer.view), const char*);
     }
 }
 
@@ -196,19 +212,16 @@ TEST(ZygThumbnail, Directory0NotConverted)
     ASSERT_TRUE(AppendTiffDirectories(document.file, {OmeTiffDirectory(kWidth, kHeight, std::nullopt, kHeight)}));
     ASSERT_TRUE(PatchTiffLong(document.file, 0, kCompressionTag, kOldStyleJpeg));
     CZygImgDoc& doc = document.Open();
-    CArrayStartAndSize<unsigned char> ask(nullptr, 0);
-    ASSERT_TRUE(doc.Thumbnail(ask));
-    EXPECT_EQ(ask.Size, kDirectory0Bmp);
+    EXPECT_EQ(AskedSize(doc), kDirectory0Bmp);
 
-    std::string bmp(kDirectory0Bmp, '\0');
-    CArrayStartAndSize<unsigned char> buf(reinterpret_cast<unsigned char*>(bmp.data()), kDirectory0Bmp);
+    Buffer buffer(kDirectory0Bmp);
     const vordal::test::LogCapture log;
-    EXPECT_FALSE(doc.Thumbnail(buf));
+    EXPECT_FALSE(doc.Thumbnail(buffer.view));
     EXPECT_EQ(errno, ENOPKG);
-    EXPECT_EQ(buf.Size, 0u);
-    EXPECT_EQ(buf.Arr, nullptr);
+    EXPECT_EQ(buffer.view.Size, 0u);
+    EXPECT_EQ(buffer.view.Arr, nullptr);
     EXPECT_TRUE(log.Contains(L"compression format for IFD0 is JPEG. Decompression is not yet supported by ZYG plugin!"));
-    EXPECT_EQ(bmp, std::string(kDirectory0Bmp, '\0'));
+    EXPECT_EQ(buffer.bytes, std::string(kDirectory0Bmp, kUnwritten));
 }
 
 TEST(ZygThumbnail, NoDirectory0)
@@ -235,12 +248,11 @@ TEST(ZygThumbnail, StackFramesInTheContainer)
         ASSERT_TRUE(AppendTiffDirectories(document.file, {OmeTiffDirectory(kWidth, kHeight, std::nullopt, kHeight),
                                                            OmeTiffDirectory(64, 32, std::nullopt, 32)}));
         CZygImgDoc& doc = document.Open();
-        CArrayStartAndSize<unsigned char> ask(nullptr, 0);
         if (directory == 0) {
+            CArrayStartAndSize<unsigned char> ask(nullptr, 0);
             EXPECT_THROW(doc.Thumbnail(ask), const char*);
         } else {
-            ASSERT_TRUE(doc.Thumbnail(ask));
-            EXPECT_EQ(ask.Size, kDirectory0Bmp);
+            EXPECT_EQ(AskedSize(doc), kDirectory0Bmp);
         }
     }
 }

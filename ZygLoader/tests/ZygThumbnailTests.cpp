@@ -224,6 +224,18 @@ TEST(ZygThumbnail, Directory0NotConverted)
     EXPECT_EQ(buffer.bytes, std::string(kDirectory0Bmp, kUnwritten));
 }
 
+TEST(ZygThumbnail, Directory0CompressionTheWrapperCannotName)
+{
+    // LZW is no compression kind of the model: the wrapper's assertion.
+    Document document(NoStoredThumbnail());
+    OmeTiffDirectory picture(kWidth, kHeight, std::nullopt, kHeight);
+    picture.compression = COMPRESSION_LZW;
+    ASSERT_TRUE(AppendTiffDirectories(document.file, {picture}));
+    CZygImgDoc& doc = document.Open();
+    CArrayStartAndSize<unsigned char> ask(nullptr, 0);
+    EXPECT_THROW(doc.Thumbnail(ask), const char*);
+}
+
 TEST(ZygThumbnail, NoDirectory0)
 {
     Document document(NoStoredThumbnail());

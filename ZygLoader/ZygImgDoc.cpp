@@ -112,12 +112,5 @@ TIFF* CZygImgDoc::AsTiffFilePtr()
     return _AsTiffFilePtr;
 }
 
-// Stand-ins of the operations that later work builds.
-bool CZygImgDoc::VordaCustomProperty(const wchar_t*, CArrayStartAndSize<AC_PARAM_ELEMENT>&,
-                                     CArrayStartAndSize<unsigned char>&)
-{
-    return NotYetAvailable();
-}
-bool CZygImgDoc::Thumbnail(CArrayStartAndSize<unsigned char>&) { return NotYetAvailable(); }
+// Stand-in of the operation that later work builds.
 bool CZygImgDoc::VordaPropset_init(const wchar_t*, AC_PARAM&, CVordaPropset&) { return NotYetAvailable(); }
-bool CZygImgDoc::VordaCustomProperties_init(StringMap&) { return NotYetAvailable(); }

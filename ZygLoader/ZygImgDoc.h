@@ -143,6 +143,12 @@ private:
 
     // The document property set below the collection's properties, or null.
     CZygMetaDataForImgDocPropSet* DocPropSet();
+    // The bitmap stored for the thumbnail: the old properties' first, else
+    // the property set's (which must then exist); null when none is stored.
+    CArrayStartAndSize<unsigned char>* StoredThumbnail();
+    // "CroppedLevelImageSize" and "SlideImage" of VordaCustomProperty.
+    bool CroppedLevelImageSize(CArrayStartAndSize<AC_PARAM_ELEMENT>& params, CArrayStartAndSize<unsigned char>& buf);
+    bool SlideImage(CArrayStartAndSize<AC_PARAM_ELEMENT>& params, CArrayStartAndSize<unsigned char>& buf);
     friend class CTagPathEntry;
 
     // Children of the volume being read, by tag.

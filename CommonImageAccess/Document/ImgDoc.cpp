@@ -1,6 +1,7 @@
 #include "CommonImageAccess/Document/ImgDoc.h"
 
 #include "CommonImageAccess/Image/MultiDimImage.h"
+#include "CommonUtil/Logging.h"
 #include "CommonUtil/PluginOnly/Containers.h"
 
 namespace {
@@ -38,4 +39,23 @@ StringMap& CImgDoc::SlideProperties()
         _SlideProperties.clear();  // the texts are the format's
     }
     return _SlideProperties;
+}
+
+StringMap& CImgDoc::VordaCustomProperties()
+{
+    if (_VordaCustomProperties.empty() && !VordaCustomProperties_init(_VordaCustomProperties)) {
+        _VordaCustomProperties.clear();  // the texts are the format's
+    }
+    return _VordaCustomProperties;
+}
+
+CMultiDimImage& CImgDoc::VordaGetGroup(uint32_t groupId)
+{
+    if (VordaGroups.empty()) {
+        for (const auto& entry : MultiDimImages()) {
+            VordaGroups.push_back(entry.second);
+        }
+    }
+    VORDAL_ASSERT(!VordaGroups.empty() && groupId < VordaGroups.size());
+    return *VordaGroups[groupId];
 }

@@ -54,6 +54,12 @@ public:
     CMultiDimImages& MultiDimImages();
     // Empty when the format cannot list them (tried again next call).
     StringMap& SlideProperties();
+    // Custom-data name to description; empty when the format cannot list
+    // them (tried again next call).
+    StringMap& VordaCustomProperties();
+    // Accessor group groupId: the images in ascending ID, listed on first
+    // use. No images, or a groupId past the last, is an assertion.
+    CMultiDimImage& VordaGetGroup(uint32_t groupId);
 
     // The format's operations, in this order.
     virtual tagImgDocFormat Format() = 0;
@@ -98,8 +104,8 @@ protected:
             bool strictMode);
 
 public:
-    // The images in accessor group order; filled by the accessor interface,
-    // not owned.
+    // The images in accessor group order; filled by VordaGetGroup, not
+    // owned.
     std::vector<CMultiDimImage*> VordaGroups;
 
 protected:

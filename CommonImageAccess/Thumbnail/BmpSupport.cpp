@@ -7,9 +7,7 @@
 
 namespace {
 
-constexpr uint32_t kFileHeaderBytes = 14;
-constexpr uint32_t kInfoHeaderBytes = 40;
-constexpr uint32_t kPixelDataOffset = kFileHeaderBytes + kInfoHeaderBytes;
+constexpr uint32_t kPixelDataOffset = kBmpFileHeaderBytes + kBmpInfoHeaderBytes;
 constexpr uint16_t kBitsPerPixel = 24;
 constexpr uint64_t kMaxFileBytes = std::numeric_limits<uint32_t>::max();
 constexpr uint32_t kMaxSide = std::numeric_limits<uint16_t>::max();
@@ -19,11 +17,6 @@ constexpr int kTopLeftOrientation = ORIENTATION_TOPLEFT;
 uint64_t RowStride(uint64_t width)
 {
     return ((width * kBitsPerPixel + 31) / 32) * 4;
-}
-
-uint64_t FileBytes(uint64_t width, uint64_t height)
-{
-    return height * RowStride(width) + kPixelDataOffset;
 }
 
 void PutU16(unsigned char* at, uint16_t v)
@@ -43,11 +36,8 @@ void WriteHeaders(unsigned char* out, uint32_t width, uint32_t height, uint32_t 
                   uint32_t resy)
 {
     std::memset(out, 0, kPixelDataOffset);
-    out[0] = 'B';
-    out[1] = 'M';
-    PutU32(out + 2, fileBytes);
-    PutU32(out + 10, kPixelDataOffset);
-    PutU32(out + 14, kInfoHeaderBytes);
+    WriteBmpFileHeader(out, fileBytes, kPixelDataOffset);
+    PutU32(out + 14, kBmpInfoHeaderBytes);
     PutU32(out + 18, width);
     PutU32(out + 22, height);
     PutU16(out + 26, 1);
@@ -64,10 +54,25 @@ struct TiffFree {
 
 }  // namespace
 
+uint64_t Bmp24BitFileBytes(uint64_t width, uint64_t height)
+{
+    return height * RowStride(width) + kPixelDataOffset;
+}
+
+void WriteBmpFileHeader(unsigned char* out, uint32_t fileBytes, uint32_t pixelDataOffset)
+{
+    out[0] = 'B';
+    out[1] = 'M';
+    PutU32(out + 2, fileBytes);
+    PutU16(out + 6, 0);
+    PutU16(out + 8, 0);
+    PutU32(out + 10, pixelDataOffset);
+}
+
 int Make24BitBMPBufferImgRGBA(uint16_t width, uint16_t height, uint8_t* img, CArrayStartAndSize<unsigned char>& buf,
                               uint32_t resx, uint32_t resy)
 {
-    const uint64_t fileBytes = FileBytes(width, height);
+    const uint64_t fileBytes = Bmp24BitFileBytes(width, height);
     if (fileBytes > kMaxFileBytes) {
         errno = EINVAL;
         return EINVAL;
@@ -108,7 +113,7 @@ extern "C" int Make24BitBMPBufferTiff(TIFF* tiff, CArrayStartAndSize<unsigned ch
         return ENODATA;
     }
     // The writer takes 16-bit sides and the size travels in 32 bits.
-    const uint64_t fileBytes = FileBytes(width, height);
+    const uint64_t fileBytes = Bmp24BitFileBytes(width, height);
     if (width > kMaxSide || height > kMaxSide || fileBytes > kMaxFileBytes) {
         return EINVAL;
     }

@@ -6,6 +6,18 @@
 
 #include "CommonUtil/PluginOnly/ArrayStartAndSize.h"
 
+// The BMP file header, and the bitmap information header after it.
+constexpr uint32_t kBmpFileHeaderBytes = 14;
+constexpr uint32_t kBmpInfoHeaderBytes = 40;
+
+// Bytes of the 24-bit BMP file of width x height pixels: both headers and
+// the rows, each padded to a multiple of four bytes.
+uint64_t Bmp24BitFileBytes(uint64_t width, uint64_t height);
+
+// Writes the file header at out: "BM", the file size, two reserved zeros
+// and the offset of the pixels.
+void WriteBmpFileHeader(unsigned char* out, uint32_t fileBytes, uint32_t pixelDataOffset);
+
 // Writes the BMP file of a raster of height rows of width words, top row
 // first, red in the low byte (as libtiff's RGBA reading delivers them; alpha
 // is dropped). resx, resy: pixels per metre. 0 on success, also when buf.Arr

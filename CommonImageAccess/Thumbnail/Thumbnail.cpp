@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+#include "CommonImageAccess/Thumbnail/BmpSupport.h"
+
 namespace {
 
-constexpr uint32_t kInfoHeaderBytes = 40;
 constexpr size_t kInfoBitCountOffset = 14;
 constexpr size_t kInfoColorsUsedOffset = 32;
 constexpr size_t kCoreBitCountOffset = 10;
@@ -23,7 +24,7 @@ T ReadLittle(const char* at)
 
 bool IsInfoHeader(const char* lpbi)
 {
-    return ReadLittle<uint32_t>(lpbi) == kInfoHeaderBytes;
+    return ReadLittle<uint32_t>(lpbi) == kBmpInfoHeaderBytes;
 }
 
 }  // namespace

@@ -26,6 +26,43 @@ void CollectMeasurementBlobs(CZygDataField& node, std::vector<CZygDataFieldForBl
     }
 }
 
+// Answers larger than this are asked for their size only.
+constexpr uint32_t kLargestAnswerRead = 64u << 20;
+
+// Asks read(buf) for its size, then into a buffer of that size.
+template <typename Read>
+void SizeThenRead(ZygContainerExerciseSummary& summary, Read&& read)
+{
+    Guarded(summary, [&] {
+        CArrayStartAndSize<unsigned char> ask(nullptr, 0);
+        if (!read(ask) || ask.Size > kLargestAnswerRead) {
+            return;
+        }
+        std::vector<unsigned char> bytes(ask.Size);
+        CArrayStartAndSize<unsigned char> buf(bytes.data(), ask.Size);
+        summary.answers += read(buf) ? 1 : 0;
+    });
+}
+
+// The thumbnail and both custom-data items, level 0 of group 0.
+void AskForDocumentData(CZygImgDoc& doc, ZygContainerExerciseSummary& summary)
+{
+    SizeThenRead(summary, [&](CArrayStartAndSize<unsigned char>& buf) { return doc.Thumbnail(buf); });
+    AC_PARAM_ELEMENT levelParams[2];
+    levelParams[0].pszKey = L"groupId";
+    levelParams[0].pValue = const_cast<wchar_t*>(L"0");
+    levelParams[1].pszKey = L"levelId";
+    levelParams[1].pValue = const_cast<wchar_t*>(L"0");
+    SizeThenRead(summary, [&](CArrayStartAndSize<unsigned char>& buf) {
+        CArrayStartAndSize<AC_PARAM_ELEMENT> params(levelParams, 2);
+        return doc.VordaCustomProperty(L"CroppedLevelImageSize", params, buf);
+    });
+    SizeThenRead(summary, [&](CArrayStartAndSize<unsigned char>& buf) {
+        CArrayStartAndSize<AC_PARAM_ELEMENT> none(nullptr, 0);
+        return doc.VordaCustomProperty(L"SlideImage", none, buf);
+    });
+}
+
 // The image map, the display questions of every stack ID and of the plane,
 // and every document property.
 void AskTheDocument(CZygImgDoc& doc, ZygContainerExerciseSummary& summary)
@@ -66,6 +103,7 @@ void AskTheDocument(CZygImgDoc& doc, ZygContainerExerciseSummary& summary)
         doc.UpdateDateTime();
         doc.FamilyId();
     });
+    AskForDocumentData(doc, summary);
 }
 
 void OpenAndReadBlobs(const std::filesystem::path& file, bool strictMode, ZygContainerExerciseSummary& summary)

@@ -2,8 +2,9 @@
 // Drives the container reader over one input written as a container file:
 // the open in strict and in lenient mode, then every measurement blob of
 // the tree read twice, and the whole metadata schema walked from the
-// document's root and from each measurement object's root. Used by the fuzz target and by the tests that replay
-// its corpus.
+// document's root and from each measurement object's root; the document's
+// properties, thumbnail and custom data are asked. Used by the fuzz target
+// and by the tests that replay its corpus.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +17,8 @@ struct ZygContainerExerciseSummary {
     int internalErrors = 0;
     size_t measurementBlobs = 0;
     size_t schemaCalls = 0;
+    // Thumbnails and custom-data items read whole.
+    size_t answers = 0;
 };
 
 ZygContainerExerciseSummary ExerciseZygContainer(const std::filesystem::path& folder, const uint8_t* data,

@@ -2,14 +2,17 @@
 // of every field kind, measurement blobs, chains that loop or end early,
 // the schema-complete container and measurement objects with shapes)
 // and a corruption series over the richest of them (cut short, and each
-// header word in turn set to all ones).
+// header word in turn set to all ones); then containers with thumbnails
+// (stored bitmaps, pictures in TIFF directory 0) and slide images.
 //   ZygContainerSeeds <folder>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
 
+#include "ZygLoader/tests/OmeTiffFixture.h"
 #include "ZygLoader/tests/ZygContainerWriter.h"
+#include "ZygLoader/tests/ZygDocumentFixtures.h"
 #include "ZygLoader/tests/ZygSchemaFixture.h"
 #include "ZygLoader/tests/ZygStackBuilder.h"
 #include "tests/support/TempDir.h"
@@ -116,9 +119,34 @@ int main(int argc, char** argv)
     seeds["display-a-hidden-true"] = abc({Bool(10056, true)}, {});
     seeds["display-b-hidden-true"] = abc({}, {Bool(10056, true)});
 
+    // Stored thumbnails, and the slide image of the first stack.
+    seeds["thumbnail-old"] = DocumentContainer({}, {}, {OldDocProperties({ThumbnailOf(StoredBitmap(3126))})});
+    seeds["thumbnail-new"] = DocumentContainer({}, {DocPropSet({ThumbnailOf(StoredBitmap(1100, 40, 7))})});
+    seeds["thumbnail-short"] = DocumentContainer({}, {}, {OldDocProperties({ThumbnailOf(StoredBitmap(30))})});
+    seeds["slide-image"] = CollectionContainer(
+        {Stack(3, {Frame(FrameStore::TiffDirectory, 0, {Simple(2024, 0, BlobValue(6, 1, "slide image"))})})});
+
     for (const auto& [name, bytes] : seeds) {
         vordal::test::WriteFile(folder / name, bytes);
     }
-    std::printf("%zu seeds written to %s\n", seeds.size(), folder.c_str());
+
+    // Thumbnails in TIFF directory 0, uncompressed, JPEG and old-style JPEG
+    // (named only), beside a stack whose frame lies in directory 1.
+    const Bytes beside = DocumentContainer({TiffStack(1, 1, 8, 8)}, {DocPropSet({})});
+    const std::map<std::string, uint16_t> pictures = {{"directory0-none", 1}, {"directory0-jpeg", 7},
+                                                      {"directory0-old-jpeg", 6}};
+    for (const auto& [name, compression] : pictures) {
+        const std::filesystem::path file = folder / name;
+        vordal::test::WriteFile(file, beside);
+        OmeTiffDirectory picture(13, 9, std::nullopt, 9);
+        picture.compression = compression == 6 ? 1 : compression;
+        picture.patterned = true;
+        if (!AppendTiffDirectories(file, {picture, OmeTiffDirectory(8, 8, std::nullopt, 8)}) ||
+            (compression == 6 && !PatchTiffLong(file, 0, 259, compression))) {
+            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+            return 1;
+        }
+    }
+    std::printf("%zu seeds written to %s\n", seeds.size() + pictures.size(), folder.c_str());
     return 0;
 }

@@ -108,10 +108,9 @@ TEST(ZygImgDoc, AnEmptyTreeHasNoImageCollection)
     EXPECT_THROW(opened.doc->FileFormatVersion(), const char*);
     EXPECT_STREQ(opened.doc->Name(), L"");
     EXPECT_STREQ(opened.doc->Description(), L"");
-    // Still a stand-in: the thumbnail.
+    // Without a stored thumbnail the collection's property set is needed.
     CArrayStartAndSize<unsigned char> bitmap(nullptr, 0);
-    EXPECT_FALSE(opened.doc->Thumbnail(bitmap));
-    EXPECT_EQ(errno, ENOSYS);
+    EXPECT_THROW(opened.doc->Thumbnail(bitmap), const char*);
 }
 
 }  // namespace

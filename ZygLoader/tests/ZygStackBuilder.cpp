@@ -146,13 +146,18 @@ Bytes CollectionContainer(std::vector<ZygField> children)
     return ContainerBytes(RootOf({Nested(2000, RootOf(std::move(children)))}));
 }
 
-Bytes ShownStackContainer(std::vector<ZygField> stacks)
+ZygField FlowShowing(const std::vector<ZygField>& stacks)
 {
     std::vector<ZygField> layers;
     for (size_t i = 0; i < stacks.size(); ++i) {
         layers.push_back(ShowLayer(static_cast<uint32_t>(i), static_cast<int32_t>(stacks[i].secondTag.value_or(0))));
     }
-    stacks.push_back(Flow(std::move(layers)));
+    return Flow(std::move(layers));
+}
+
+Bytes ShownStackContainer(std::vector<ZygField> stacks)
+{
+    stacks.push_back(FlowShowing(stacks));
     return CollectionContainer(std::move(stacks));
 }
 

@@ -73,6 +73,8 @@ ZygField ShowLayer(uint32_t stackIdx, int32_t stackId, std::vector<ZygField> fie
 
 // A container whose image collection holds the given children.
 Bytes CollectionContainer(std::vector<ZygField> children);
+// A display flow showing the stacks, in this order.
+ZygField FlowShowing(const std::vector<ZygField>& stacks);
 // A container whose stacks are all shown, in this order, by a display flow.
 Bytes ShownStackContainer(std::vector<ZygField> stacks);
 

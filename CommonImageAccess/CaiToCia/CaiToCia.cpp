@@ -92,7 +92,7 @@ AC_Result ValidateGroups(CImgDoc& doc)
     CEntryLock lock(doc);
     const size_t groups = doc.MultiDimImages().size();
     for (size_t i = 0; i < groups; ++i) {
-        CMultiDimImage& group = VordaGroupOf(doc, static_cast<uint32_t>(i));
+        CMultiDimImage& group = doc.VordaGetGroup(static_cast<uint32_t>(i));
         LogGroup(group);
         if (static_cast<int32_t>(PyramidDimensionOf(group).NumOfPoints()) <= 0) {
             return AC_RESULT_FAILURE;
@@ -188,7 +188,7 @@ VORDAL_ACCESSOR_ENTRY AC_Result _AC_GetGroup(AC_HFILE hImgDoc, int vordalGroupID
             VLOG("Error: vordalGroupID is too large!");
             return AC_RESULT_INVALID_PARAM;
         }
-        CMultiDimImage& group = VordaGroupOf(doc, static_cast<uint32_t>(vordalGroupID));
+        CMultiDimImage& group = doc.VordaGetGroup(static_cast<uint32_t>(vordalGroupID));
         *phMultiDimImg = &group;
         LogGroup(group);
         return AC_RESULT_SUCCESS;

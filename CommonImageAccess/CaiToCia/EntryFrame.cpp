@@ -20,20 +20,6 @@ void ClearEarlierCause() { errno = 0; }
 
 CEntryLock::CEntryLock(CImgDoc& doc) : _lock((ClearEarlierCause(), doc.ThreadSafetyMutex())) {}
 
-// Stands in for CImgDoc::VordaGetGroup until the document offers it; both
-// keep the same list in VordaGroups, so either may fill it first.
-CMultiDimImage& VordaGroupOf(CImgDoc& doc, uint32_t groupId)
-{
-    if (doc.VordaGroups.empty()) {
-        for (const auto& entry : doc.MultiDimImages()) {
-            doc.VordaGroups.push_back(entry.second);
-        }
-    }
-    VORDAL_ASSERT(!doc.VordaGroups.empty());
-    VORDAL_ASSERT(groupId < doc.VordaGroups.size());
-    return *doc.VordaGroups[groupId];
-}
-
 CDimension& PyramidDimensionOf(CMultiDimImage& group)
 {
     CDimensions& dimensions = group.Dimensions();

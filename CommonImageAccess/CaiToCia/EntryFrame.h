@@ -41,10 +41,5 @@ private:
     CLock _lock;
 };
 
-// Group groupId of the document: the images in ascending ID order, listed
-// in the document's VordaGroups on first use. An empty list or an ID past
-// its end is an assertion.
-CMultiDimImage& VordaGroupOf(CImgDoc& doc, uint32_t groupId);
-
 // The group's pyramid dimension, which every group has (assertion).
 CDimension& PyramidDimensionOf(CMultiDimImage& group);

@@ -43,9 +43,11 @@ std::vector<char> Encode(const std::vector<char>& input)
     return encoded;
 }
 
+// The bytes are made when a case runs, not when the cases are registered:
+// registration happens in every process ctest starts for any one test.
 struct RoundTripCase {
     const char* label;
-    std::vector<char> data;
+    std::vector<char> (*make)();
 
     friend void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.label; }
 };
@@ -54,7 +56,7 @@ class Lz4RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(Lz4RoundTrip, DecodeGivesBackWhatEncodeWasGiven)
 {
-    const std::vector<char>& input = GetParam().data;
+    const std::vector<char> input = GetParam().make();
     const std::vector<char> encoded = Encode(input);
     ASSERT_FALSE(encoded.empty());
 
@@ -75,10 +77,11 @@ TEST_P(Lz4RoundTrip, DecodeGivesBackWhatEncodeWasGiven)
 }
 
 INSTANTIATE_TEST_SUITE_P(Buffers, Lz4RoundTrip,
-                         ::testing::Values(RoundTripCase{"empty", {}},
-                                           RoundTripCase{"small", {'N', 'o', 'x', '!', 'N', 'o', 'x', '!'}},
-                                           RoundTripCase{"incompressible", RandomBytes(70000, 7)},
-                                           RoundTripCase{"multi_megabyte", ImageLikeBytes(6 << 20)}),
+                         ::testing::Values(
+                             RoundTripCase{"empty", [] { return std::vector<char>{}; }},
+                             RoundTripCase{"small", [] { return std::vector<char>{'N', 'o', 'x', '!', 'N', 'o', 'x', '!'}; }},
+                             RoundTripCase{"incompressible", [] { return RandomBytes(70000, 7); }},
+                             RoundTripCase{"multi_megabyte", [] { return ImageLikeBytes(6 << 20); }}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Lz4Codec, AccelerationChangesTheEncoding)

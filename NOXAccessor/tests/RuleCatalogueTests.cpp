@@ -57,6 +57,8 @@ const std::map<NOXL_SectionType, std::string>& BareRoots()
 {
     static const std::map<NOXL_SectionType, std::string> roots = {
         {NOXL_SECTION_IMAGE_PROPERTIES, "lsmimage:imageProperties"},
+        {NOXL_SECTION_IMAGE_ANNOTATION, "annotation:annotationStore"},
+        {NOXL_SECTION_IMAGE_OVERLAY_ITEM, "overlay:contents"},
         {NOXL_SECTION_LUT, "lut:LUT"},
         {NOXL_SECTION_REFERENCE_IMAGE_INFORMATION, "list"},
         {NOXL_SECTION_REFERENCE_LUT, "lut:LUT"},
@@ -114,6 +116,22 @@ TEST(RuleCatalogue, ChannelLutAndReferenceRulesAreWritten)
             lutNamespace || (std::wstring(table.names[i]) == L"GetLutNamespace" && table.begins[i] != nullptr);
     }
     EXPECT_TRUE(lutNamespace);
+}
+
+TEST(RuleCatalogue, RegionAnnotationOverlayAndFrameRulesAreWritten)
+{
+    std::vector<std::wstring> names;
+    for (const WrittenRule& rule : WrittenGetRules()) {
+        names.push_back(rule.name);
+    }
+    for (const wchar_t* name :
+         {L"GetImagingROIList", L"GetAcquisitionImagingROIList", L"GetAnalysisROIList", L"GetStimulationROIList",
+          L"GetBIO_StimulationROIList", L"GetFrameIndex", L"GetAnnotationList@AnnotationStore",
+          L"GetOverlayItemList@OverlayItem", L"GetImagingROIInfo", L"GetAcquisitionImagingROIInfo",
+          L"GetStimulationROIInfo", L"GetAnalysisROIInfo", L"GetAnnotationInfo@AnnotationStore",
+          L"GetOverlayItemInfo@OverlayItem", L"GetFrameAdditionalData", L"GetAxisPosition", L"GetAxesValue"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << Utf16ToUtf8(name);
+    }
 }
 
 TEST(RuleCatalogue, WrittenRulesCompile)

@@ -210,16 +210,7 @@ RuleAnswer ExportedAnswer(const HostedArea& host, AC_HIMAGE image, const Section
         std::vector<AC_VALUE> values(static_cast<size_t>(count));
         EXPECT_EQ(GetPropertyValue(host.accessor(), property, row.parameter.c_str(), values.data(), count, &count),
                   VORDA_RESULT_SUCCESS);
-        for (int i = 0; i < count; ++i) {
-            const AC_VALUE& value = values[static_cast<size_t>(i)];
-            switch (value.nType) {
-            case AC_VT_INTEGER: answer.values.push_back(value.value.nInteger); break;
-            case AC_VT_DOUBLE: answer.values.push_back(value.value.dDouble); break;
-            case AC_VT_STRING: answer.values.push_back(std::wstring(value.value.pszString)); break;
-            case AC_VT_POINT: answer.values.push_back(RulePoint{value.value.point.x, value.value.point.y}); break;
-            default: ADD_FAILURE() << "value of type " << value.nType; break;
-            }
-        }
+        answer.values = RuleValuesOf(values, count);
     } else if (sized != VORDA_RESULT_SUCCESS) {
         answer.result = AC_RESULT_FAILURE;
     }

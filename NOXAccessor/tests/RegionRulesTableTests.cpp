@@ -324,7 +324,9 @@ TEST(RegionRules, EveryRegionOfTheModelReadsBack)
     for (const Road& road : {Road{L"ImagingROIInfo", model.GetImagingRoiMap()},
                              Road{L"AnalysisROIInfo", model.GetAnalysisRoiMap()}}) {
         ASSERT_FALSE(road.regions.empty());
-        for (const auto& [id, roi] : road.regions) {
+        for (const auto& entry : road.regions) {
+            const int32_t id = entry.first;
+            const CRoiData& roi = entry.second;
             SCOPED_TRACE(Utf16ToUtf8(road.key) + " " + std::to_string(id));
             const auto text = [&](const wchar_t* name) { return RegionAnswer(road.key, id, name); };
             EXPECT_EQ(text(L"name"), Gives({S(Utf8ToUtf16(roi.name))}));

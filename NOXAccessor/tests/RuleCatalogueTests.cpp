@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <regex>
@@ -75,39 +76,40 @@ std::string BareDocument(const std::string& root)
                            "");
 }
 
-TEST(RuleCatalogue, ImagePropertyRulesAreWritten)
+// Each name is a written "Get" rule of the catalogue.
+void ExpectWritten(std::initializer_list<const wchar_t*> expected)
 {
     std::vector<std::wstring> names;
     for (const WrittenRule& rule : WrittenGetRules()) {
         names.push_back(rule.name);
     }
-    for (const wchar_t* name :
-         {L"GetImageSize", L"GetAxes", L"GetAcquisitionAxes", L"GetAxisInfo", L"GetAcquisitionAxisInfo",
-          L"GetAxes_Streaming", L"GetAxisInfo_Streaming", L"GetCreationDateTime", L"GetUpdateDataTime",
-          L"GetUpdateDateTime", L"GetUserComment", L"GetSystemInfo", L"GetWorkInfo", L"GetObjectiveLensInfo",
-          L"GetPixelLength", L"GetAcquisitionPixelLength", L"GetPixelUnit", L"GetPixelCalibration",
-          L"GetUserPixelCalibration", L"GetXYStagePosition", L"GetOpticalZoom", L"GetAcquireInfo", L"GetScannerType",
-          L"GetAcquisitionImageInfo"}) {
+    for (const wchar_t* name : expected) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << Utf16ToUtf8(name);
     }
 }
 
+TEST(RuleCatalogue, ImagePropertyRulesAreWritten)
+{
+    ExpectWritten({L"GetImageSize", L"GetAxes", L"GetAcquisitionAxes", L"GetAxisInfo", L"GetAcquisitionAxisInfo",
+                   L"GetAxes_Streaming", L"GetAxisInfo_Streaming", L"GetCreationDateTime", L"GetUpdateDataTime",
+                   L"GetUpdateDateTime", L"GetUserComment", L"GetSystemInfo", L"GetWorkInfo", L"GetObjectiveLensInfo",
+                   L"GetPixelLength", L"GetAcquisitionPixelLength", L"GetPixelUnit", L"GetPixelCalibration",
+                   L"GetUserPixelCalibration", L"GetXYStagePosition", L"GetOpticalZoom", L"GetAcquireInfo",
+                   L"GetScannerType", L"GetAcquisitionImageInfo"});
+}
+
 TEST(RuleCatalogue, ChannelLutAndReferenceRulesAreWritten)
 {
-    std::vector<std::wstring> names;
-    for (const WrittenRule& rule : WrittenGetRules()) {
-        names.push_back(rule.name);
-    }
-    for (const wchar_t* name :
-         {L"GetChannelInfo", L"GetAcquisitionChannelInfo", L"GetEnabledChannelIdList", L"GetAcquisitionChannelIdList",
-          L"GetImageChannelIdList", L"GetDyeInfo", L"GetLUTInfo@ImageLut", L"GetReferenceLUTInfo@ReferenceImageLut",
-          L"GetReferenceEnabledChannelIdList@ReferenceImageInformation",
-          L"GetReferenceImageChannelIdList@ReferenceImageInformation",
-          L"GetReferenceImageSize@ReferenceImageInformation", L"GetReferencePixelLength@ReferenceImageInformation",
-          L"GetReferencePixelUnit@ReferenceImageInformation", L"GetReferenceChannelInfo@ReferenceImageInformation",
-          L"GetReferenceChannelAdditionalInfo@ReferenceImageInformation"}) {
-        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << Utf16ToUtf8(name);
-    }
+    ExpectWritten({L"GetChannelInfo", L"GetAcquisitionChannelInfo", L"GetEnabledChannelIdList",
+                   L"GetAcquisitionChannelIdList", L"GetImageChannelIdList", L"GetDyeInfo", L"GetLUTInfo@ImageLut",
+                   L"GetReferenceLUTInfo@ReferenceImageLut",
+                   L"GetReferenceEnabledChannelIdList@ReferenceImageInformation",
+                   L"GetReferenceImageChannelIdList@ReferenceImageInformation",
+                   L"GetReferenceImageSize@ReferenceImageInformation",
+                   L"GetReferencePixelLength@ReferenceImageInformation",
+                   L"GetReferencePixelUnit@ReferenceImageInformation",
+                   L"GetReferenceChannelInfo@ReferenceImageInformation",
+                   L"GetReferenceChannelAdditionalInfo@ReferenceImageInformation"});
     // The LUT namespace sheet is no property rule but is embedded all the same.
     const auto& table = vordal_embedded_resources;
     bool lutNamespace = false;
@@ -120,18 +122,12 @@ TEST(RuleCatalogue, ChannelLutAndReferenceRulesAreWritten)
 
 TEST(RuleCatalogue, RegionAnnotationOverlayAndFrameRulesAreWritten)
 {
-    std::vector<std::wstring> names;
-    for (const WrittenRule& rule : WrittenGetRules()) {
-        names.push_back(rule.name);
-    }
-    for (const wchar_t* name :
-         {L"GetImagingROIList", L"GetAcquisitionImagingROIList", L"GetAnalysisROIList", L"GetStimulationROIList",
-          L"GetBIO_StimulationROIList", L"GetFrameIndex", L"GetAnnotationList@AnnotationStore",
-          L"GetOverlayItemList@OverlayItem", L"GetImagingROIInfo", L"GetAcquisitionImagingROIInfo",
-          L"GetStimulationROIInfo", L"GetAnalysisROIInfo", L"GetAnnotationInfo@AnnotationStore",
-          L"GetOverlayItemInfo@OverlayItem", L"GetFrameAdditionalData", L"GetAxisPosition", L"GetAxesValue"}) {
-        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << Utf16ToUtf8(name);
-    }
+    ExpectWritten({L"GetImagingROIList", L"GetAcquisitionImagingROIList", L"GetAnalysisROIList",
+                   L"GetStimulationROIList", L"GetBIO_StimulationROIList", L"GetFrameIndex",
+                   L"GetAnnotationList@AnnotationStore", L"GetOverlayItemList@OverlayItem", L"GetImagingROIInfo",
+                   L"GetAcquisitionImagingROIInfo", L"GetStimulationROIInfo", L"GetAnalysisROIInfo",
+                   L"GetAnnotationInfo@AnnotationStore", L"GetOverlayItemInfo@OverlayItem", L"GetFrameAdditionalData",
+                   L"GetAxisPosition", L"GetAxesValue"});
 }
 
 TEST(RuleCatalogue, WrittenRulesCompile)

@@ -23,11 +23,10 @@ constexpr AC_POINT kNoImageSize = {0, 0};
 // The frame of the image at time index 2 and Z index 1 of FrameSpec.
 constexpr char kFrameKey[] = "z002t003_0_1";
 
-// The frame document of a key: positions Z 2.5 and time 1000, stimulation
-// regions 3 (a multipoint region of one point with its pan, zoom, focus and
-// transmissivity) and 6 (a rectangle), and the additional data of channel
-// "1" (types "Scale" and "Offset") and of channel "2".
-std::string FrameXml(tagNOXW_DeviceType device, const std::string& key)
+// Positions Z 2.5 and time 1000, stimulation regions 3 (a multipoint region
+// of one point with its pan, zoom, focus and transmissivity) and 6 (a
+// turned rectangle).
+CFrameData FixtureFrame()
 {
     CFrameData frame;
     frame.axisPositions = {{"ZSTACK", 2.5}, {"TIMELAPSE", 1000}};
@@ -39,8 +38,17 @@ std::string FrameXml(tagNOXW_DeviceType device, const std::string& key)
     points.zPosition = -1;
     points.transmissivity = 20;
     frame.stimulationRois[3] = points;
-    frame.stimulationRois[6] = FixedRoi("CLIP", "POLYGON", "rect", "s6", {{5, 5}, {14, 5}, {14, 9}, {5, 9}});
-    return FramePropertiesXml(device, key, frame,
+    CRoiData rect = FixedRoi("CLIP", "POLYGON", "rect", "s6", {{5, 5}, {14, 5}, {14, 9}, {5, 9}});
+    rect.rotation = 15;
+    frame.stimulationRois[6] = rect;
+    return frame;
+}
+
+// The frame document of a key: the fixture frame with the additional data
+// of channel "1" (types "Scale" and "Offset") and of channel "2".
+std::string FrameXml(tagNOXW_DeviceType device, const std::string& key)
+{
+    return FramePropertiesXml(device, key, FixtureFrame(),
                               {{{1.5, 0.25, -2}, "1", "Scale"}, {{7}, "1", "Offset"}, {{9}, "2", "Scale"}});
 }
 
@@ -161,6 +169,24 @@ const SectionRuleRow kHandRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(HandFrameRows, SectionRuleTable, ::testing::ValuesIn(kHandRows), SectionRowName);
+
+// Every value the frame holds for its stimulation regions reads back equal,
+// on both devices.
+TEST(FrameRules, EveryStimulationRegionOfTheFrameReadsBack)
+{
+    const CFrameData frame = FixtureFrame();
+    ASSERT_FALSE(frame.stimulationRois.empty());
+    for (const SectionOf section : {LsmFrame, CameraFrame}) {
+        for (const auto& entry : frame.stimulationRois) {
+            const int32_t id = entry.first;
+            SCOPED_TRACE(id);
+            ExpectRegionReadsBack(entry.second, true, [section, id](const wchar_t* name) {
+                return SectionRoadAnswer(
+                    {"", section, L"StimulationROIInfo", {{L"roiId", std::to_wstring(id)}}, name, {}});
+            });
+        }
+    }
+}
 
 TEST(FrameRules, KeyListsInTheirOrder)
 {

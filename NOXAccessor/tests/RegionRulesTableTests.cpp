@@ -302,15 +302,6 @@ RuleAnswer RegionAnswer(const wchar_t* key, int32_t id, const wchar_t* parameter
     return SectionRoadAnswer({"", RegionSection, key, {{L"roiId", std::to_wstring(id)}}, parameter, {}});
 }
 
-std::vector<RuleValue> Points(const std::vector<CPointData>& points)
-{
-    std::vector<RuleValue> values;
-    for (const CPointData& p : points) {
-        values.push_back(P(p.x, p.y));
-    }
-    return values;
-}
-
 // Every value the model holds for its imaging and analysis regions reads
 // back equal, in the interface's words.
 TEST(RegionRules, EveryRegionOfTheModelReadsBack)
@@ -328,20 +319,10 @@ TEST(RegionRules, EveryRegionOfTheModelReadsBack)
             const int32_t id = entry.first;
             const CRoiData& roi = entry.second;
             SCOPED_TRACE(Utf16ToUtf8(road.key) + " " + std::to_string(id));
-            const auto text = [&](const wchar_t* name) { return RegionAnswer(road.key, id, name); };
-            EXPECT_EQ(text(L"name"), Gives({S(Utf8ToUtf16(roi.name))}));
-            EXPECT_EQ(text(L"objectId"), Gives({S(Utf8ToUtf16(roi.objectId))}));
-            EXPECT_EQ(text(L"type"), Gives({S(Utf8ToUtf16(roi.type))}));
-            EXPECT_EQ(text(L"shape"), Gives({S(Utf8ToUtf16(roi.shape))}));
-            EXPECT_EQ(text(L"data"), Gives(Points(roi.points)));
-            EXPECT_EQ(text(L"panX"), Gives({D(roi.xpan)}));
-            EXPECT_EQ(text(L"panY"), Gives({D(roi.ypan)}));
-            EXPECT_EQ(text(L"zoom"), Gives({D(roi.zoom)}));
-            EXPECT_EQ(text(L"zPosition"), Gives({D(roi.zPosition)}));
-            // Analysis regions store no transmissivity, lines no rotation.
+            // Analysis regions store no transmissivity.
             const bool analysis = std::wstring(road.key) == L"AnalysisROIInfo";
-            EXPECT_EQ(text(L"transmissivity"), Gives({I(analysis ? 0 : roi.transmissivity)}));
-            EXPECT_EQ(text(L"rotation"), Gives({D(roi.type == "LINE" ? 0.0 : roi.rotation)}));
+            ExpectRegionReadsBack(roi, !analysis,
+                                  [&](const wchar_t* name) { return RegionAnswer(road.key, id, name); });
         }
     }
     // The copy getters give a default for an unknown id without adding it;

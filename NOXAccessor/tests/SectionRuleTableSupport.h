@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "NOXAccessor/ImageSetMetaInfo.h"
 #include "NOXAccessor/Properties/Rules/RuleResources.h"
@@ -112,5 +113,29 @@ inline void ExpectSectionKeyLists(const std::vector<SectionKeyCase>& cases)
 }
 
 class SectionRuleTable : public ::testing::TestWithParam<SectionRuleRow> {};
+
+// Every value of a region of the model, as a region info rule answers it
+// through the value side (answer gives the values of one parameter): the
+// interface's names and corners. Lines store no rotation; regions of some
+// kinds no transmissivity.
+template <typename Answer>
+void ExpectRegionReadsBack(const CRoiData& roi, bool storesTransmissivity, Answer answer)
+{
+    std::vector<RuleValue> points;
+    for (const CPointData& p : roi.points) {
+        points.push_back(P(p.x, p.y));
+    }
+    EXPECT_EQ(answer(L"name"), Gives({S(Utf8ToUtf16(roi.name))}));
+    EXPECT_EQ(answer(L"objectId"), Gives({S(Utf8ToUtf16(roi.objectId))}));
+    EXPECT_EQ(answer(L"type"), Gives({S(Utf8ToUtf16(roi.type))}));
+    EXPECT_EQ(answer(L"shape"), Gives({S(Utf8ToUtf16(roi.shape))}));
+    EXPECT_EQ(answer(L"data"), Gives(points));
+    EXPECT_EQ(answer(L"panX"), Gives({D(roi.xpan)}));
+    EXPECT_EQ(answer(L"panY"), Gives({D(roi.ypan)}));
+    EXPECT_EQ(answer(L"zoom"), Gives({D(roi.zoom)}));
+    EXPECT_EQ(answer(L"zPosition"), Gives({D(roi.zPosition)}));
+    EXPECT_EQ(answer(L"transmissivity"), Gives({I(storesTransmissivity ? roi.transmissivity : 0)}));
+    EXPECT_EQ(answer(L"rotation"), Gives({D(roi.type == "LINE" ? 0.0 : roi.rotation)}));
+}
 
 }  // namespace vordal::test

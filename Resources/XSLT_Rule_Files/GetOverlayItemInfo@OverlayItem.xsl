@@ -22,7 +22,7 @@
     <xsl:variable name="top" select="string(external:GetAdditionalInformation('layer')) = 'TOP'"/>
     <xsl:variable name="objectId" select="string(external:GetAdditionalInformation('objectId'))"/>
     <xsl:variable name="item"
-        select="((/*/overlay:topLayer[$top] | /*/overlay:middleLayer[not($top)])[overlay:objectId = $objectId])[1]"/>
+        select="((/*/overlay:topLayer[$top] | /*/overlay:middleLayer[not($top)])[string(overlay:objectId[last()]) = $objectId])[1]"/>
     <Result>
       <xsl:for-each select="$item">
         <xsl:variable name="text" select="overlay:textAttribute[last()]"/>

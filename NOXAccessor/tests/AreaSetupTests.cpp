@@ -40,11 +40,6 @@ std::string FixedRule(const std::vector<std::pair<std::string, std::string>>& el
     return text + "</Result></xsl:template></xsl:stylesheet>";
 }
 
-std::string Text(const std::string& value)
-{
-    return "xsi:type='StringValue' value='" + value + "'";
-}
-
 // A folder of rule files named by NOXAccessor.ini beside the (private copy
 // of the) program; the accessor is connected meanwhile.
 class RuleFolder {
@@ -219,9 +214,12 @@ TEST(NoxAreaSetup, AxesAndRegionsOfAReadWriteArea)
 {
     VORDAL_RUN_IN_PRIVATE_INSTALL();
     const RuleFolder rules;
-    rules.Add("GetImagingROIList", FixedRule({{"id", Text("3")}}));
-    rules.Add("GetImagingROIInfo", FixedRule({{"type", Text("LineROI")}}));
     NoxImageSetSpec spec = WithAcquireDevice("Camera");
+    CRoiData line;
+    line.type = "LINE";
+    line.shape = "LINE";
+    line.points = {{0, 0}, {4, 2}};
+    spec.model->SetImagingRoi(3, line);
     for (const char* name : {"ZSTACK", "TIMELAPSE"}) {
         CAxisData& axis = spec.model->GetAxis(name);
         axis.axisName = name;
@@ -246,11 +244,11 @@ TEST(NoxAreaSetup, AxesAndRegionsOfAReadWriteArea)
     EXPECT_EQ(area->map_imaging_roi_type.at(L"3"), L"LINE");
 }
 
+// Only the background region, whose id the list leaves out.
 TEST(NoxAreaSetup, RegionListWithoutIds)
 {
     VORDAL_RUN_IN_PRIVATE_INSTALL();
     const RuleFolder rules;
-    rules.Add("GetImagingROIList", FixedRule({{"id", ""}}));
     const OpenedArea area({});
     ASSERT_EQ(area.result(), AC_RESULT_SUCCESS);
     EXPECT_EQ(SetupImagingRoiTypeForAreaHandle(area.operator->()), AC_RESULT_SUCCESS);
@@ -259,12 +257,15 @@ TEST(NoxAreaSetup, RegionListWithoutIds)
 
 TEST(NoxAreaSetup, FailedSetUpsStillOpenTheArea)
 {
-    // No rule folder: the region set-up finds no rule, the area opens all the same.
+    // No acquisition device stored: the device set-up fails, the area opens
+    // all the same with the model's kind.
     ASSERT_EQ(_AC_Connect(), AC_RESULT_SUCCESS);
-    const OpenedArea area({});
-    EXPECT_EQ(area.result(), AC_RESULT_SUCCESS);
-    EXPECT_NE(SetupImagingRoiTypeForAreaHandle(area.operator->()), AC_RESULT_SUCCESS);
-    EXPECT_TRUE(area->map_imaging_roi_type.empty());
+    {
+        const OpenedArea area(WithAcquireDevice(""));
+        EXPECT_EQ(area.result(), AC_RESULT_SUCCESS);
+        EXPECT_NE(SetupDeviceTypeForXmlGenerator(area.operator->()), AC_RESULT_SUCCESS);
+        EXPECT_EQ(area->xml_generator.GetDeviceType(), NOXW_DEVICE_LSM);
+    }
     EXPECT_EQ(_AC_Disconnect(), AC_RESULT_SUCCESS);
 }
 

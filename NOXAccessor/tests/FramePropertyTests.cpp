@@ -71,19 +71,6 @@ std::string FrameBody(tagNOXW_DeviceType device, const std::string& key)
     return nox::XmlBody(FrameXml(device, key));
 }
 
-// A rule listing, under key, one value of the type per node of the path.
-std::string ListRule(const std::string& key, const std::string& type, const std::string& path)
-{
-    std::string text = RuleText({});
-    const std::string empty = "<Result></Result>";
-    text.replace(text.find(empty), empty.size(),
-                 "<Result><element key='" + key + "'><xsl:for-each select=\"" + path +
-                     "\"><value xsi:type='" + type +
-                     "'><xsl:attribute name='value'><xsl:value-of select='.'/></xsl:attribute></value>"
-                     "</xsl:for-each></element></Result>");
-    return text;
-}
-
 // Z 5 × time 20, ten time points per unit: unit 0 holds z001t001 … z005t010,
 // unit 1 z001t011 … z005t020.
 NoxImageSetSpec TwoUnitSpec(tagNOXW_DeviceType device = NOXW_DEVICE_LSM)
@@ -103,13 +90,8 @@ protected:
     void SetUp() override
     {
         Library::SetUp();
-        rules_.Add("GetFrameAdditionalData.xsl",
-                   ListRule("data", "DoubleValue",
-                            "//*[local-name()='additionalData'][@channelId=" + vordal::test::Parameter("channelId") +
-                                " and @xsi:type=" + vordal::test::Parameter("type") + "]/*[local-name()='scales']"));
-        rules_.Add("GetStimulationROIList.xsl",
-                   ListRule("id", "StringValue",
-                            "//*[local-name()='stimulationRegion']/*[local-name()='ROI']/@id"));
+        // "FrameAdditionalData" and "StimulationROIList" are answered by
+        // the embedded rules; these two keys have none.
         rules_.Add("GetBroken.xsl", "<xsl:stylesheet");
         std::string other = RuleText({});
         other.replace(other.find("<Result></Result>"), 17, "<xsl:text>no result</xsl:text>");

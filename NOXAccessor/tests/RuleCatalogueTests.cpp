@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <regex>
@@ -57,6 +58,8 @@ const std::map<NOXL_SectionType, std::string>& BareRoots()
 {
     static const std::map<NOXL_SectionType, std::string> roots = {
         {NOXL_SECTION_IMAGE_PROPERTIES, "lsmimage:imageProperties"},
+        {NOXL_SECTION_IMAGE_ANNOTATION, "annotation:annotationStore"},
+        {NOXL_SECTION_IMAGE_OVERLAY_ITEM, "overlay:contents"},
         {NOXL_SECTION_LUT, "lut:LUT"},
         {NOXL_SECTION_REFERENCE_IMAGE_INFORMATION, "list"},
         {NOXL_SECTION_REFERENCE_LUT, "lut:LUT"},
@@ -73,39 +76,40 @@ std::string BareDocument(const std::string& root)
                            "");
 }
 
-TEST(RuleCatalogue, ImagePropertyRulesAreWritten)
+// Each name is a written "Get" rule of the catalogue.
+void ExpectWritten(std::initializer_list<const wchar_t*> expected)
 {
     std::vector<std::wstring> names;
     for (const WrittenRule& rule : WrittenGetRules()) {
         names.push_back(rule.name);
     }
-    for (const wchar_t* name :
-         {L"GetImageSize", L"GetAxes", L"GetAcquisitionAxes", L"GetAxisInfo", L"GetAcquisitionAxisInfo",
-          L"GetAxes_Streaming", L"GetAxisInfo_Streaming", L"GetCreationDateTime", L"GetUpdateDataTime",
-          L"GetUpdateDateTime", L"GetUserComment", L"GetSystemInfo", L"GetWorkInfo", L"GetObjectiveLensInfo",
-          L"GetPixelLength", L"GetAcquisitionPixelLength", L"GetPixelUnit", L"GetPixelCalibration",
-          L"GetUserPixelCalibration", L"GetXYStagePosition", L"GetOpticalZoom", L"GetAcquireInfo", L"GetScannerType",
-          L"GetAcquisitionImageInfo"}) {
+    for (const wchar_t* name : expected) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << Utf16ToUtf8(name);
     }
 }
 
+TEST(RuleCatalogue, ImagePropertyRulesAreWritten)
+{
+    ExpectWritten({L"GetImageSize", L"GetAxes", L"GetAcquisitionAxes", L"GetAxisInfo", L"GetAcquisitionAxisInfo",
+                   L"GetAxes_Streaming", L"GetAxisInfo_Streaming", L"GetCreationDateTime", L"GetUpdateDataTime",
+                   L"GetUpdateDateTime", L"GetUserComment", L"GetSystemInfo", L"GetWorkInfo", L"GetObjectiveLensInfo",
+                   L"GetPixelLength", L"GetAcquisitionPixelLength", L"GetPixelUnit", L"GetPixelCalibration",
+                   L"GetUserPixelCalibration", L"GetXYStagePosition", L"GetOpticalZoom", L"GetAcquireInfo",
+                   L"GetScannerType", L"GetAcquisitionImageInfo"});
+}
+
 TEST(RuleCatalogue, ChannelLutAndReferenceRulesAreWritten)
 {
-    std::vector<std::wstring> names;
-    for (const WrittenRule& rule : WrittenGetRules()) {
-        names.push_back(rule.name);
-    }
-    for (const wchar_t* name :
-         {L"GetChannelInfo", L"GetAcquisitionChannelInfo", L"GetEnabledChannelIdList", L"GetAcquisitionChannelIdList",
-          L"GetImageChannelIdList", L"GetDyeInfo", L"GetLUTInfo@ImageLut", L"GetReferenceLUTInfo@ReferenceImageLut",
-          L"GetReferenceEnabledChannelIdList@ReferenceImageInformation",
-          L"GetReferenceImageChannelIdList@ReferenceImageInformation",
-          L"GetReferenceImageSize@ReferenceImageInformation", L"GetReferencePixelLength@ReferenceImageInformation",
-          L"GetReferencePixelUnit@ReferenceImageInformation", L"GetReferenceChannelInfo@ReferenceImageInformation",
-          L"GetReferenceChannelAdditionalInfo@ReferenceImageInformation"}) {
-        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << Utf16ToUtf8(name);
-    }
+    ExpectWritten({L"GetChannelInfo", L"GetAcquisitionChannelInfo", L"GetEnabledChannelIdList",
+                   L"GetAcquisitionChannelIdList", L"GetImageChannelIdList", L"GetDyeInfo", L"GetLUTInfo@ImageLut",
+                   L"GetReferenceLUTInfo@ReferenceImageLut",
+                   L"GetReferenceEnabledChannelIdList@ReferenceImageInformation",
+                   L"GetReferenceImageChannelIdList@ReferenceImageInformation",
+                   L"GetReferenceImageSize@ReferenceImageInformation",
+                   L"GetReferencePixelLength@ReferenceImageInformation",
+                   L"GetReferencePixelUnit@ReferenceImageInformation",
+                   L"GetReferenceChannelInfo@ReferenceImageInformation",
+                   L"GetReferenceChannelAdditionalInfo@ReferenceImageInformation"});
     // The LUT namespace sheet is no property rule but is embedded all the same.
     const auto& table = vordal_embedded_resources;
     bool lutNamespace = false;
@@ -114,6 +118,16 @@ TEST(RuleCatalogue, ChannelLutAndReferenceRulesAreWritten)
             lutNamespace || (std::wstring(table.names[i]) == L"GetLutNamespace" && table.begins[i] != nullptr);
     }
     EXPECT_TRUE(lutNamespace);
+}
+
+TEST(RuleCatalogue, RegionAnnotationOverlayAndFrameRulesAreWritten)
+{
+    ExpectWritten({L"GetImagingROIList", L"GetAcquisitionImagingROIList", L"GetAnalysisROIList",
+                   L"GetStimulationROIList", L"GetBIO_StimulationROIList", L"GetFrameIndex",
+                   L"GetAnnotationList@AnnotationStore", L"GetOverlayItemList@OverlayItem", L"GetImagingROIInfo",
+                   L"GetAcquisitionImagingROIInfo", L"GetStimulationROIInfo", L"GetAnalysisROIInfo",
+                   L"GetAnnotationInfo@AnnotationStore", L"GetOverlayItemInfo@OverlayItem", L"GetFrameAdditionalData",
+                   L"GetAxisPosition", L"GetAxesValue"});
 }
 
 TEST(RuleCatalogue, WrittenRulesCompile)

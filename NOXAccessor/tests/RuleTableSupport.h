@@ -102,6 +102,30 @@ struct RuleRow {
 
 inline std::ostream& operator<<(std::ostream& out, const RuleRow& row) { return out << row.name; }
 
+// The first count handed-out values, typed.
+inline std::vector<RuleValue> RuleValuesOf(const std::vector<AC_VALUE>& values, int count)
+{
+    std::vector<RuleValue> typed;
+    for (int i = 0; i < count; ++i) {
+        const AC_VALUE& value = values[static_cast<size_t>(i)];
+        switch (value.nType) {
+        case AC_VT_INTEGER: typed.push_back(value.value.nInteger); break;
+        case AC_VT_DOUBLE: typed.push_back(value.value.dDouble); break;
+        case AC_VT_STRING:
+            typed.push_back(std::wstring(value.value.pszString != nullptr ? value.value.pszString : L""));
+            break;
+        case AC_VT_POINT: typed.push_back(RulePoint{value.value.point.x, value.value.point.y}); break;
+        case AC_VT_RECT: {
+            const auto& rect = value.value.rRect;
+            typed.push_back(RuleRect{rect.x, rect.y, rect.width, rect.height});
+            break;
+        }
+        default: ADD_FAILURE() << "value of type " << value.nType; break;
+        }
+    }
+    return typed;
+}
+
 // The values of one parameter of a property handle, by the two-call protocol.
 inline RuleAnswer AnswerOf(AC_HPROPERTY handle, const std::wstring& parameter)
 {
@@ -113,25 +137,8 @@ inline RuleAnswer AnswerOf(AC_HPROPERTY handle, const std::wstring& parameter)
     }
     std::vector<AC_VALUE> values(static_cast<size_t>(count));
     answer.result = _AC_GetPropertyValue(handle, parameter.c_str(), values.data(), count, &count);
-    if (answer.result != AC_RESULT_SUCCESS) {
-        return answer;
-    }
-    for (int i = 0; i < count; ++i) {
-        const AC_VALUE& value = values[static_cast<size_t>(i)];
-        switch (value.nType) {
-        case AC_VT_INTEGER: answer.values.push_back(value.value.nInteger); break;
-        case AC_VT_DOUBLE: answer.values.push_back(value.value.dDouble); break;
-        case AC_VT_STRING:
-            answer.values.push_back(std::wstring(value.value.pszString != nullptr ? value.value.pszString : L""));
-            break;
-        case AC_VT_POINT: answer.values.push_back(RulePoint{value.value.point.x, value.value.point.y}); break;
-        case AC_VT_RECT: {
-            const auto& rect = value.value.rRect;
-            answer.values.push_back(RuleRect{rect.x, rect.y, rect.width, rect.height});
-            break;
-        }
-        default: ADD_FAILURE() << "value of type " << value.nType; break;
-        }
+    if (answer.result == AC_RESULT_SUCCESS) {
+        answer.values = RuleValuesOf(values, count);
     }
     return answer;
 }

@@ -14,6 +14,7 @@
 #include "ZygLoader/fuzz/ZygModelExercise.h"
 #include "ZygLoader/tests/KuvFileWriter.h"
 #include "ZygLoader/tests/OmeTiffFixture.h"
+#include "ZygLoader/tests/PixelFormatFixtures.h"
 #include "ZygLoader/tests/TileStackContainer.h"
 #include "ZygLoader/tests/ZygDimensionCases.h"
 #include "ZygLoader/tests/ZygStackBuilder.h"
@@ -72,40 +73,20 @@ Bytes ReadStack(bool tileData, std::vector<ZygField> props = {})
     return ShownStackContainer({Stack(1, children)});
 }
 
-// The pixel description of a Kuv file's additional header.
-struct KuvPixels {
-    uint32_t componentType = 4;
-    uint32_t count = 1;
-    uint32_t colour = 1;
-    int32_t order = -1;
-    uint32_t compression = 0;
-    uint32_t bytesPerPixel = 2;
-};
-
 // A Kuv file of 16 x 16 tiles (raw 2-byte grey ones by default), two
 // columns of both planes at level 0 and one tile per plane at level 1,
 // with its blocks.
 Bytes ReadKuvFile(const KuvPixels& pixels = {})
 {
-    const uint32_t blockBytes = 16 * 16 * pixels.bytesPerPixel;
+    const uint32_t blockBytes = 16 * 16 * KuvBytesPerPixel(pixels);
     const std::vector<std::vector<int32_t>> tiles = {{0, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0},
                                                      {1, 0, 1, 0}, {0, 0, 0, 1}, {0, 0, 1, 1}};
-    KuvFileContent content;
-    content.tileX = 16;
-    content.tileY = 16;
-    content.componentType = pixels.componentType;
-    content.componentCount = pixels.count;
-    content.colorSpace = pixels.colour;
-    content.componentOrder = pixels.order;
-    content.compressionFormat = pixels.compression;
+    KuvFileContent content = KuvHeaderOf(pixels, 16);
     SetKuvEntries(content, tiles, blockBytes);
     return KuvWithPatternedBlocks(content);
 }
 
-// Look-up-table nodes: a volume holding the array, or the array itself.
-constexpr uint32_t kAnsiCharArrayType = 8193;
-ZygField LutVolume(const std::string& bytes) { return Nested(2004, RootOf({Simple(0x10000002, kAnsiCharArrayType, bytes)})); }
-ZygField LutField(const std::string& bytes) { return Simple(2004, kAnsiCharArrayType, bytes); }
+
 
 // A TIFF file written by libtiff: the directories alone, or appended to
 // the container.
@@ -193,16 +174,16 @@ int main(int argc, char** argv)
         KuvPixels pixels;
         std::vector<ZygField> props;
     } kuvFormats[] = {
-        {"grey 8-bit", {2, 1, 1, -1, 0, 1}, {}},
+        {"grey 8-bit", {2}, {}},
         {"grey signed 16-bit", {3}, {}},
-        {"grey float", {9, 1, 1, -1, 0, 4}, {}},
+        {"grey float", {9}, {}},
         {"component type 11", {11}, {}},
-        {"bgr", {2, 3, 4, 1, 0, 3}, {}},
-        {"rgb", {2, 3, 4, 2, 0, 3}, {}},
-        {"rgb order 0", {2, 3, 4, 0, kJpeg, 3}, {}},
-        {"hsv", {2, 3, 5, -1, kJpeg, 3}, {}},
-        {"palette", {2, 1, 2, -1, 0, 1}, {}},
-        {"colour code 7", {2, 1, 7, -1, 0, 1}, {}},
+        {"bgr", {2, 3, 4, 1}, {}},
+        {"rgb", {2, 3, 4, 2}, {}},
+        {"rgb order 0", {2, 3, 4, 0, kJpeg}, {}},
+        {"hsv", {2, 3, 5, -1, kJpeg}, {}},
+        {"palette", {2, 1, 2}, {}},
+        {"colour code 7", {2, 1, 7}, {}},
         {"compressed", {4, 1, 1, -1, kJpeg}, {}},
         {"limits 0 4096", {4}, {Doubles(2003, {0, 4096})}},
         {"limits 0 1", {4}, {Doubles(2003, {0, 1})}},
@@ -211,7 +192,7 @@ int main(int argc, char** argv)
         {"lut volume", {4}, {LutVolume("\x0a\x14\x1e")}},
         {"lut field", {4}, {LutField(std::string(770, '\x07'))}},
         {"lut volume without array", {4}, {Nested(2004, RootOf({}))}},
-        {"rgb with lut", {2, 3, 4, 2, 0, 3}, {LutVolume("\x0a\x14\x1e")}},
+        {"rgb with lut", {2, 3, 4, 2}, {LutVolume("\x0a\x14\x1e")}},
     };
     for (const auto& f : kuvFormats) {
         seeds[SeedName("format-kuv-", f.name)] = ZygModelInput(ReadStack(true, f.props), 0, ReadKuvFile(f.pixels) + choice);

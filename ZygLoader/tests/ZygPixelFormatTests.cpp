@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "PixelFormatFixtures.h"
 #include "ZygTileStack.h"
 #include "CommonImageAccess/Pixel/LazyValue.h"
 #include "ZygLoader/ZygChannel.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr uint32_t kUnknown = 0xFFFFFFFF;
 constexpr ColorSpaceType::E kSpaceUnknown = NotKnown<ColorSpaceType::E>();
-constexpr uint32_t kAnsiCharArrayType = 8193;
-constexpr uint32_t kValueTag = 0x10000002;
 constexpr uint32_t kJpeg = 2;
 constexpr auto kUint = PixelComponentFormat::PixelComponentFormat_UintOfAnySize;
 constexpr auto kInt = PixelComponentFormat::PixelComponentFormat_IntOfAnySize;
@@ -37,13 +36,6 @@ std::wstring SampleWarningLine(uint16_t value)
            L"!Considering this as garbage/unitialized value and assuming the format to be the most common type "
            L"(UintOfAnySize)...";
 }
-
-// Look-up-table nodes: a volume holding the array, or the array itself.
-ZygField LutVolume(const std::string& bytes)
-{
-    return Nested(2004, RootOf({Simple(kValueTag, kAnsiCharArrayType, bytes)}));
-}
-ZygField LutField(const std::string& bytes) { return Simple(2004, kAnsiCharArrayType, bytes); }
 
 // The channels follow the dimensions, as at an open.
 CPixelFormat& FormatOf(TileStack& fixture, uint32_t channel = 0)
@@ -68,27 +60,6 @@ TileStackSpec SmallStack(std::vector<ZygField> props = {})
 }
 
 // A Kuv file of one tile per Z plane with these blocks.
-struct KuvPixels {
-    uint32_t componentType = 4;
-    uint32_t count = 1;
-    uint32_t colour = 1;
-    int32_t order = -1;
-    uint32_t compression = 0;
-};
-
-KuvFileContent KuvHeaderOf(const KuvPixels& p)
-{
-    KuvFileContent content;
-    content.componentType = p.componentType;
-    content.componentCount = p.count;
-    content.colorSpace = p.colour;
-    content.componentOrder = p.order;
-    content.compressionFormat = p.compression;
-    content.tileX = kSide;
-    content.tileY = kSide;
-    return content;
-}
-
 KuvBytes KuvWithBlocks(KuvFileContent content, const std::vector<std::vector<int32_t>>& tiles,
                        const std::vector<std::string>& blocks)
 {
@@ -152,7 +123,7 @@ TEST(ZygPixelFormat, FromTheTileDataHeader)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KuvFileContent content = KuvHeaderOf(c.pixels);
+        KuvFileContent content = KuvHeaderOf(c.pixels, kSide);
         SetKuvEntries(content, {{0, 0, 0, 0}, {0, 0, 1, 0}}, 16);
         auto fixture = TileStack::Kuv(content, SmallStack(c.lut ? std::vector{LutVolume("abc")} : std::vector<ZygField>{}));
         CPixelFormat& format = FormatOf(*fixture);
@@ -331,9 +302,8 @@ TEST(ZygPixelFormat, SignificantBits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const KuvFileContent content = KuvHeaderOf(c.pixels);
-        const uint32_t bytesPerPixel = (c.pixels.componentType == 2 ? 1 : c.pixels.componentType == 9 ? 4 : 2) *
-                                       c.pixels.count;
+        const KuvFileContent content = KuvHeaderOf(c.pixels, kSide);
+        const uint32_t bytesPerPixel = KuvBytesPerPixel(c.pixels);
         const KuvBytes file = KuvWithBlocks(content, {{0, 0, 0, 0}, {0, 0, 1, 0}},
                                            {Block(bytesPerPixel, c.plane0), Block(bytesPerPixel, c.plane1)});
         auto fixture = TileStack::KuvOfBytes(
@@ -371,7 +341,7 @@ std::unique_ptr<TileStack> TwoChannels(std::vector<ZygField> a, std::vector<ZygF
                                               PointsPerDim({2})})});
     };
     auto fixture = TileStack::KuvOfBytes(
-        KuvWithBlocks(KuvHeaderOf(pixels), {{0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}, blocks), spec);
+        KuvWithBlocks(KuvHeaderOf(pixels, kSide), {{0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}, blocks), spec);
     // The same stack folder, with the container of two channels.
     vordal::test::WriteFile(fixture->file, container());
     fixture->Reopen();
@@ -414,7 +384,7 @@ TEST(ZygPixelFormat, LookUpTables)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KuvFileContent content = KuvHeaderOf({2});
+        KuvFileContent content = KuvHeaderOf({2}, kSide);
         SetKuvEntries(content, {{0, 0, 0, 0}, {0, 0, 1, 0}}, 16);
         auto fixture = TileStack::Kuv(content, SmallStack(c.props));
         CPixelFormat& format = FormatOf(*fixture);
@@ -456,7 +426,7 @@ TEST(ZygPixelFormat, AChannelsTableWinsOverTheStacks)
 
 TEST(ZygPixelFormat, OnlyGrayscaleChannelsHaveATable)
 {
-    KuvFileContent content = KuvHeaderOf({2, 3, 4, 2});
+    KuvFileContent content = KuvHeaderOf({2, 3, 4, 2}, kSide);
     SetKuvEntries(content, {{0, 0, 0, 0}, {0, 0, 1, 0}}, 48);
     auto fixture = TileStack::Kuv(content, SmallStack());
     EXPECT_THROW(FormatOf(*fixture).ColorLookupTable(), const char*);

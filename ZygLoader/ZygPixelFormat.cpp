@@ -173,26 +173,24 @@ bool CZygPixelFormat::ChooseSource(PixelSource& source)
     return true;
 }
 
+TIFF* CZygPixelFormat::TagsOf(const PixelSource& source)
+{
+    return source.kind == PixelSource::OmeTiff ? source.ome : Stack().TiffFilePtrSetToIfdOf1stFrame();
+}
+
 bool CZygPixelFormat::NumOfBitsPerPixelComponent_init(uint32_t& out)
 {
     PixelSource source{};
     if (!ChooseSource(source)) {
         return false;
     }
-    switch (source.kind) {
-    case PixelSource::KuvHeader: {
+    if (source.kind == PixelSource::KuvHeader) {
         const uint32_t bytes = source.header->PixelComponentSizeInBytes();
         out = bytes == kUnknownUint32 ? NotKnown<uint32_t>() : kBitsPerByte * bytes;
         return true;
     }
-    case PixelSource::OmeTiff:
-        out = TiffShort(source.ome, TIFFTAG_BITSPERSAMPLE);
-        return true;
-    case PixelSource::ContainerTiff:
-        out = TiffShort(Stack().TiffFilePtrSetToIfdOf1stFrame(), TIFFTAG_BITSPERSAMPLE);
-        return true;
-    }
-    VORDAL_ASSERT_FAIL();
+    out = TiffShort(TagsOf(source), TIFFTAG_BITSPERSAMPLE);
+    return true;
 }
 
 bool CZygPixelFormat::NumOfPixelComponents_init(uint32_t& out)
@@ -201,18 +199,9 @@ bool CZygPixelFormat::NumOfPixelComponents_init(uint32_t& out)
     if (!ChooseSource(source)) {
         return false;
     }
-    switch (source.kind) {
-    case PixelSource::KuvHeader:
-        out = source.header->NumOfPixelComponents();
-        return true;
-    case PixelSource::OmeTiff:
-        out = TiffShort(source.ome, TIFFTAG_SAMPLESPERPIXEL);
-        return true;
-    case PixelSource::ContainerTiff:
-        out = TiffShort(Stack().TiffFilePtrSetToIfdOf1stFrame(), TIFFTAG_SAMPLESPERPIXEL);
-        return true;
-    }
-    VORDAL_ASSERT_FAIL();
+    out = source.kind == PixelSource::KuvHeader ? source.header->NumOfPixelComponents()
+                                                 : TiffShort(TagsOf(source), TIFFTAG_SAMPLESPERPIXEL);
+    return true;
 }
 
 bool CZygPixelFormat::ComponentFormat_init(PixelComponentFormat::E& out)
@@ -242,9 +231,7 @@ bool CZygPixelFormat::ColorSpace_init(ColorSpaceType::E& out)
     }
     if (source.kind != PixelSource::KuvHeader) {
         const bool ome = source.kind == PixelSource::OmeTiff;
-        const uint16_t photometric =
-            TiffShort(ome ? source.ome : Stack().TiffFilePtrSetToIfdOf1stFrame(), TIFFTAG_PHOTOMETRIC);
-        switch (photometric) {
+        switch (TiffShort(TagsOf(source), TIFFTAG_PHOTOMETRIC)) {
         case PHOTOMETRIC_MINISBLACK:
             out = ColorSpaceType::GrayScale;
             return true;

@@ -44,6 +44,9 @@ private:
     // False (errno set) when the tile-data file cannot be opened; a named
     // but missing tile-data file throws with EREMOTE.
     bool ChooseSource(PixelSource& source);
+    // The TIFF handle whose tags describe the pixels: the tile file's, or the
+    // container's on the directory of the stack's first frame.
+    TIFF* TagsOf(const PixelSource& source);
     CZygMultiDimImage& Stack();
     CZygMetaDataForMultiDimImgProps& StackProps();
     // The largest pixel value of the channel's level-0 tiles; false with the

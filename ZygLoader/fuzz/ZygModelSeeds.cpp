@@ -197,24 +197,14 @@ int main(int argc, char** argv)
     for (const auto& f : kuvFormats) {
         seeds[SeedName("format-kuv-", f.name)] = ZygModelInput(ReadStack(true, f.props), 0, ReadKuvFile(f.pixels) + choice);
     }
-    const struct {
-        const char* name;
-        uint16_t photometric;
-        uint16_t samples;
-        uint16_t bits;
-        std::optional<uint16_t> sampleFormat;
-    } tiffFormats[] = {
-        {"grey no sample format", 1, 1, 8, std::nullopt}, {"grey signed", 1, 1, 8, 2}, {"float", 1, 1, 32, 3},
-        {"complex int", 1, 1, 8, 5},  {"rgb", 2, 3, 8, 1}, {"ycbcr", 6, 3, 8, 1}, {"palette", 3, 1, 8, 1},
+    const std::pair<const char*, TiffPixels> tiffFormats[] = {
+        {"grey no sample format", {1, 1, 8, std::nullopt}}, {"grey signed", {1, 1, 8, 2}}, {"float", {1, 1, 32, 3}},
+        {"complex int", {1, 1, 8, 5}}, {"rgb", {2, 3, 8, 1}}, {"ycbcr", {6, 3, 8, 1}}, {"palette", {3, 1, 8, 1}},
     };
-    for (const auto& f : tiffFormats) {
-        OmeTiffDirectory d = Patterned({32, 16, 16});
-        d.photometric = f.photometric;
-        d.samplesPerPixel = f.samples;
-        d.bitsPerSample = f.bits;
-        d.sampleFormat = f.sampleFormat;
-        seeds[SeedName("format-tiff-", f.name)] = ZygModelInput(WithDirectories(ReadStack(false), {d, d}) + choice);
-        seeds[SeedName("format-ome-", f.name)] = ZygModelInput(ReadStack(true), 4, WithDirectories("", {d}) + choice);
+    for (const auto& [name, pixels] : tiffFormats) {
+        const OmeTiffDirectory d = WithPixels(Patterned({32, 16, 16}), pixels);
+        seeds[SeedName("format-tiff-", name)] = ZygModelInput(WithDirectories(ReadStack(false), {d, d}) + choice);
+        seeds[SeedName("format-ome-", name)] = ZygModelInput(ReadStack(true), 4, WithDirectories("", {d}) + choice);
     }
 
     // The tables of the dimension-build tests.

@@ -2,9 +2,11 @@
 // Pixel descriptions of Kuv tile-data files and look-up-table nodes, for the
 // pixel-format tests and the model fuzz target's seeds.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "KuvFileWriter.h"
+#include "OmeTiffFixture.h"
 #include "ZygContainerWriter.h"
 #include "ZygLoader/TileFile/KuvAdditionalHeader.h"
 
@@ -41,6 +43,23 @@ inline uint32_t KuvBytesPerPixel(const KuvPixels& p)
     header.SetComponentType(p.componentType);
     const uint32_t component = header.PixelComponentSizeInBytes();
     return (component == 0xFFFFFFFF ? 1 : component) * p.count;
+}
+
+// The pixel tags of a TIFF directory.
+struct TiffPixels {
+    uint16_t photometric;
+    uint16_t samples;
+    uint16_t bits;
+    std::optional<uint16_t> sampleFormat;
+};
+
+inline OmeTiffDirectory WithPixels(OmeTiffDirectory d, const TiffPixels& p)
+{
+    d.photometric = p.photometric;
+    d.samplesPerPixel = p.samples;
+    d.bitsPerSample = p.bits;
+    d.sampleFormat = p.sampleFormat;
+    return d;
 }
 
 // Look-up-table nodes: a volume holding the array, or the array itself.

@@ -155,10 +155,7 @@ TEST(ZygPixelFormat, FromTiffTags)
     enum class Store { Ome, Container };
     struct Case {
         const char* name;
-        uint16_t photometric;
-        uint16_t samples;
-        uint16_t bits;
-        std::optional<uint16_t> sampleFormat;
+        TiffPixels pixels;
         PixelComponentFormat::E format;
         ColorSpaceType::E omeSpace;        // kSpaceUnknown: assertion
         ColorSpaceType::E containerSpace;  // kSpaceUnknown: assertion
@@ -167,23 +164,19 @@ TEST(ZygPixelFormat, FromTiffTags)
     const auto gray = ColorSpaceType::GrayScale;
     const auto rgb = ColorSpaceType::StandardRgb;
     const Case cases[] = {
-        {"grey, no SampleFormat", 1, 1, 8, std::nullopt, kUnknownFormat, gray, gray, false},
-        {"grey, SampleFormat 1", 1, 1, 16, 1, kUint, gray, gray, false},
-        {"grey, SampleFormat 2", 1, 1, 8, 2, kInt, gray, gray, false},
-        {"grey, SampleFormat 3", 1, 1, 32, 3, kFloat, gray, gray, false},
-        {"grey, SampleFormat 5", 1, 1, 8, 5, kUnknownFormat, gray, gray, true},
-        {"RGB", 2, 3, 8, 1, kUint, rgb, rgb, false},
-        {"YCbCr", 6, 3, 8, 1, kUint, ColorSpaceType::YCbCr, kSpaceUnknown, false},
-        {"palette", 3, 1, 8, 1, kUint, kSpaceUnknown, kSpaceUnknown, false},
+        {"grey, no SampleFormat", {1, 1, 8, std::nullopt}, kUnknownFormat, gray, gray, false},
+        {"grey, SampleFormat 1", {1, 1, 16, 1}, kUint, gray, gray, false},
+        {"grey, SampleFormat 2", {1, 1, 8, 2}, kInt, gray, gray, false},
+        {"grey, SampleFormat 3", {1, 1, 32, 3}, kFloat, gray, gray, false},
+        {"grey, SampleFormat 5", {1, 1, 8, 5}, kUnknownFormat, gray, gray, true},
+        {"RGB", {2, 3, 8, 1}, kUint, rgb, rgb, false},
+        {"YCbCr", {6, 3, 8, 1}, kUint, ColorSpaceType::YCbCr, kSpaceUnknown, false},
+        {"palette", {3, 1, 8, 1}, kUint, kSpaceUnknown, kSpaceUnknown, false},
     };
     for (const Case& c : cases) {
         for (const Store store : {Store::Ome, Store::Container}) {
             SCOPED_TRACE(std::string(c.name) + (store == Store::Ome ? ", OME-TIFF" : ", container"));
-            OmeTiffDirectory d{16, 16, 16};
-            d.photometric = c.photometric;
-            d.samplesPerPixel = c.samples;
-            d.bitsPerSample = c.bits;
-            d.sampleFormat = c.sampleFormat;
+            const OmeTiffDirectory d = WithPixels({16, 16, 16}, c.pixels);
             TileStackSpec spec;
             spec.width = 16;
             spec.height = 16;
@@ -191,7 +184,7 @@ TEST(ZygPixelFormat, FromTiffTags)
             auto fixture = store == Store::Ome ? TileStack::Ome({d, d}, OmeXml({level}), spec)
                                                : TileStack::Tiff({d, d}, spec);
             CPixelFormat& format = FormatOf(*fixture);
-            EXPECT_EQ(format.NumOfBitsPerPixelComponent(), c.bits);
+            EXPECT_EQ(format.NumOfBitsPerPixelComponent(), c.pixels.bits);
             const vordal::test::LogCapture log;
             EXPECT_EQ(format.ComponentFormat(), c.format);
             EXPECT_EQ(log.Contains(kSampleErrorLine), c.errorLine);
@@ -201,7 +194,7 @@ TEST(ZygPixelFormat, FromTiffTags)
                 continue;
             }
             EXPECT_EQ(format.ColorSpace(), space);
-            EXPECT_EQ(format.NumOfPixelComponents(), c.samples);
+            EXPECT_EQ(format.NumOfPixelComponents(), c.pixels.samples);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "CommonImageAccess/Frame/Frame.h"
@@ -22,6 +23,7 @@ constexpr uint32_t kBitsPerByte = 8;
 constexpr double kTwoToThe64 = 18446744073709551616.0;
 constexpr uint32_t kLutEntryBytes = 3;
 constexpr uint32_t kLutAlpha = 1;
+constexpr bool kLittleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
 // TIFF SampleFormat values.
 constexpr uint16_t kSampleUint = 1;
@@ -54,6 +56,24 @@ uint64_t LargestPixel(const unsigned char* bytes, size_t pixels, uint64_t max)
     return max;
 }
 
+// The same for a pixel of a native integer size on a little-endian host,
+// where a plain load is the little-endian reading (and vectorises).
+template <typename Pixel>
+uint64_t LargestNativePixel(const unsigned char* bytes, size_t pixels, uint64_t max)
+{
+    if constexpr (!kLittleEndianHost) {
+        return LargestPixel<sizeof(Pixel)>(bytes, pixels, max);
+    } else {
+        Pixel largest = 0;
+        for (size_t p = 0; p < pixels; ++p) {
+            Pixel v;
+            std::memcpy(&v, bytes + p * sizeof(Pixel), sizeof(Pixel));
+            largest = std::max(largest, v);
+        }
+        return std::max<uint64_t>(max, largest);
+    }
+}
+
 using LargestPixelFn = uint64_t (*)(const unsigned char*, size_t, uint64_t);
 
 // The reader of a pixel size the scan handles; null for any other.
@@ -61,17 +81,17 @@ LargestPixelFn LargestPixelReaderFor(uint32_t bytesPerPixel)
 {
     switch (bytesPerPixel) {
     case 1:
-        return &LargestPixel<1>;
+        return &LargestNativePixel<uint8_t>;
     case 2:
-        return &LargestPixel<2>;
+        return &LargestNativePixel<uint16_t>;
     case 3:
         return &LargestPixel<3>;
     case 4:
-        return &LargestPixel<4>;
+        return &LargestNativePixel<uint32_t>;
     case 6:
         return &LargestPixel<6>;
     case 8:
-        return &LargestPixel<8>;
+        return &LargestNativePixel<uint64_t>;
     default:
         return nullptr;
     }

@@ -298,6 +298,8 @@ struct RawSlides {
         }
         content = KuvTiles(tiles, kRawBytes);
         content.componentType = 4;
+        content.tileX = kRawTile;
+        content.tileY = kRawTile;
         Bytes file = WriteKuv(content);
         for (size_t i = 0; i < tiles.size(); ++i) file += TilePattern(static_cast<uint32_t>(i), kRawBytes);
         Fixture::WriteFile(limited.StackFolder(1) / "frame_t_0.kuv", file);

@@ -195,7 +195,8 @@ int main(int argc, char** argv)
         {"rgb with lut", {2, 3, 4, 2}, {LutVolume("\x0a\x14\x1e")}},
     };
     for (const auto& f : kuvFormats) {
-        seeds[SeedName("format-kuv-", f.name)] = ZygModelInput(ReadStack(true, f.props), 0, ReadKuvFile(f.pixels) + choice);
+        seeds[SeedName("format-kuv-", f.name)] =
+            ZygModelInput(ReadStack(true, f.props), 0, ReadKuvFile(f.pixels) + choice);
     }
     const std::pair<const char*, TiffPixels> tiffFormats[] = {
         {"grey no sample format", {1, 1, 8, std::nullopt}}, {"grey signed", {1, 1, 8, 2}}, {"float", {1, 1, 32, 3}},

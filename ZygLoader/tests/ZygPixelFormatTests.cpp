@@ -125,7 +125,11 @@ TEST(ZygPixelFormat, FromTheTileDataHeader)
         SCOPED_TRACE(c.name);
         KuvFileContent content = KuvHeaderOf(c.pixels, kSide);
         SetKuvEntries(content, {{0, 0, 0, 0}, {0, 0, 1, 0}}, 16);
-        auto fixture = TileStack::Kuv(content, SmallStack(c.lut ? std::vector{LutVolume("abc")} : std::vector<ZygField>{}));
+        std::vector<ZygField> props;
+        if (c.lut) {
+            props.push_back(LutVolume("abc"));
+        }
+        auto fixture = TileStack::Kuv(content, SmallStack(props));
         CPixelFormat& format = FormatOf(*fixture);
         EXPECT_EQ(format.NumOfBitsPerPixelComponent(), c.bits);
         EXPECT_EQ(format.ComponentFormat(), c.format);
@@ -266,6 +270,8 @@ TEST(ZygPixelFormat, SignificantBits)
         bool assertion;
         int error;
         bool notUintLine;
+        // Bytes after the pixels of each block: not a whole pixel.
+        std::string tail = {};
     };
     const std::string rgb8{"\x64\x00\x00", 3};
     const Case cases[] = {
@@ -292,13 +298,15 @@ TEST(ZygPixelFormat, SignificantBits)
         {"compressed with limits", {4, 1, 1, -1, kJpeg}, std::vector<double>{0, 4096}, {}, {}, 12, false, 0, false},
         {"float", {9}, std::nullopt, {}, {}, 32, false, 0, true},
         {"signed", {3}, std::nullopt, {}, {}, 16, false, 0, true},
+        {"a byte after the last whole pixel", {4}, std::nullopt, {{5, U16(3)}}, {}, 2, false, 0, false, "\xFF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const KuvFileContent content = KuvHeaderOf(c.pixels, kSide);
         const uint32_t bytesPerPixel = KuvBytesPerPixel(c.pixels);
-        const KuvBytes file = KuvWithBlocks(content, {{0, 0, 0, 0}, {0, 0, 1, 0}},
-                                           {Block(bytesPerPixel, c.plane0), Block(bytesPerPixel, c.plane1)});
+        const std::vector<std::string> blocks = {Block(bytesPerPixel, c.plane0) + c.tail,
+                                                 Block(bytesPerPixel, c.plane1) + c.tail};
+        const KuvBytes file = KuvWithBlocks(content, {{0, 0, 0, 0}, {0, 0, 1, 0}}, blocks);
         auto fixture = TileStack::KuvOfBytes(
             file, SmallStack(c.limits ? std::vector{Doubles(2003, *c.limits)} : std::vector<ZygField>{}));
         CPixelFormat& format = FormatOf(*fixture);
@@ -330,7 +338,8 @@ std::unique_ptr<TileStack> TwoChannels(std::vector<ZygField> a, std::vector<ZygF
         const ZygField boundary = Boundary({0, 0, static_cast<int32_t>(kSide), static_cast<int32_t>(kSide)});
         return ShownStackContainer({Stack(1, {Frame(FrameStore::TileFile, 0, {FrameProps({})}, {boundary}),
                                               Frame(FrameStore::TiffDirectory, 1, {FrameProps({})}),
-                                              Props(spec.props), Dimension({DimChannel(4, u"a", a), DimChannel(4, u"b", b)}),
+                                              Props(spec.props),
+                                              Dimension({DimChannel(4, u"a", a), DimChannel(4, u"b", b)}),
                                               PointsPerDim({2})})});
     };
     auto fixture = TileStack::KuvOfBytes(

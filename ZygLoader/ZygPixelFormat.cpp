@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "CommonImageAccess/Frame/Frame.h"
@@ -57,20 +58,26 @@ uint64_t LargestPixel(const unsigned char* bytes, size_t pixels, uint64_t max)
 }
 
 // The same for a pixel of a native integer size on a little-endian host,
-// where a plain load is the little-endian reading (and vectorises).
+// where a plain load is the little-endian reading. Lanes of fixed count let
+// the compiler vectorise the loop.
 template <typename Pixel>
 uint64_t LargestNativePixel(const unsigned char* bytes, size_t pixels, uint64_t max)
 {
     if constexpr (!kLittleEndianHost) {
         return LargestPixel<sizeof(Pixel)>(bytes, pixels, max);
     } else {
-        Pixel largest = 0;
-        for (size_t p = 0; p < pixels; ++p) {
-            Pixel v;
-            std::memcpy(&v, bytes + p * sizeof(Pixel), sizeof(Pixel));
-            largest = std::max(largest, v);
+        constexpr size_t kLanes = 64 / sizeof(Pixel);
+        Pixel lanes[kLanes] = {};
+        size_t p = 0;
+        for (; p + kLanes <= pixels; p += kLanes) {
+            Pixel chunk[kLanes];
+            std::memcpy(chunk, bytes + p * sizeof(Pixel), sizeof(chunk));
+            for (size_t i = 0; i < kLanes; ++i) {
+                lanes[i] = std::max(lanes[i], chunk[i]);
+            }
         }
-        return std::max<uint64_t>(max, largest);
+        max = LargestPixel<sizeof(Pixel)>(bytes + p * sizeof(Pixel), pixels - p, max);
+        return std::max<uint64_t>(max, *std::max_element(lanes, lanes + kLanes));
     }
 }
 
@@ -377,9 +384,11 @@ bool CZygPixelFormat::ScanLargestPixel(uint64_t& max, bool& known)
     const uint32_t bytesPerPixel = NumOfBytes();
     const LargestPixelFn largest = LargestPixelReaderFor(bytesPerPixel);
     const uint32_t channelID = static_cast<uint32_t>(ParentPixelFrameFormat().ID());
-    // One buffer, grown when a tile needs more; only whole pixels of the
-    // bytes a read returns are looked at.
-    std::vector<unsigned char> buffer;
+    // One buffer, grown when a tile needs more and left uninitialised (the
+    // tile read fills it); only whole pixels of the bytes a read returns are
+    // looked at.
+    std::unique_ptr<unsigned char[]> buffer;
+    uint32_t capacity = 0;
     for (auto& [idx, frame] : Stack().Frames()) {
         if (idx.SubIdx(DimensionType::DimensionType_C) != channelID) {
             continue;
@@ -399,19 +408,21 @@ bool CZygPixelFormat::ScanLargestPixel(uint64_t& max, bool& known)
                 return false;
             }
             const uint32_t needed = query.Size;
-            if (buffer.size() < needed) {
+            if (capacity < needed) {
+                buffer.reset();
                 try {
-                    buffer.resize(needed);
+                    buffer.reset(new unsigned char[needed]);
                 } catch (const std::bad_alloc&) {
                     VORDAL_ASSERT_FAIL();
                 }
+                capacity = needed;
             }
-            CArrayStartAndSize<unsigned char> view(buffer.data(), needed);
+            CArrayStartAndSize<unsigned char> view(buffer.get(), needed);
             if (!tile->PixelBuf(view)) {
                 return false;
             }
             const size_t filled = std::min<size_t>(view.Size, needed);
-            max = largest(buffer.data(), filled / bytesPerPixel, max);
+            max = largest(buffer.get(), filled / bytesPerPixel, max);
         }
     }
     return true;

@@ -50,11 +50,11 @@ CPixelFormat& FormatOf(TileStack& fixture, uint32_t channel = 0)
 constexpr uint32_t kSide = 4;
 constexpr uint32_t kPixels = kSide * kSide;
 
-TileStackSpec SmallStack(std::vector<ZygField> props = {})
+TileStackSpec SmallStack(std::vector<ZygField> props = {}, uint32_t side = kSide)
 {
     TileStackSpec spec;
-    spec.width = kSide;
-    spec.height = kSide;
+    spec.width = side;
+    spec.height = side;
     spec.props = std::move(props);
     return spec;
 }
@@ -73,9 +73,9 @@ KuvBytes KuvWithBlocks(KuvFileContent content, const std::vector<std::vector<int
 
 // A block of zero pixels with some set: (pixel, its bytes).
 using SetPixels = std::vector<std::pair<uint32_t, std::string>>;
-std::string Block(uint32_t bytesPerPixel, const SetPixels& set = {})
+std::string Block(uint32_t bytesPerPixel, const SetPixels& set = {}, uint32_t pixels = kPixels)
 {
-    std::string block(static_cast<size_t>(kPixels) * bytesPerPixel, '\0');
+    std::string block(static_cast<size_t>(pixels) * bytesPerPixel, '\0');
     for (const auto& [pixel, bytes] : set) {
         block.replace(static_cast<size_t>(pixel) * bytesPerPixel, bytes.size(), bytes);
     }
@@ -322,6 +322,39 @@ TEST(ZygPixelFormat, SignificantBits)
         // A not-known answer is asked again, and stays not known.
         EXPECT_EQ(format.MaxNumOfUsedBits(), c.bits);
         EXPECT_EQ(format.NumOfBytes(), bytesPerPixel);
+    }
+}
+
+// Tiles of many pixels: the scan reads them in runs of whole lanes and a
+// rest; the largest pixel counts wherever it lies.
+TEST(ZygPixelFormat, TheScanOfLargeTiles)
+{
+    constexpr uint32_t kLargeSide = 17;
+    constexpr uint32_t kLargePixels = kLargeSide * kLargeSide;
+    struct Case {
+        KuvPixels pixels;
+        uint32_t at;
+        std::string value;
+        uint32_t bits;
+    };
+    const Case cases[] = {
+        {{2}, 130, "\x64", 7},
+        {{2}, kLargePixels - 1, "\x64", 7},
+        {{4}, 200, U16(1000), 10},
+        {{4}, kLargePixels - 1, U16(1000), 10},
+        {{6}, 150, U32(70000), 17},
+        {{8}, 3, U64(1ULL << 40), 41},
+        {{2, 3, 4, 2}, 100, "\x00\x00\x01", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        const uint32_t bytesPerPixel = KuvBytesPerPixel(c.pixels);
+        const std::vector<std::string> blocks = {Block(bytesPerPixel, {{c.at, c.value}}, kLargePixels),
+                                                 Block(bytesPerPixel, {}, kLargePixels)};
+        auto fixture = TileStack::KuvOfBytes(
+            KuvWithBlocks(KuvHeaderOf(c.pixels, kLargeSide), {{0, 0, 0, 0}, {0, 0, 1, 0}}, blocks),
+            SmallStack({}, kLargeSide));
+        EXPECT_EQ(FormatOf(*fixture).MaxNumOfUsedBits(), c.bits);
     }
 }
 

@@ -344,7 +344,7 @@ TEST(ZygPixelFormat, TheScanOfLargeTiles)
         {{4}, kLargePixels - 1, U16(1000), 10},
         {{6}, 150, U32(70000), 17},
         {{8}, 3, U64(1ULL << 40), 41},
-        {{2, 3, 4, 2}, 100, "\x00\x00\x01", 8},
+        {{2, 3, 4, 2}, 100, std::string("\x00\x00\x01", 3), 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at);

@@ -8,6 +8,7 @@
 #include "ZygLoader/TileFile/KuvFile.h"
 #include "ZygLoader/ZygFrame.h"
 #include "ZygLoader/ZygMultiDimImage.h"
+#include "ZygLoader/ZygPixelFormat.h"
 
 namespace {
 
@@ -52,9 +53,12 @@ bool CZygChannel::Name_init(const wchar_t*& out)
     return true;
 }
 
-// The pixel formats come with their own work; until then asking is an
-// assertion.
-bool CZygChannel::PixelFormat_init(CPixelFormat*&) { VORDAL_ASSERT_FAIL(); }
+bool CZygChannel::PixelFormat_init(CPixelFormat*& out)
+{
+    VORDAL_ASSERT(out == nullptr);
+    out = new CZygPixelFormat(*this, _MetaData);
+    return true;
+}
 
 bool CZygChannel::CompressionType_init(PixelFrameCompressionType::E& out)
 {

@@ -4,7 +4,10 @@
 // of the same bytes (TIFFReadRawTile of an uncompressed container directory
 // and of a JPEG OME-TIFF file, pread of a Kuv file's stored ranges); then
 // GetImage + ReleaseImage per frame of a 1,000-frame Kuv stack at the first,
-// middle and last frame, and the time from Open to the first tile's bytes.
+// middle and last frame, and the time from Open to the first tile's bytes;
+// raw 64 x 64 sub-rectangles of 512 x 512 2-byte Kuv tiles beside pread of
+// their rows, and the significant-bits scan that the first rectangle of a
+// channel without display limits runs beside pread of the tiles it reads.
 // Prints the throughput ratios (bare time over interface time).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -12,6 +15,7 @@
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -273,6 +277,131 @@ void FirstTile(benchmark::State& state, const Slide& slide)
 void BM_FirstTile_Container(benchmark::State& state) { FirstTile(state, g_fixture->container); }
 void BM_FirstTile_Kuv1000Frames(benchmark::State& state) { FirstTile(state, g_fixture->manyFrames); }
 
+// Raw sub-rectangles and the significant-bits scan over Kuv files of 2 x 2
+// raw 512 x 512 tiles of 2-byte grey pixels per plane: one stack with
+// display limits (no scan), one without (its first rectangle scans every
+// level-0 tile of the channel).
+constexpr uint32_t kRawTile = 512;
+constexpr uint32_t kRawBytes = kRawTile * kRawTile * 2;
+constexpr uint32_t kRawSide = 2 * kRawTile;
+constexpr uint32_t kRawTilesPerPlane = 4;
+constexpr CMN_RECT kRawRect{100, 200, 64, 64};
+
+struct RawSlides {
+    RawSlides()
+    {
+        std::vector<std::array<int32_t, 4>> tiles;
+        for (int32_t z = 0; z < static_cast<int32_t>(kPlanes); ++z) {
+            for (int32_t row = 0; row < 2; ++row) {
+                for (int32_t col = 0; col < 2; ++col) tiles.push_back({col, row, z, 0});
+            }
+        }
+        content = KuvTiles(tiles, kRawBytes);
+        content.componentType = 4;
+        content.tileX = kRawTile;
+        content.tileY = kRawTile;
+        Bytes file = WriteKuv(content);
+        for (size_t i = 0; i < tiles.size(); ++i) file += TilePattern(static_cast<uint32_t>(i), kRawBytes);
+        Fixture::WriteFile(limited.StackFolder(1) / "frame_t_0.kuv", file);
+        Fixture::WriteFile(scanned.StackFolder(1) / "frame_t_0.kuv", file);
+    }
+    Slide limited{ShownStackContainer({ZStack(1, true, kRawSide, kRawSide, kPlanes, {Doubles(2003, {0, 4096})})})};
+    Slide scanned{ShownStackContainer({ZStack(1, true, kRawSide, kRawSide)})};
+    KuvFileContent content;
+};
+
+RawSlides& Raw()
+{
+    static RawSlides slides;
+    return slides;
+}
+
+// The rectangle of every tile of every plane through GetImageBody, after a
+// first read that makes the pixel format.
+void BM_KuvRectangles_Interface(benchmark::State& state)
+{
+    OpenedSlide opened(Raw().scanned);
+    std::vector<AC_HIMAGE> images;
+    for (uint32_t plane = 0; plane < kPlanes; ++plane) {
+        for (uint64_t a = 0; a < kRawTilesPerPlane; ++a) images.push_back(opened.Image(opened.Area(a), plane));
+    }
+    const auto getBody = FN(GetImageBody);
+    std::vector<uint8_t> buffer(kRawRect.width * kRawRect.height * 2);
+    uint64_t bytes = 0;
+    CMN_RECT rect = kRawRect;
+    uint64_t size = 0;
+    if (images[0] == nullptr || getBody(opened.Handle(), images[0], &rect, buffer.data(), buffer.size(), &size) != 0) {
+        state.SkipWithError("first rectangle failed");
+        return;
+    }
+    for (auto _ : state) {
+        for (AC_HIMAGE image : images) {
+            rect = kRawRect;
+            if (getBody(opened.Handle(), image, &rect, buffer.data(), buffer.size(), &size) != 0) {
+                state.SkipWithError("GetImageBody failed");
+                return;
+            }
+            bytes += size;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+// pread of exactly the rectangle's rows of every tile.
+void BM_KuvRectangles_Pread(benchmark::State& state)
+{
+    const int fd = open((Raw().scanned.StackFolder(1) / "frame_t_0.kuv").c_str(), O_RDONLY);
+    const uint64_t rowBytes = kRawRect.width * 2;
+    std::vector<uint8_t> buffer(rowBytes * kRawRect.height);
+    uint64_t bytes = 0;
+    for (auto _ : state) {
+        for (const KuvTableEntry& entry : Raw().content.entries) {
+            for (uint64_t row = 0; row < kRawRect.height; ++row) {
+                const uint64_t at = entry.blockOffset + ((kRawRect.y + row) * kRawTile + kRawRect.x) * 2;
+                bytes += static_cast<uint64_t>(
+                    pread(fd, buffer.data() + row * rowBytes, rowBytes, static_cast<off_t>(at)));
+            }
+        }
+    }
+    close(fd);
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+// Open to the first rectangle of the first tile, and close: with display
+// limits nothing is scanned, without them every level-0 tile is.
+void FirstRectangle(benchmark::State& state, const Slide& slide)
+{
+    std::vector<uint8_t> buffer(kRawRect.width * kRawRect.height * 2);
+    for (auto _ : state) {
+        OpenedSlide opened(slide);
+        CMN_RECT rect = kRawRect;
+        uint64_t size = 0;
+        if (FN(GetImageBody)(opened.Handle(), opened.Image(opened.Area(0), 0), &rect, buffer.data(), buffer.size(),
+                             &size) != 0) {
+            state.SkipWithError("first rectangle failed");
+            return;
+        }
+    }
+}
+void BM_FirstRectangle_Limits(benchmark::State& state) { FirstRectangle(state, Raw().limited); }
+void BM_FirstRectangle_Scan(benchmark::State& state) { FirstRectangle(state, Raw().scanned); }
+
+// pread of every level-0 tile the scan reads.
+void BM_ScanTiles_Pread(benchmark::State& state)
+{
+    const int fd = open((Raw().scanned.StackFolder(1) / "frame_t_0.kuv").c_str(), O_RDONLY);
+    std::vector<uint8_t> buffer(kRawBytes);
+    uint64_t bytes = 0;
+    for (auto _ : state) {
+        for (const KuvTableEntry& entry : Raw().content.entries) {
+            bytes += static_cast<uint64_t>(
+                pread(fd, buffer.data(), entry.blockSize, static_cast<off_t>(entry.blockOffset)));
+        }
+    }
+    close(fd);
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
 BENCHMARK(BM_ContainerTiles_Interface)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContainerTiles_Libtiff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OmeJpegTiles_Interface)->Unit(benchmark::kMillisecond);
@@ -282,6 +411,11 @@ BENCHMARK(BM_KuvTiles_Pread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KuvFrame_GetImageRelease)->Arg(0)->Arg(kKuvFrames / 2)->Arg(kKuvFrames - 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstTile_Container)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstTile_Kuv1000Frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KuvRectangles_Interface)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KuvRectangles_Pread)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstRectangle_Limits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstRectangle_Scan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanTiles_Pread)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -304,11 +438,21 @@ int main(int argc, char** argv)
         {"container tiles, libtiff / GetImageBody time", "BM_ContainerTiles_Libtiff", "BM_ContainerTiles_Interface"},
         {"OME-TIFF JPEG tiles, libtiff / GetImageBody time", "BM_OmeJpegTiles_Libtiff", "BM_OmeJpegTiles_Interface"},
         {"Kuv tiles, pread / GetImageBody time", "BM_KuvTiles_Pread", "BM_KuvTiles_Interface"},
+        {"Kuv 64 x 64 raw rectangles, pread / GetImageBody time", "BM_KuvRectangles_Pread",
+         "BM_KuvRectangles_Interface"},
     };
     for (const auto& r : ratios) {
         const double bare = reporter.Time(r.bare);
         const double through = reporter.Time(r.interface);
         if (bare > 0 && through > 0) std::printf("%s: %.3f\n", r.label, bare / through);
+    }
+    // The scan's own time: the first rectangle without limits less the one
+    // with limits (the same open and read otherwise).
+    const double scan = reporter.Time("BM_FirstRectangle_Scan") - reporter.Time("BM_FirstRectangle_Limits");
+    const double bareScan = reporter.Time("BM_ScanTiles_Pread");
+    if (scan > 0 && bareScan > 0) {
+        std::printf("significant-bits scan of 8 level-0 tiles, pread / scan time: %.3f (%.3f ms vs %.3f ms)\n",
+                    bareScan / scan, bareScan, scan);
     }
     FN(Terminate)();
     return 0;

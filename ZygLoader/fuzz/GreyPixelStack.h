@@ -1,6 +1,7 @@
 #pragma once
-// A stack whose channels have a grey pixel of a given size, for the reads
-// of raw rectangles while stacks have no pixel formats of their own yet.
+// A stack whose channels have a grey pixel of a given size, for reads of raw
+// rectangles at a chosen pixel size whatever the stack's own pixel formats
+// would say.
 // The channels are the stack's own (IDs, names, compression); only their
 // pixel format is this one.
 #include <cstdint>

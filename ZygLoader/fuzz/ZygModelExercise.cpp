@@ -10,6 +10,8 @@
 #include "CommonImageAccess/Coordinate/PixelRect.h"
 #include "CommonImageAccess/Image/MultiDimImage.h"
 #include "CommonImageAccess/Frame/Frame.h"
+#include "CommonImageAccess/Pixel/PixelFormat.h"
+#include "CommonImageAccess/Pixel/PixelFrameFormat.h"
 #include "CommonImageAccess/Pyramid/DeepZoomPyramidLevel.h"
 #include "CommonImageAccess/Pyramid/DeepZoomTile.h"
 #include "CommonUtil/PluginOnly/Containers.h"
@@ -141,7 +143,48 @@ std::vector<AC_AXIS_INFO> MiddlePositions(AC_HGROUP group)
     return positions;
 }
 
-void WalkArea(AC_HGROUP group, int level, uint64_t areaId, ZygModelExerciseSummary& summary)
+// A rectangle of an image's body, when it is small enough.
+void ReadRectangle(AC_HIMAGE image, const ReadChoice& choice, ZygModelExerciseSummary& summary)
+{
+    CMN_RECT rect{choice.x, choice.y, choice.width, choice.height};
+    uint64_t size = 0;
+    if (_AC_GetImageBody(image, &rect, nullptr, 0, &size) != AC_RESULT_SUCCESS || size > kMaxReadBytes) {
+        return;
+    }
+    std::vector<uint8_t> buffer(size);
+    if (_AC_GetImageBody(image, &rect, buffer.data(), size, &size) == AC_RESULT_SUCCESS) {
+        ++summary.entryPointRectangles;
+    }
+}
+
+// Every answer of every channel's pixel format, its look-up table included.
+void AskPixelFormats(CMultiDimImage& group, ZygModelExerciseSummary& summary)
+{
+    std::vector<CPixelFrameFormat*> channels;
+    Guarded(summary, [&] {
+        for (auto& [id, channel] : group.Channels()) {
+            channels.push_back(channel);
+        }
+    });
+    for (CPixelFrameFormat* channel : channels) {
+        CPixelFormat* format = nullptr;
+        Guarded(summary, [&] { format = channel->PixelFormat(); });
+        if (format == nullptr) {
+            continue;
+        }
+        ++summary.pixelFormats;
+        Guarded(summary, [&] { format->NumOfBitsPerPixelComponent(); });
+        Guarded(summary, [&] { format->ComponentFormat(); });
+        Guarded(summary, [&] { format->ColorSpace(); });
+        Guarded(summary, [&] { format->NumOfPixelComponents(); });
+        Guarded(summary, [&] { format->NumOfBytes(); });
+        Guarded(summary, [&] { format->MaxNumOfUsedBits(); });
+        Guarded(summary, [&] { format->ColorLookupTable(); });
+    }
+}
+
+void WalkArea(AC_HGROUP group, int level, uint64_t areaId, const ReadChoice& choice,
+              ZygModelExerciseSummary& summary)
 {
     AC_HAREA area = nullptr;
     if (_AC_GetArea(group, level, areaId, &area) != AC_RESULT_SUCCESS) {
@@ -163,6 +206,7 @@ void WalkArea(AC_HGROUP group, int level, uint64_t areaId, ZygModelExerciseSumma
     }
     _AC_GetImageSize(image, &rect);
     ReadBody(image, summary);
+    ReadRectangle(image, choice, summary);
     const wchar_t* channels[] = {L"0"};
     for (int i = 0; i < kMaxNextImages; ++i) {
         if (_AC_GetNextImage(area, channels, 1, nullptr, 0, &image) != AC_RESULT_SUCCESS) {
@@ -172,7 +216,8 @@ void WalkArea(AC_HGROUP group, int level, uint64_t areaId, ZygModelExerciseSumma
     }
 }
 
-void WalkEntryPoints(const std::filesystem::path& file, int mode, ZygModelExerciseSummary& summary)
+void WalkEntryPoints(const std::filesystem::path& file, int mode, const ReadChoice& choice,
+                     ZygModelExerciseSummary& summary)
 {
     AC_HFILE doc = nullptr;
     if (_AC_Open(file.wstring().c_str(), mode, &doc) != AC_RESULT_SUCCESS) {
@@ -186,6 +231,7 @@ void WalkEntryPoints(const std::filesystem::path& file, int mode, ZygModelExerci
         if (_AC_GetGroup(doc, g, &group) != AC_RESULT_SUCCESS) {
             continue;
         }
+        AskPixelFormats(*static_cast<CMultiDimImage*>(group), summary);
         int levels = 0;
         _AC_GetNumOfLevels(group, &levels);
         for (int level = 0; level < std::min(levels, kMaxLevels); ++level) {
@@ -195,8 +241,8 @@ void WalkEntryPoints(const std::filesystem::path& file, int mode, ZygModelExerci
             if (_AC_GetNumOfArea(group, level, &areas) != AC_RESULT_SUCCESS || areas <= 0) {
                 continue;
             }
-            WalkArea(group, level, 0, summary);
-            WalkArea(group, level, static_cast<uint64_t>(areas - 1), summary);
+            WalkArea(group, level, 0, choice, summary);
+            WalkArea(group, level, static_cast<uint64_t>(areas - 1), choice, summary);
         }
     }
     _AC_Close(doc);
@@ -325,8 +371,8 @@ ZygModelExerciseSummary ExerciseZygModel(const std::filesystem::path& folder, co
         ExerciseModel(*stack, choice, summary);
     }
     doc.reset();
-    WalkEntryPoints(file, AC_OM_READ, summary);
-    WalkEntryPoints(file, AC_OM_FORCE, summary);
+    WalkEntryPoints(file, AC_OM_READ, choice, summary);
+    WalkEntryPoints(file, AC_OM_FORCE, choice, summary);
     std::error_code ignored;
     std::filesystem::remove_all(folder / "_m_", ignored);
     return summary;

@@ -10,7 +10,10 @@
 // then the document goes. Then the container is walked through the plug-in's
 // entry points, opened strictly and leniently: every group and level, the
 // first and last area of each level, the image of channel 0 at the middle
-// of every axis, a bounded walk to the next images and their whole bodies.
+// of every axis, a bounded walk to the next images and their whole bodies;
+// of each group every channel's pixel format (all its answers and its
+// look-up table), and of each first image the rectangle as a raw
+// sub-rectangle.
 // Used by the fuzz target and by the tests that replay its corpus.
 //
 // Input layout: byte 0 picks the tile file's name (0 to 5: a candidate
@@ -18,7 +21,8 @@
 // (little-endian, clipped); the container follows and the rest is the tile
 // file, written into every stack's folder. A shorter input is a container.
 // The last five bytes give the rectangle read of each tile (x, y, width,
-// height) and, modulo 9, the bytes per pixel of the stack's channels.
+// height) and, modulo 9, the bytes per pixel of the stack's channels in the
+// model part (the entry points use the channels' own pixel formats).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -41,6 +45,9 @@ struct ZygModelExerciseSummary : TileReadCounts {
     // Through the entry points: documents opened, bodies read whole.
     size_t entryPointOpens = 0;
     size_t entryPointBodies = 0;
+    // Channels whose pixel format was made, and rectangles read.
+    size_t pixelFormats = 0;
+    size_t entryPointRectangles = 0;
 };
 
 ZygModelExerciseSummary ExerciseZygModel(const std::filesystem::path& folder, const uint8_t* data, size_t size);

@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ZygLoader/fuzz/ZygModelExercise.h"
 #include "ZygLoader/tests/KuvFileWriter.h"
 #include "ZygLoader/tests/OmeTiffFixture.h"
+#include "ZygLoader/tests/PixelFormatFixtures.h"
 #include "ZygLoader/tests/TileStackContainer.h"
 #include "ZygLoader/tests/ZygDimensionCases.h"
 #include "ZygLoader/tests/ZygStackBuilder.h"
@@ -53,7 +56,7 @@ ZygField ZChannelFull()
 
 // A shown stack over Z of two planes, 32 x 16 pixels, its first frame in
 // the tile-data file or both frames in container directories 0 and 1.
-Bytes ReadStack(bool tileData)
+Bytes ReadStack(bool tileData, std::vector<ZygField> props = {})
 {
     const ZygField boundary = Boundary({0, 0, 32, 16});
     std::vector<ZygField> children;
@@ -64,26 +67,26 @@ Bytes ReadStack(bool tileData)
         children = {Frame(FrameStore::TiffDirectory, 0, {FrameProps({}), PixelFrameProps({boundary})}),
                     Frame(FrameStore::TiffDirectory, 1, {FrameProps({})})};
     }
-    children.push_back(Props({}));
+    children.push_back(Props(std::move(props)));
     children.push_back(Dimension({DimChannel(1, {}, {ValueUnit(2012, 0, u"10^-6m^1"), ValueUnit(2013, 1, u"10^-6m^1")})}));
     children.push_back(PointsPerDim({2}));
     return ShownStackContainer({Stack(1, children)});
 }
 
-// A Kuv file of 16 x 16 raw tiles of 2 bytes, two columns of both planes
-// at level 0 and one tile per plane at level 1, with its blocks.
-Bytes ReadKuvFile()
+// A Kuv file of 16 x 16 tiles (raw 2-byte grey ones by default), two
+// columns of both planes at level 0 and one tile per plane at level 1,
+// with its blocks.
+Bytes ReadKuvFile(const KuvPixels& pixels = {})
 {
-    constexpr uint32_t kBlockBytes = 16 * 16 * 2;
+    const uint32_t blockBytes = 16 * 16 * KuvBytesPerPixel(pixels);
     const std::vector<std::vector<int32_t>> tiles = {{0, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0},
                                                      {1, 0, 1, 0}, {0, 0, 0, 1}, {0, 0, 1, 1}};
-    KuvFileContent content;
-    content.tileX = 16;
-    content.tileY = 16;
-    content.componentType = 4;
-    SetKuvEntries(content, tiles, kBlockBytes);
+    KuvFileContent content = KuvHeaderOf(pixels, 16);
+    SetKuvEntries(content, tiles, blockBytes);
     return KuvWithPatternedBlocks(content);
 }
+
+
 
 // A TIFF file written by libtiff: the directories alone, or appended to
 // the container.
@@ -162,6 +165,48 @@ int main(int argc, char** argv)
     seeds["read-ome-tiled"] = ZygModelInput(ReadStack(true), 4, WithDirectories("", {tiled}) + choice);
     seeds["read-ome-stripped"] = ZygModelInput(ReadStack(true), 4, WithDirectories("", {stripped}) + choice);
     seeds["read-tiff"] = ZygModelInput(WithDirectories(ReadStack(false), {tiled, tiled}) + choice);
+
+    // The pixel-format tables: tile-data headers, display limits and
+    // look-up tables, then TIFF tags of the container and of OME-TIFF files.
+    constexpr uint32_t kJpeg = 2;
+    const struct {
+        const char* name;
+        KuvPixels pixels;
+        std::vector<ZygField> props;
+    } kuvFormats[] = {
+        {"grey 8-bit", {2}, {}},
+        {"grey signed 16-bit", {3}, {}},
+        {"grey float", {9}, {}},
+        {"component type 11", {11}, {}},
+        {"bgr", {2, 3, 4, 1}, {}},
+        {"rgb", {2, 3, 4, 2}, {}},
+        {"rgb order 0", {2, 3, 4, 0, kJpeg}, {}},
+        {"hsv", {2, 3, 5, -1, kJpeg}, {}},
+        {"palette", {2, 1, 2}, {}},
+        {"colour code 7", {2, 1, 7}, {}},
+        {"compressed", {4, 1, 1, -1, kJpeg}, {}},
+        {"limits 0 4096", {4}, {Doubles(2003, {0, 4096})}},
+        {"limits 0 1", {4}, {Doubles(2003, {0, 1})}},
+        {"limits 0.5 256", {4}, {Doubles(2003, {0.5, 256})}},
+        {"three limits", {4}, {Doubles(2003, {0, 256, 512})}},
+        {"lut volume", {4}, {LutVolume("\x0a\x14\x1e")}},
+        {"lut field", {4}, {LutField(std::string(770, '\x07'))}},
+        {"lut volume without array", {4}, {Nested(2004, RootOf({}))}},
+        {"rgb with lut", {2, 3, 4, 2}, {LutVolume("\x0a\x14\x1e")}},
+    };
+    for (const auto& f : kuvFormats) {
+        seeds[SeedName("format-kuv-", f.name)] =
+            ZygModelInput(ReadStack(true, f.props), 0, ReadKuvFile(f.pixels) + choice);
+    }
+    const std::pair<const char*, TiffPixels> tiffFormats[] = {
+        {"grey no sample format", {1, 1, 8, std::nullopt}}, {"grey signed", {1, 1, 8, 2}}, {"float", {1, 1, 32, 3}},
+        {"complex int", {1, 1, 8, 5}}, {"rgb", {2, 3, 8, 1}}, {"ycbcr", {6, 3, 8, 1}}, {"palette", {3, 1, 8, 1}},
+    };
+    for (const auto& [name, pixels] : tiffFormats) {
+        const OmeTiffDirectory d = WithPixels(Patterned({32, 16, 16}), pixels);
+        seeds[SeedName("format-tiff-", name)] = ZygModelInput(WithDirectories(ReadStack(false), {d, d}) + choice);
+        seeds[SeedName("format-ome-", name)] = ZygModelInput(ReadStack(true), 4, WithDirectories("", {d}) + choice);
+    }
 
     // The tables of the dimension-build tests.
     for (const UnitDimensionCase& c : UnitDimensionCases()) {

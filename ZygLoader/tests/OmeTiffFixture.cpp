@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace vordal::zygtest {
 namespace {
@@ -18,9 +19,20 @@ bool WriteDirectory(TIFF* tif, const OmeTiffDirectory& d)
 {
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, d.width);
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, d.length);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, d.bitsPerSample);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, d.samplesPerPixel);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, d.photometric);
+    if (d.sampleFormat) {
+        TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, *d.sampleFormat);
+    }
+    std::vector<uint16_t> greyMap;
+    if (d.photometric == PHOTOMETRIC_PALETTE) {
+        greyMap.resize(size_t{1} << d.bitsPerSample);
+        for (size_t i = 0; i < greyMap.size(); ++i) {
+            greyMap[i] = static_cast<uint16_t>(i * 257);
+        }
+        TIFFSetField(tif, TIFFTAG_COLORMAP, greyMap.data(), greyMap.data(), greyMap.data());
+    }
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, d.compression);
     const auto bytes = [&d](uint32_t t, tmsize_t size) {

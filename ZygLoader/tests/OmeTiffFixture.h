@@ -1,6 +1,7 @@
 #pragma once
 // OME-TIFF tile-data files written with libtiff for the tests and the fuzz
-// seeds: successive directories, tiled or stripped, 8-bit grey, with an
+// seeds: successive directories, tiled or stripped, 8-bit grey unless told
+// otherwise, with an
 // optional ImageDescription on directory 0.
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +26,12 @@ struct OmeTiffDirectory {
     uint16_t compression = 1;
     // Pixel bytes: 0, or each tile's (strip's) byte i = tile * 7 + i.
     bool patterned = false;
+    // Pixel layout; a palette directory gets a grey colour map.
+    uint16_t bitsPerSample = 8;
+    uint16_t samplesPerPixel = 1;
+    uint16_t photometric = 1;
+    // Written when set.
+    std::optional<uint16_t> sampleFormat;
 };
 
 // Directory 0 carries the description when it is set.

@@ -32,7 +32,28 @@ TEST(ZygModelCorpusReads, ReadSeedsReadTiles)
         EXPECT_GT(summary.rectanglesRead, 0u);
         EXPECT_EQ(summary.entryPointOpens, 2u);
         EXPECT_EQ(summary.entryPointBodies > 0, bodiesThroughEntryPoints);
+        EXPECT_EQ(summary.entryPointRectangles > 0, bodiesThroughEntryPoints);
+        EXPECT_GT(summary.pixelFormats, 0u);
     }
+}
+
+// The pixel-format seeds reach every channel's pixel format.
+TEST(ZygModelCorpusReads, PixelFormatSeedsMakePixelFormats)
+{
+    size_t seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(VORDAL_ZYG_MODEL_FUZZ_CORPUS)) {
+        if (entry.path().filename().string().rfind("format-", 0) != 0) {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().filename().string());
+        ++seeds;
+        const std::string bytes = vordal::test::ReadFile(entry.path());
+        const vordal::test::TempDir dir;
+        const vordal::zyg::ZygModelExerciseSummary summary =
+            vordal::zyg::ExerciseZygModel(dir.path(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        EXPECT_GT(summary.pixelFormats, 0u);
+    }
+    EXPECT_GT(seeds, 0u);
 }
 
 }  // namespace

@@ -19,8 +19,13 @@ public:
     // A Kuv file of this content (frame_t_0.kuv).
     static std::unique_ptr<TileStack> Kuv(const KuvFileContent& content, const TileStackSpec& spec = {})
     {
+        return KuvOfBytes(KuvWithPatternedBlocks(content), spec);
+    }
+    // A Kuv file of these bytes (frame_t_0.kuv).
+    static std::unique_ptr<TileStack> KuvOfBytes(const KuvBytes& file, const TileStackSpec& spec = {})
+    {
         auto stack = std::unique_ptr<TileStack>(new TileStack(spec, true));
-        vordal::test::WriteFile(stack->Folder() / "frame_t_0.kuv", KuvWithPatternedBlocks(content));
+        vordal::test::WriteFile(stack->Folder() / "frame_t_0.kuv", file);
         stack->Open();
         return stack;
     }

@@ -8,8 +8,10 @@
 namespace ciatest {
 
 // A stack of Z planes (two by default) of width x height pixels. Its frames
-// are the container's TIFF directories 0 and 1, or lie in its tile-data file.
-inline ZygField ZStack(uint32_t id, bool tileData, uint32_t width, uint32_t height, uint32_t planes = 2)
+// are the container's TIFF directories 0 and 1, or lie in its tile-data file;
+// props are the fields of its properties node.
+inline ZygField ZStack(uint32_t id, bool tileData, uint32_t width, uint32_t height, uint32_t planes = 2,
+                       std::vector<ZygField> props = {})
 {
     const ZygField boundary = Boundary({0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)});
     std::vector<ZygField> children;
@@ -22,7 +24,7 @@ inline ZygField ZStack(uint32_t id, bool tileData, uint32_t width, uint32_t heig
     for (uint32_t plane = 1; plane < planes; ++plane) {
         children.push_back(Frame(FrameStore::TiffDirectory, plane, {FrameProps({})}));
     }
-    children.push_back(Props({}));
+    children.push_back(Props(std::move(props)));
     children.push_back(ZDim({ZStart(0), ZStep(1)}));
     children.push_back(PointsPerDim({planes}));
     return Stack(id, children);

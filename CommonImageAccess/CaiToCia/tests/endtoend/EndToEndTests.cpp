@@ -59,6 +59,12 @@ public:
         TIFFReadRawTile(tif_, tile, out.data(), static_cast<tmsize_t>(out.size()));
         return out;
     }
+    std::string DecodedTile(ttile_t tile)
+    {
+        std::string out(static_cast<size_t>(TIFFTileSize(tif_)), '\0');
+        TIFFReadEncodedTile(tif_, tile, out.data(), static_cast<tmsize_t>(out.size()));
+        return out;
+    }
     std::string DecodedStrip(tstrip_t strip)
     {
         std::string out(static_cast<size_t>(TIFFStripSize(tif_)), '\0');
@@ -115,19 +121,25 @@ OmeTiffDirectory Tiled(uint16_t compression)
     return d;
 }
 
-// The whole body of an image through the public interface: a size query,
-// then the read.
+// The body of a rectangle of an image through the public interface: a size
+// query, then the read.
 template <typename GetImageBodyFn>
-std::string WholeBody(GetImageBodyFn getImageBody, VORDA_HANDLE h, AC_HIMAGE image)
+std::string Body(GetImageBodyFn getImageBody, VORDA_HANDLE h, AC_HIMAGE image, CMN_RECT rect)
 {
-    CMN_RECT whole{};
     uint64_t size = 0;
-    EXPECT_EQ(getImageBody(h, image, &whole, nullptr, 0, &size), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(getImageBody(h, image, &rect, nullptr, 0, &size), VORDA_RESULT_SUCCESS);
     std::string body(size, '\x5A');
-    EXPECT_EQ(getImageBody(h, image, &whole, reinterpret_cast<uint8_t*>(body.data()), size, &size),
+    EXPECT_EQ(getImageBody(h, image, &rect, reinterpret_cast<uint8_t*>(body.data()), size, &size),
               VORDA_RESULT_SUCCESS);
     EXPECT_EQ(size, body.size());
     return body;
+}
+
+// The whole body (the all-zero rectangle).
+template <typename GetImageBodyFn>
+std::string WholeBody(GetImageBodyFn getImageBody, VORDA_HANDLE h, AC_HIMAGE image)
+{
+    return Body(getImageBody, h, image, CMN_RECT{});
 }
 
 // Expected bytes by (plane, area); absent: no image there.
@@ -285,4 +297,103 @@ TEST(ZygEndToEnd, ASingleStripJpegDirectoryIsAWholeStream)
     EXPECT_EQ(FN(Close)(h, file), VORDA_RESULT_SUCCESS);
     EXPECT_EQ(FN(ReleaseAccessor)(&h), VORDA_RESULT_SUCCESS);
     EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
+}
+
+namespace {
+
+// Rows y .. y + height - 1, columns x .. x + width - 1 of pixels laid out row
+// after row, width w, bpp bytes each.
+std::string RowsOf(const std::string& pixels, uint32_t w, uint32_t bpp, const CMN_RECT& r)
+{
+    std::string rows;
+    for (uint64_t y = r.y; y < r.y + r.height; ++y) {
+        rows += pixels.substr((y * w + r.x) * bpp, r.width * bpp);
+    }
+    return rows;
+}
+
+struct RectangleCase {
+    const char* name;
+    std::unique_ptr<Slide> slide;
+    CMN_RECT rect;
+    std::string expected;
+};
+
+// A raw 256 x 256 tile of 2-byte pixels per Z plane in a Kuv file.
+RectangleCase KuvRectangle()
+{
+    constexpr uint32_t kSide = 256;
+    constexpr uint32_t kBytes = kSide * kSide * 2;
+    RectangleCase c{"Kuv", std::make_unique<Slide>(ShownStackContainer({ZStack(1, true, kSide, kSide)})),
+                    {10, 20, 4, 3}, {}};
+    KuvFileContent content = KuvTiles({{0, 0, 0, 0}, {0, 0, 1, 0}}, kBytes);
+    content.componentType = 4;
+    const std::string tile = TilePattern(0, kBytes);
+    vordal::test::WriteFile(c.slide->StackFolder(1) / "frame_t_0.kuv",
+                            WriteKuv(content) + tile + TilePattern(1, kBytes));
+    c.expected = RowsOf(tile, kSide, 2, c.rect);
+    EXPECT_EQ(c.expected.size(), 24u);
+    return c;
+}
+
+RectangleCase ContainerRectangle()
+{
+    StoreOfTiles store = ContainerDirectories();
+    RectangleCase c{"container directory", std::move(store.slide), {3, 5, 4, 2}, {}};
+    c.expected = RowsOf(Libtiff(c.slide->file, 0).DecodedTile(0), kTile, 1, c.rect);
+    return c;
+}
+
+RectangleCase OmeRectangle()
+{
+    StoreOfTiles store = OmeTiff();
+    RectangleCase c{"OME-TIFF raw tile", std::move(store.slide), {7, 9, 9, 7}, {}};
+    c.expected = RowsOf(Libtiff(c.slide->StackFolder(1) / "frame_t.tif", 0).DecodedTile(0), kTile, 1, c.rect);
+    return c;
+}
+
+// The whole tile as a rectangle: the stored bytes as they stand.
+RectangleCase ContainerWholeTileRectangle()
+{
+    StoreOfTiles store = ContainerDirectories();
+    RectangleCase c{"container directory, whole tile", std::move(store.slide), {0, 0, kTile, kTile}, {}};
+    c.expected = store.tiles.at({0, 0});
+    return c;
+}
+
+}  // namespace
+
+TEST(ZygEndToEnd, RawSubRectangles)
+{
+    Installation installed;
+    const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(core.ok()) << dlerror();
+    RectangleCase cases[] = {KuvRectangle(), ContainerRectangle(), OmeRectangle(), ContainerWholeTileRectangle()};
+    for (RectangleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
+        const std::wstring path = c.slide->Path();
+        VORDA_HANDLE h = nullptr;
+        ASSERT_EQ(FN(GetAccessor)(path.c_str(), &h), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(Connect)(h), VORDA_RESULT_SUCCESS);
+        AC_HFILE file = nullptr;
+        ASSERT_EQ(FN(Open)(h, path.c_str(), AC_OM_READ, &file), VORDA_RESULT_SUCCESS);
+        AC_HGROUP group = nullptr;
+        ASSERT_EQ(FN(GetGroup)(h, file, 0, &group), VORDA_RESULT_SUCCESS);
+        AC_HAREA area = nullptr;
+        ASSERT_EQ(FN(GetArea)(h, group, 0, 0, &area), VORDA_RESULT_SUCCESS);
+        AC_AXIS_INFO z{};
+        z.nType = AC_AT_Z;
+        AC_HIMAGE image = nullptr;
+        ASSERT_EQ(FN(GetImage)(h, area, L"0", &z, 1, &image), VORDA_RESULT_SUCCESS);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(Body(FN(GetImageBody), h, image, c.rect), c.expected);
+        EXPECT_EQ(FN(ReleaseImage)(h, image), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(ReleaseArea)(h, area), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(ReleaseGroup)(h, group), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(Close)(h, file), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(Disconnect)(h), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(ReleaseAccessor)(&h), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
+    }
 }

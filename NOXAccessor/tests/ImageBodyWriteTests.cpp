@@ -18,18 +18,7 @@ namespace nox = vordal::nox;
 
 namespace {
 
-constexpr size_t kFrameSize = 32;  // 8 x 4 pixels of one byte
-
-NoxImageSetSpec ZtSpec()
-{
-    NoxImageSetSpec spec;
-    spec.width = 8;
-    spec.height = 4;
-    spec.channels = {{"CH1"}, {"CH2"}};
-    spec.channels[1].codec = "LZ4";
-    spec.axes = {{"ZSTACK", 2}, {"TIMELAPSE", 3}};
-    return spec;
-}
+constexpr size_t kFrameSize = kWriteFrameSize;
 
 NoxImageSetSpec OneChannel(const std::string& codec = "NONE")
 {

@@ -20,20 +20,9 @@ namespace nox = vordal::nox;
 
 namespace {
 
-constexpr size_t kFrameSize = 32;  // 8 x 4 pixels of one byte
+constexpr size_t kFrameSize = kWriteFrameSize;
 constexpr int kTimes = 3;
 constexpr int kSlices = 2;
-
-NoxImageSetSpec ZtSpec()
-{
-    NoxImageSetSpec spec;
-    spec.width = 8;
-    spec.height = 4;
-    spec.channels = {{"CH1"}, {"CH2"}};
-    spec.channels[1].codec = "LZ4";
-    spec.axes = {{"ZSTACK", kSlices}, {"TIMELAPSE", kTimes}};
-    return spec;
-}
 
 // Every frame of both channels, two fragments each, time outermost.
 void WriteAllFrames(NewNoxFile& file)

@@ -61,6 +61,20 @@ inline std::vector<WrittenBlock> UnitBlocksOf(const std::string& unit)
     return blocks;
 }
 
+constexpr size_t kWriteFrameSize = 32;  // 8 x 4 pixels of one byte
+
+// Two channels (CH2 coded "LZ4") over Z 2 x T 3, frames of 8 x 4 bytes.
+inline NoxImageSetSpec ZtSpec()
+{
+    NoxImageSetSpec spec;
+    spec.width = 8;
+    spec.height = 4;
+    spec.channels = {{"CH1"}, {"CH2"}};
+    spec.channels[1].codec = "LZ4";
+    spec.axes = {{"ZSTACK", 2}, {"TIMELAPSE", 3}};
+    return spec;
+}
+
 // Distinct bytes for one frame of one channel.
 inline std::string FrameBytes(size_t size, int channel, int t, int z)
 {

@@ -159,10 +159,8 @@ AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
 
 void RemoveUnwrittenTarget(const tagFILE_HANDLE* file)
 {
-    for (const std::wstring& unit : ListUnits(file->strfile_path)) {
-        if (IsExist(unit)) {
-            DeleteLogged(unit);
-        }
+    if (IsExist(file->strfile_path)) {
+        DeleteFiles(file->strfile_path);
     }
     RemoveCompanion(file->strfile_path);
 }

@@ -11,6 +11,7 @@
 #include "NOXAccessor/Writing/UnitBlocks.h"
 #include "NOXAccessor/tests/WriteTestSupport.h"
 #include "PlatformAbstractionLayer/PAL_DataCodec.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 using namespace vordal::test;
@@ -218,7 +219,11 @@ TEST_F(WriteNox, OpenForWriting)
     const size_t registered = g_HfileHandleRegGCVect.m_vector.size();
     AC_HFILE file = nullptr;
     EXPECT_EQ(_AC_Open(Wide(m_dir / "missing" / "x.nox").c_str(), AC_OM_WRITE, &file), AC_RESULT_WRITE_OPEN_FAIL);
-    EXPECT_EQ(_AC_Open(Wide(m_dir / "x.NOX").c_str(), AC_OM_WRITE, &file), AC_RESULT_INVALID_PARAM);
+    {
+        const LogCapture log;
+        EXPECT_EQ(_AC_Open(Wide(m_dir / "x.NOX").c_str(), AC_OM_WRITE, &file), AC_RESULT_INVALID_PARAM);
+        EXPECT_TRUE(log.Contains(L"UNSUPPORTED FILE FORMAT"));
+    }
     EXPECT_EQ(file, nullptr);
     EXPECT_EQ(g_HfileHandleRegGCVect.m_vector.size(), registered);
 

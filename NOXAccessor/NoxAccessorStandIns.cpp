@@ -57,23 +57,7 @@ AC_Result _AC_SetImagePosition(AC_HIMAGE /*hImage*/, CMN_RECT* /*pRect*/)
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_SetImageBody(AC_HIMAGE /*hImage*/, CMN_RECT* /*pRect*/, uint8_t* /*pData*/, uint64_t /*dataSize*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_SetImageBodyCompressed(AC_HIMAGE /*hImage*/, CMN_RECT* /*pRect*/, uint8_t* /*pData*/,
-                                     uint64_t /*dataSize*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
 AC_Result _AC_SetThumbnailData(AC_HFILE /*hFile*/, uint8_t* /*pData*/, int /*dataSize*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_AddLevel(AC_HGROUP /*hGroup*/, CMN_RECT* /*pRect*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }

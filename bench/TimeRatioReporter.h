@@ -1,7 +1,7 @@
 #pragma once
 // A console reporter that keeps the adjusted real time of each benchmark
-// run by name, so that a bench can print the ratio of two of them after the
-// runs.
+// run by name (the fastest of its repetitions; aggregates are not runs), so
+// that a bench can print the ratio of two of them after the runs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,8 +16,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (!run.error_occurred) {
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) {
+                continue;
+            }
+            const auto [entry, added] = times_.emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+            if (!added && run.GetAdjustedRealTime() < entry->second) {
+                entry->second = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);

@@ -18,6 +18,7 @@
 #include "NOXAccessor/MultiArea/WexoGroup.h"
 #include "NOXAccessor/Packing/PackedMembers.h"
 #include "NOXAccessor/Packing/TempFolders.h"
+#include "NOXAccessor/Writing/UnitReplacement.h"
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 
@@ -262,6 +263,13 @@ AC_Result _AC_ReleaseArea(AC_HAREA hArea)
         return AC_RESULT_INVALID_PARAM;
     }
     area->map_lut_cache.clear();
+    if (IsWriting(area) || area->bunit_finished) {
+        const AC_Result written = FinishWrittenArea(area);
+        if (written != AC_RESULT_SUCCESS) {
+            // The area stays registered; the host may release it again.
+            return written;
+        }
+    }
     // Areas of Nox files and archive members write nothing here: edited
     // metadata reaches the file when the file or group is released.
     const AC_Result finished = FinishTile(area);

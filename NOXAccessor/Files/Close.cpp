@@ -19,6 +19,7 @@
 #include "NOXAccessor/Packing/MultiAreaGroups.h"
 #include "NOXAccessor/Packing/Packaging.h"
 #include "NOXAccessor/Packing/TempFolders.h"
+#include "NOXAccessor/Writing/UnitReplacement.h"
 #include "PlatformAbstractionLayer/PAL_FileText.h"
 
 namespace {
@@ -43,6 +44,9 @@ AC_Result Unpublish(tagFILE_HANDLE* file)
 
 AC_Result CloseNox(tagFILE_HANDLE* file)
 {
+    if (file->nopen_mode == AC_OM_WRITE && !file->bwriting_began) {
+        RemoveUnwrittenTarget(file);
+    }
     if (file->pfile_info != nullptr) {
         if (file->bread_write && file->nclose_mode == kKeepChanges) {
             const AC_Result saved = SaveFileEdits(file);

@@ -1,5 +1,7 @@
 // The write and append openers: new packed files and multi-area documents,
 // and packed files that members are added to.
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -12,6 +14,7 @@
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/MultiArea/Tav2InfoWriter.h"
 #include "PlatformAbstractionLayer/PAL_FileText.h"
+#include "PlatformAbstractionLayer/PAL_nonwin.h"
 
 namespace {
 
@@ -75,6 +78,28 @@ AC_Result OpenPnoxForPacking(const wchar_t* fileName, int mode, AC_HFILE* phFile
     return Publish(std::move(file), phFile);
 }
 
+// A new Nox file: its units are written beside the target and replace it
+// when an area is finished, so nothing is removed here; the target's folder
+// must take them.
+AC_Result OpenNoxForWriting(const wchar_t* fileName, AC_HFILE* phFile)
+{
+    const std::wstring path = fileName;
+    const size_t slash = path.rfind(L'/');
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash + 1);
+    if (::access(Utf16ToUtf8(folder).c_str(), W_OK | X_OK) != 0) {
+        return AC_RESULT_WRITE_OPEN_FAIL;
+    }
+    PendingFile file(new (std::nothrow) tagFILE_HANDLE());
+    if (!file) {
+        NOXA_LOG_ERROR(L"MEMORY ALLOCATION FAILED");
+        return AC_RESULT_ALLOCATION_FAILED;
+    }
+    file->nfile_kind = NOX_FILE_KIND_NOX;
+    SetDefaultFileHandle(file.get());
+    file->strfile_path = path;
+    return Publish(std::move(file), phFile);
+}
+
 AC_Result OpenTav2infoForWriting(const wchar_t* fileName, AC_HFILE* phFile)
 {
     PendingFile file(new (std::nothrow) tagFILE_HANDLE());
@@ -109,8 +134,7 @@ AC_Result _AC_OpenWriteMode(const wchar_t* fileName, AC_HFILE* phFile)
     if (extension == kPnoxExtension) {
         return OpenPnoxForPacking(fileName, AC_OM_WRITE, phFile);
     }
-    // New Nox files are written by the unit writer.
-    return AC_RESULT_UNSUPPORTED_OPERATION;
+    return OpenNoxForWriting(fileName, phFile);
 }
 
 AC_Result _AC_OpenAppendMode(const wchar_t* fileName, AC_HFILE* phFile)

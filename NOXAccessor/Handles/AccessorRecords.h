@@ -131,6 +131,9 @@ struct tagFILE_HANDLE {
     // metainfo block once the file is published; the fields above are its
     // views (SharedSource.h).
     std::shared_ptr<NoxSharedSource> shared_source;
+    // Write handle: an area began writing its unit, so the old file set is
+    // replaced by that unit rather than removed at close.
+    bool bwriting_began = false;
 
     tagNOX_FILE_INFO* Reader() const { return static_cast<tagNOX_FILE_INFO*>(pfile_info); }
 };
@@ -236,6 +239,14 @@ struct tagAREA_HANDLE {
     int32_t nref_lsm_or_camera = -1;
     // Shared with the file: see tagFILE_HANDLE::shared_source.
     std::shared_ptr<NoxSharedSource> shared_source;
+    // Unit being written: location key -> block number of the frame's
+    // frame-properties block.
+    std::map<std::wstring, int32_t> map_frame_location;
+    // Owner of pimage_set_meta_info while the area builds its own (write mode).
+    std::shared_ptr<CImageSetMetaInfo> written_meta_info;
+    // The unit is complete and waits to replace its target (a failed rename
+    // is retried by the next release).
+    bool bunit_finished = false;
 };
 
 struct tagIMAGE_HANDLE {

@@ -10,6 +10,7 @@
 
 #include "CommonUtil/CommonUtil.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
+#include "NOXAccessor/Handles/ModePredicates.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/MultiArea/Tav2InfoWriter.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
@@ -101,8 +102,13 @@ AC_Result _AC_AddGroup(AC_HFILE hFile, const wchar_t* text, AC_HGROUP* phGroup)
         return AC_RESULT_SUCCESS;
     }
     if (file->nfile_kind == NOX_FILE_KIND_NOX) {
-        // Groups of new Nox files are built by the unit writer.
-        return AC_RESULT_UNSUPPORTED_OPERATION;
+        if (file->nopen_mode != AC_OM_WRITE) {
+            // A stored file keeps the one group it has.
+            return AC_RESULT_UNSUPPORTED_OPERATION;
+        }
+        // No unit is touched: the area's first body makes it.
+        *phGroup = Publish(std::move(group));
+        return AC_RESULT_SUCCESS;
     }
     if (file->nfile_kind != NOX_FILE_KIND_PNOX ||
         (file->nopen_mode != AC_OM_WRITE && file->nopen_mode != AC_OM_APPEND)) {
@@ -133,6 +139,35 @@ AC_Result _AC_AddArea(AC_HGROUP hGroup, int levelNumber, void* /*pFirst*/, void*
         // Their areas are the members and documents the host adds whole.
         return AC_RESULT_SUCCESS;
     }
-    // Areas of new Nox files are built by the unit writer.
+    if (IsHdf5(file)) {
+        // Areas of pyramid levels are bound to the pyramid companion, which
+        // is not written yet.
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    std::unique_ptr<tagAREA_HANDLE> area(new (std::nothrow) tagAREA_HANDLE());
+    if (!area) {
+        NOXA_LOG_ERROR(L"MEMORY ALLOCATION FAILED");
+        return AC_RESULT_ALLOCATION_FAILED;
+    }
+    area->pgroup_handle = const_cast<tagGROUP_HANDLE*>(group);
+    CLock lock(g_AreaMutex);
+    tagAREA_HANDLE* published = area.release();
+    g_HAreaHandleRegGCVect.Insert(published);
+    *phArea = published;
+    return AC_RESULT_SUCCESS;
+}
+
+AC_Result _AC_AddLevel(AC_HGROUP hGroup, CMN_RECT* pRect)
+{
+    CLock lock(g_AreaMutex);
+    const tagGROUP_HANDLE* group = NOX_AC_GetGroupInfoFromHandle(hGroup);
+    if (group == nullptr || pRect == nullptr) {
+        NOXA_LOG_ERROR(L"INVALID INPUT PARAMETER - one or more of group or pRect");
+        return AC_RESULT_INVALID_PARAM;
+    }
+    if (!IsHdf5(group->pfile_handle)) {
+        return AC_RESULT_SUCCESS;
+    }
+    // Levels are the pyramid companion's, which is not written yet.
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }

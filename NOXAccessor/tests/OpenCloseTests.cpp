@@ -255,7 +255,9 @@ TEST_F(NoxPublic, ModeAndCompanionOfAnOpenedFile)
     EXPECT_EQ(Close(accessor, file), VORDA_RESULT_SUCCESS);
 
     // Write and append go to their own openers.
-    EXPECT_EQ(Open(accessor, Wide(dir_ / "b.nox").c_str(), AC_OM_WRITE, &file), VORDA_RESULT_UNSUPPORTED_OPERATION);
+    ASSERT_EQ(Open(accessor, Wide(dir_ / "b.nox").c_str(), AC_OM_WRITE, &file), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(NOX_AC_GetFileInfoFromHandle(file)->nopen_mode, AC_OM_WRITE);
+    EXPECT_EQ(Close(accessor, file), VORDA_RESULT_SUCCESS);
     EXPECT_EQ(Open(accessor, Wide(dir_ / "b.nox").c_str(), AC_OM_APPEND, &file), VORDA_RESULT_UNSUPPORTED_OPERATION);
 }
 

@@ -1,0 +1,267 @@
+#include "NOXAccessor/Writing/FrameWriter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "CommonUtil/CommonUtil.h"
+#include "CommonUtil/Logging.h"
+#include "NOXAccessor/Areas/TileFiles.h"
+#include "NOXAccessor/Files/FileRetry.h"
+#include "NOXAccessor/Handles/ModePredicates.h"
+#include "NOXAccessor/Handles/Registries.h"
+#include "NOXAccessor/Handles/ResultMapping.h"
+#include "NOXAccessor/ImageSetMetaInfo.h"
+#include "NOXAccessor/Images/ImageKeys.h"
+#include "NOXAccessor/Writing/MetaInfoBuilding.h"
+#include "NOXAccessor/Writing/UnitBlocks.h"
+#include "NOXLoader/NoxFormat.h"
+#include "PlatformAbstractionLayer/PAL_nonwin.h"
+
+namespace nox = vordal::nox;
+
+namespace {
+
+constexpr wchar_t kTempPrefix[] = L"temp_";
+constexpr wchar_t kSuffixSeparator[] = L".";
+constexpr wchar_t kKeySeparator[] = L"_";
+constexpr mode_t kNewUnitMode = 0666;  // narrowed by the umask, as any new file
+constexpr int kNameAttempts = 16;
+constexpr CMN_VERSION kUnitVersion = {2, 1};
+constexpr CMN_VERSION_INFO kFramePropertiesFirstVersion = {{2, 1}, {1, 1}};
+constexpr CMN_VERSION_INFO kFramePropertiesSecondVersion = {{1, 1}, {1, 1}};
+
+bool IsReference(const tagIMAGE_HANDLE* image) { return IsReferenceChannel(image->strchannel_id); }
+
+// The id a channel has inside its image's sections.
+std::wstring SectionChannelId(const std::wstring& id)
+{
+    return IsReferenceChannel(id) ? ReferenceChannelStem(id) : id;
+}
+
+// Makes a new empty file at a fresh name; empty when none could be made.
+std::wstring CreateExclusively(const std::wstring& base)
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::wstring candidate = base + kSuffixSeparator + GetGUID();
+        const int fd = ::open(Utf16ToUtf8(candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              kNewUnitMode);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            VLOGW(L"cannot create a unit beside %s", base.c_str());
+            return std::wstring();
+        }
+    }
+    return std::wstring();
+}
+
+// The model's main image information with the channel's width and height,
+// for as long as the frame text is generated.
+class ChannelImageSize {
+public:
+    ChannelImageSize(tagAREA_HANDLE* area, const tagIMAGE_HANDLE* image)
+        : m_generator(area->xml_generator), m_saved(m_generator.GetImageInfo(NOX_XML_IMAGE_MAIN))
+    {
+        const auto& definitions = IsReference(image) ? area->map_ref_image_definition : area->map_image_definition;
+        const auto found = definitions.find(SectionChannelId(image->strchannel_id));
+        if (found != definitions.end()) {
+            CImageInfoData sized = m_saved;
+            sized.width = found->second.nwidth;
+            sized.height = found->second.nheight;
+            m_generator.SetImageInfo(NOX_XML_IMAGE_MAIN, sized);
+        }
+    }
+    ~ChannelImageSize() { m_generator.SetImageInfo(NOX_XML_IMAGE_MAIN, m_saved); }
+    ChannelImageSize(const ChannelImageSize&) = delete;
+    ChannelImageSize& operator=(const ChannelImageSize&) = delete;
+
+private:
+    CNOXXmlGenerator& m_generator;
+    const CImageInfoData m_saved;
+};
+
+AC_Result AppendRecorded(tagAREA_HANDLE* area, const std::vector<unsigned char>& block)
+{
+    return AppendBlock(area->pwriter, area->vblock_sizes, block);
+}
+
+}  // namespace
+
+AC_Result CreateTempFile(tagIMAGE_HANDLE* image, tagNOXFileHandle*& writer)
+{
+    tagAREA_HANDLE* area = image->parea_handle;
+    const std::wstring path = CreateExclusively(GetInsertPrefixFileName(kTempPrefix, GetSourceFileName(area)));
+    if (path.empty()) {
+        return AC_RESULT_WRITE_OPEN_FAIL;
+    }
+    const int opened = NOXW_Open(path.c_str(), NOXW_OPEN_CREATE, &kUnitVersion, &writer);
+    if (opened != NOXW_RESULT_SUCCESS) {
+        DeleteFileWithRetry(path.c_str());
+        return NOXW_ResultToAC_Result(opened);
+    }
+    area->strtemp_file_path = path;
+    return AC_RESULT_SUCCESS;
+}
+
+std::wstring GetUpdateFrameIndex(const tagIMAGE_HANDLE* image)
+{
+    if (!image->strlocation_key.empty()) {
+        return image->strlocation_key;
+    }
+    return IsReference(image) ? image->strframe_key : GetFrameIndex_0_1(image->strframe_key);
+}
+
+bool IsNewFrame(const tagIMAGE_HANDLE* image)
+{
+    const tagAREA_HANDLE* area = image->parea_handle;
+    const auto& frames = IsReference(image) ? area->map_ref_frame_location : area->map_frame_location;
+    return frames.count(image->strlocation_key) == 0;
+}
+
+bool IsRreviousFrame(const tagIMAGE_HANDLE* image)
+{
+    const tagAREA_HANDLE* area = image->parea_handle;
+    return !area->map_frame_location.empty() || !area->map_ref_frame_location.empty();
+}
+
+std::wstring GetFragmentIndex(const std::wstring& locationKey, const std::wstring& channelId, int32_t number)
+{
+    return locationKey + kKeySeparator + SectionChannelId(channelId) + kKeySeparator + std::to_wstring(number);
+}
+
+AC_Result AddResourceMetainfoBlock(tagIMAGE_HANDLE* image, tagNOXFileHandle* writer, uint64_t& size)
+{
+    const tagAREA_HANDLE* area = image->parea_handle;
+    const tagFILE_HANDLE* file = OwningFileOf(area);
+    if ((file != nullptr && file->nopen_mode == AC_OM_WRITE) || area->baxis_update) {
+        return AddResourceMetainfoBlockForWriteMode(image, writer, size);
+    }
+    // Frames copied from a stored file are written by the frame rewriter.
+    return AC_RESULT_UNSUPPORTED_OPERATION;
+}
+
+AC_Result AddResourceMetainfoBlockForWriteMode(tagIMAGE_HANDLE* image, tagNOXFileHandle* writer, uint64_t& size)
+{
+    tagAREA_HANDLE* area = image->parea_handle;
+    std::string xml;
+    {
+        const ChannelImageSize sized(area, image);
+        area->xml_generator.Generate(NOXL_SECTION_FRAME_PROPERTIES, Utf16ToUtf8(image->strlocation_key),
+                                     Utf16ToUtf8(image->strchannel_id), std::string(), xml);
+    }
+    if (xml.size() > static_cast<size_t>(nox::kMaxBlockBodySize) - nox::kSectionHeaderSize - sizeof(int32_t)) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    const std::vector<unsigned char> block =
+        CreateBlockAndSectionHeaderBuffer(xml.data(), static_cast<uint32_t>(xml.size()), nox::kBlockFrameProperties,
+                                          kFramePropertiesFirstVersion, kFramePropertiesSecondVersion);
+    size = block.size();
+    return WriteBlockAtEnd(writer, area->vblock_sizes, block);
+}
+
+AC_Result StartUnit(tagIMAGE_HANDLE* image, tagNOXFileHandle* writer)
+{
+    tagAREA_HANDLE* area = image->parea_handle;
+    tagFILE_HANDLE* file = OwningFileOf(area);
+    const AC_Result headed = AddIncompleteHeader(area->pfile_info, writer, area->unit_header);
+    if (headed != AC_RESULT_SUCCESS) {
+        return headed;
+    }
+    BlockSizes sizes{NOXW_GetHeaderSize()};
+    if (file != nullptr && file->nopen_mode == AC_OM_WRITE) {
+        area->written_meta_info.reset(CreateImageSetMetaInfo(area));
+        area->pimage_set_meta_info = area->written_meta_info.get();
+    }
+    uint64_t size = 0;
+    const AC_Result added = AddImageSetMetaInfoBlock(area->pimage_set_meta_info, writer, sizes, size);
+    if (added != AC_RESULT_SUCCESS) {
+        return added;
+    }
+    sizes.push_back(size);
+    area->vblock_sizes = std::move(sizes);
+    SetFirstWrite(image, writer);
+    if (file != nullptr) {
+        file->bwriting_began = true;
+    }
+    const int propertiesSize = area->pimage_set_meta_info->GetSectionSize(NOXL_SECTION_IMAGE_PROPERTIES);
+    const unsigned char* properties = area->pimage_set_meta_info->GetSectionBody(NOXL_SECTION_IMAGE_PROPERTIES);
+    if (properties != nullptr && propertiesSize >= static_cast<int>(sizeof(int32_t))) {
+        area->xml_generator.ReadImageChannelInfo(reinterpret_cast<const char*>(properties) + sizeof(int32_t),
+                                                 propertiesSize - static_cast<int>(sizeof(int32_t)));
+    }
+    return AC_RESULT_SUCCESS;
+}
+
+AC_Result RecordFrame(tagIMAGE_HANDLE* image)
+{
+    tagAREA_HANDLE* area = image->parea_handle;
+    const bool reference = IsReference(image);
+    image->strlocation_key = GetUpdateFrameIndex(image);
+    if (area->strfirst_frame_key.empty()) {
+        area->strfirst_frame_key = image->strlocation_key;
+    }
+    if (!reference) {
+        area->strlast_frame_key = image->strlocation_key;
+    }
+    if (!IsNewFrame(image)) {
+        return AC_RESULT_SUCCESS;
+    }
+    if (IsRreviousFrame(image)) {
+        const AC_Result committed =
+            AppendRecorded(area, CreateBlockHeaderBuffer(nullptr, 0, nox::kBlockCommitLine));
+        if (committed != AC_RESULT_SUCCESS) {
+            return committed;
+        }
+    }
+    const int32_t blockNumber = static_cast<int32_t>(GetBlockNum(area->vblock_sizes));
+    uint64_t size = 0;
+    const AC_Result added = AddResourceMetainfoBlock(image, area->pwriter, size);
+    if (added != AC_RESULT_SUCCESS) {
+        return added;
+    }
+    area->vblock_sizes.push_back(size);
+    if (reference) {
+        area->map_ref_frame_location[image->strlocation_key] = 0;
+    } else {
+        area->map_frame_location[image->strlocation_key] = blockNumber;
+    }
+    return AC_RESULT_SUCCESS;
+}
+
+AC_Result AppendFragment(tagIMAGE_HANDLE* image, uint32_t plainSize, const void* stored, uint32_t storedSize)
+{
+    tagAREA_HANDLE* area = image->parea_handle;
+    const std::wstring name = GetFragmentIndex(image->strlocation_key, image->strchannel_id, image->nwritten_fragments);
+    const int32_t blockNumber = static_cast<int32_t>(GetBlockNum(area->vblock_sizes));
+    const AC_Result headed = AppendRecorded(
+        area, CreateImageHeaderBuffer(image->nwritten_bytes, static_cast<int32_t>(plainSize), Utf16ToUtf8(name)));
+    if (headed != AC_RESULT_SUCCESS) {
+        return headed;
+    }
+    uint64_t size = 0;
+    const AC_Result data = AddImageBitmapBlock(stored, storedSize, area->pwriter, area->vblock_sizes, size);
+    if (data != AC_RESULT_SUCCESS) {
+        // The header alone would name bytes that are not there.
+        area->vblock_sizes.pop_back();
+        return data;
+    }
+    area->vblock_sizes.push_back(size);
+    area->map_fragment_location[name] = blockNumber;
+    image->nwritten_bytes += static_cast<int32_t>(plainSize);
+    return AC_RESULT_SUCCESS;
+}
+
+void CountFragment(tagIMAGE_HANDLE* image)
+{
+    tagAREA_HANDLE* area = image->parea_handle;
+    ++image->nwritten_fragments;
+    if (IsReference(image)) {
+        area->map_ref_fragment_per_channel[SectionChannelId(image->strchannel_id)] = image->nwritten_fragments;
+    } else {
+        area->map_fragment_per_channel[image->strchannel_id] = image->nwritten_fragments;
+    }
+}

@@ -1,0 +1,117 @@
+// _AC_SetImageBody and _AC_SetImageBodyCompressed: one fragment of one
+// frame of one channel into the area's unit.
+#include <cstdint>
+
+#include "NOXAccessor/Files/FileRetry.h"
+#include "NOXAccessor/Handles/ModePredicates.h"
+#include "NOXAccessor/Handles/Registries.h"
+#include "NOXAccessor/Images/ImageBody.h"
+#include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/Properties/OwningFile.h"
+#include "NOXAccessor/Writing/BodyEncoding.h"
+#include "NOXAccessor/Writing/FrameWriter.h"
+#include "NOXWriter/NOXWriter.h"
+
+namespace {
+
+// Block sizes and the position field of an image header are int32.
+constexpr uint64_t kMaxBody = INT32_MAX;
+
+// Channel restructuring is not built yet: there is nothing to move.
+AC_Result RestructureAcquisitionChannel(tagAREA_HANDLE* /*area*/) { return AC_RESULT_SUCCESS; }
+
+// The first body of an area opens its unit; nothing is left behind when a
+// step fails before the unit becomes the area's.
+AC_Result BeginUnit(tagIMAGE_HANDLE* image)
+{
+    tagAREA_HANDLE* area = image->parea_handle;
+    tagNOXFileHandle* writer = nullptr;
+    const AC_Result created = CreateTempFile(image, writer);
+    if (created != AC_RESULT_SUCCESS) {
+        return created;
+    }
+    AC_Result result = AC_RESULT_SUCCESS;
+    if (area->brestructure_channels) {
+        area->brestructure_channels = false;
+        result = RestructureAcquisitionChannel(area);
+    }
+    if (result == AC_RESULT_SUCCESS) {
+        result = StartUnit(image, writer);
+    }
+    if (result != AC_RESULT_SUCCESS) {
+        NOXW_Close(writer);
+        DeleteFileWithRetry(area->strtemp_file_path.c_str());
+        area->strtemp_file_path.clear();
+    }
+    return result;
+}
+
+AC_Result _AC_SetImageBodyMain(AC_HIMAGE hImage, CMN_RECT* /*pRect*/, uint8_t* pData, uint64_t dataSize,
+                               bool compressed)
+{
+    tagIMAGE_HANDLE* image = NOX_AC_GetImageInfoFromHandle(hImage);
+    if (image == nullptr || image->parea_handle == nullptr) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    tagAREA_HANDLE* area = image->parea_handle;
+    const tagFILE_HANDLE* file = OwningFileOf(area);
+    if (file == nullptr || (!file->bread_write && file->nopen_mode != AC_OM_WRITE)) {
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    if (pData == nullptr) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    if (IsHdf5(file)) {
+        // Pixel data of pyramid mode go to the pyramid companion, which is
+        // not written yet.
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    if (compressed || file->nopen_mode != AC_OM_WRITE) {
+        // Compressed chunks belong to pyramid mode; frames of stored files
+        // are rewritten by the frame rewriter.
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    if (dataSize > kMaxBody || static_cast<uint64_t>(image->nwritten_bytes) + dataSize > kMaxBody) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    if (IsFirstWrite(image)) {
+        // The unit's set-up reads the channels' codecs back from the
+        // image properties it writes.
+        const AC_Result begun = BeginUnit(image);
+        if (begun != AC_RESULT_SUCCESS) {
+            return begun;
+        }
+    }
+    if (!IsSupportedCompression(image)) {
+        return AC_RESULT_UNSUPPORTED_COMPRESSION;
+    }
+    // Encoded before any block of the body is appended: a failure leaves
+    // no frame or fragment without its data.
+    EncodedBody stored;
+    const AC_Result encoded = stored.Encode(GetDataCodecName(image), pData, static_cast<uint32_t>(dataSize));
+    if (encoded != AC_RESULT_SUCCESS) {
+        return encoded;
+    }
+    const AC_Result recorded = RecordFrame(image);
+    if (recorded != AC_RESULT_SUCCESS) {
+        return recorded;
+    }
+    const AC_Result appended = AppendFragment(image, static_cast<uint32_t>(dataSize), stored.Data(), stored.Size());
+    if (appended != AC_RESULT_SUCCESS) {
+        return appended;
+    }
+    CountFragment(image);
+    return AC_RESULT_SUCCESS;
+}
+
+}  // namespace
+
+AC_Result _AC_SetImageBody(AC_HIMAGE hImage, CMN_RECT* pRect, uint8_t* pData, uint64_t dataSize)
+{
+    return _AC_SetImageBodyMain(hImage, pRect, pData, dataSize, false);
+}
+
+AC_Result _AC_SetImageBodyCompressed(AC_HIMAGE hImage, CMN_RECT* pRect, uint8_t* pData, uint64_t dataSize)
+{
+    return _AC_SetImageBodyMain(hImage, pRect, pData, dataSize, true);
+}

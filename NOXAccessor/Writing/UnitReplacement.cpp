@@ -1,0 +1,166 @@
+#include "NOXAccessor/Writing/UnitReplacement.h"
+
+#include <atomic>
+#include <vector>
+
+#include "CommonUtil/Logging.h"
+#include "NOXAccessor/Areas/TileFiles.h"
+#include "NOXAccessor/Files/CompanionNames.h"
+#include "NOXAccessor/Files/FileRetry.h"
+#include "NOXAccessor/Handles/ResultMapping.h"
+#include "NOXAccessor/Handles/SharedSource.h"
+#include "NOXAccessor/Packing/TempFolders.h"
+#include "NOXAccessor/Properties/OwningFile.h"
+#include "NOXAccessor/Writing/UnitFinishing.h"
+#include "NOXWriter/NOXWriter.h"
+
+namespace {
+
+std::atomic<vordal::nox::UnitRename> g_unitRename{&RenameWithRetry};
+
+// The units of the set at path; empty when it cannot be listed.
+std::vector<std::wstring> ListUnits(const std::wstring& path)
+{
+    std::wstring main = path;
+    std::vector<std::wstring> units;
+    int count = 0;
+    if (NOXW_GetNumberOfFileUnits(main, units, count) != NOXW_RESULT_SUCCESS) {
+        units.clear();
+    }
+    return units;
+}
+
+void DeleteLogged(const std::wstring& path)
+{
+    if (!DeleteFileWithRetry(path.c_str())) {
+        VLOGW(L"DeleteFile error %s", path.c_str());
+    }
+}
+
+void RemoveCompanion(const std::wstring& target)
+{
+    const std::wstring companion = NoxHdf5Name(target);
+    if (IsExist(companion) && RemoveFile(companion.c_str()) != AC_RESULT_SUCCESS) {
+        VLOGW(L"DeleteFile error %s", companion.c_str());
+    }
+}
+
+bool IsNoxMode(const tagFILE_HANDLE* file) { return file == nullptr || (file->ndata_mode & kDataModePyramidCompanion) == 0; }
+
+// Renames the unit over target, then deletes what is left of the old set.
+bool ReplaceUnitSet(const std::wstring& unit, const std::wstring& target, bool noxMode)
+{
+    const std::vector<std::wstring> old = ListUnits(target);
+    if (g_unitRename.load()(unit.c_str(), target.c_str()) != 0) {
+        return false;
+    }
+    for (size_t i = 1; i < old.size(); ++i) {
+        DeleteLogged(old[i]);
+    }
+    if (noxMode) {
+        RemoveCompanion(target);
+    }
+    return true;
+}
+
+// Drops the unit of a failed finish: the old set stays as it was.
+void AbandonUnit(tagAREA_HANDLE* area)
+{
+    CloseReadAndTempFiles(area);
+    if (!area->strtemp_file_path.empty()) {
+        DeleteLogged(area->strtemp_file_path);
+        area->strtemp_file_path.clear();
+    }
+}
+
+}  // namespace
+
+namespace vordal::nox {
+
+UnitRename SetUnitRename(UnitRename rename) { return g_unitRename.exchange(rename != nullptr ? rename : &RenameWithRetry); }
+
+}  // namespace vordal::nox
+
+AC_Result CloseReadAndTempFiles(tagAREA_HANDLE* area)
+{
+    if (area->pfile_info != nullptr) {
+        NOXL_Close(area->pfile_info);
+        if (const tagGROUP_HANDLE* group = area->pgroup_handle; group != nullptr) {
+            if (group->pmember_file_handle != nullptr) {
+                ForgetClosedReader(group->pmember_file_handle);
+            } else if (group->pfile_handle != nullptr) {
+                ForgetClosedReader(group->pfile_handle);
+            }
+        }
+        ForgetClosedReader(area);
+    }
+    if (area->pwriter == nullptr) {
+        return AC_RESULT_SUCCESS;
+    }
+    const int closed = NOXW_Close(area->pwriter);
+    area->pwriter = nullptr;
+    return NOXW_ResultToAC_Result(closed);
+}
+
+bool DeleteFiles(const std::wstring& path)
+{
+    std::wstring main = path;
+    std::vector<std::wstring> units;
+    int count = 0;
+    if (NOXW_GetNumberOfFileUnits(main, units, count) != NOXW_RESULT_SUCCESS) {
+        return false;
+    }
+    for (const std::wstring& unit : units) {
+        if (!DeleteFileWithRetry(unit.c_str())) {
+            VLOGW(L"DeleteFile error %s", unit.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
+{
+    const tagFILE_HANDLE* file = OwningFileOf(area);
+    if (file == nullptr) {
+        // The file was closed first: no target is known any more.
+        AbandonUnit(area);
+        area->bunit_finished = false;
+        return AC_RESULT_SUCCESS;
+    }
+    if (!area->bunit_finished) {
+        if (file->nopen_mode != AC_OM_WRITE) {
+            // Frames rewritten into a stored file are finished by the frame
+            // rewriter; here the unit is discarded.
+            AbandonUnit(area);
+            return AC_RESULT_SUCCESS;
+        }
+        const AC_Result saved = AC_SaveModifiedData3(area);
+        if (saved != AC_RESULT_SUCCESS) {
+            AbandonUnit(area);
+            return saved;
+        }
+        const AC_Result closed = CloseReadAndTempFiles(area);
+        if (closed != AC_RESULT_SUCCESS) {
+            AbandonUnit(area);
+            return closed;
+        }
+        area->bunit_finished = true;
+    }
+    const std::wstring target = GetSourceFileName(area);
+    if (!ReplaceUnitSet(area->strtemp_file_path, target, IsNoxMode(file))) {
+        return AC_RESULT_WRITE_FAILED;
+    }
+    area->bunit_finished = false;
+    area->strtemp_file_path.clear();
+    NoteWriteInTempFolder(target);
+    return AC_RESULT_SUCCESS;
+}
+
+void RemoveUnwrittenTarget(const tagFILE_HANDLE* file)
+{
+    if (IsExist(file->strfile_path)) {
+        DeleteFiles(file->strfile_path);
+    }
+    RemoveCompanion(file->strfile_path);
+}

@@ -1,0 +1,205 @@
+// Writing whole frames of a new Nox file through the accessor against the
+// bare writes they stand on: SetImageBody of "NONE" frames beside
+// NOXW_Append of the same bytes, and of "LZ4" frames beside PAL_Encode and
+// NOXW_Append. The accessor's side includes the image handle a host makes
+// per frame and the frame-properties block of each new frame. The
+// throughput ratios (ours / bare) are printed at the end.
+#include <stdlib.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "NOXAccessor/Handles/AccessorRecords.h"
+#include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/Setters/PropertySetters.h"
+#include "NOXWriter/NOXWriter.h"
+#include "PlatformAbstractionLayer/PAL_DataCodec.h"
+#include "TimeRatioReporter.h"
+#include "Vordaldll/Vordal.h"
+#include "tests/support/NoxImageSetBuilder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vordal::test::NoxImageSetSpec;
+
+constexpr uint32_t kWidth = 2048;
+constexpr uint32_t kHeight = 1024;
+constexpr uint32_t kDepth = 2;
+constexpr size_t kFrameBytes = size_t{kWidth} * kHeight * kDepth;
+constexpr int kFramesPerRun = 64;
+
+fs::path g_folder;
+std::string g_frame;
+
+std::string FrameContent()
+{
+    // Smooth ramps: compressible, but not trivially.
+    std::string bytes(kFrameBytes, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>((i / 64 + (i % 7)) & 0xFF);
+    }
+    return bytes;
+}
+
+// A new file opened for writing down to its area, with one channel.
+class WrittenSet {
+public:
+    WrittenSet(const fs::path& path, const char* codec) : m_path(path)
+    {
+        NoxImageSetSpec spec;
+        spec.width = kWidth;
+        spec.height = kHeight;
+        spec.channels = {{"CH1"}};
+        spec.channels[0].depth = kDepth;
+        spec.channels[0].bitCount = 16;
+        spec.channels[0].codec = codec;
+        spec.axes = {{"TIMELAPSE", kFramesPerRun}};
+        if (_AC_Open(path.wstring().c_str(), AC_OM_WRITE, &m_file) != AC_RESULT_SUCCESS ||
+            _AC_AddGroup(m_file, nullptr, &m_group) != AC_RESULT_SUCCESS ||
+            _AC_AddArea(m_group, 0, nullptr, nullptr, &m_area) != AC_RESULT_SUCCESS) {
+            std::fprintf(stderr, "cannot open %s for writing\n", path.c_str());
+            std::exit(1);
+        }
+        tagAREA_HANDLE* area = static_cast<tagAREA_HANDLE*>(m_area);
+        vordal::test::FillImageSetModel(spec, area->xml_generator);
+        std::wstring range;
+        MakeFileUnitRange(area->xml_generator.GetAxisMap(), range);
+        area->map_unit_frame_range[0] = range;
+    }
+    ~WrittenSet()
+    {
+        _AC_ReleaseArea(m_area);
+        _AC_ReleaseGroup(m_group);
+        _AC_Close(m_file);
+        fs::remove(m_path);
+    }
+    WrittenSet(const WrittenSet&) = delete;
+    WrittenSet& operator=(const WrittenSet&) = delete;
+
+    void WriteFrame(int t)
+    {
+        AC_AXIS_INFO axes[] = {{AC_AT_TIME, t}};
+        AC_HIMAGE image = nullptr;
+        if (_AC_GetImage(m_area, L"CH1", axes, 1, &image) != AC_RESULT_SUCCESS ||
+            _AC_SetImageBody(image, nullptr, reinterpret_cast<uint8_t*>(g_frame.data()), g_frame.size()) !=
+                AC_RESULT_SUCCESS) {
+            std::fprintf(stderr, "frame %d not written\n", t);
+            std::exit(1);
+        }
+        _AC_ReleaseImage(image);
+    }
+
+private:
+    fs::path m_path;
+    AC_HFILE m_file = nullptr;
+    AC_HGROUP m_group = nullptr;
+    AC_HAREA m_area = nullptr;
+};
+
+// A bare writer on a new unit.
+class BareUnit {
+public:
+    explicit BareUnit(const fs::path& path) : m_path(path)
+    {
+        const CMN_VERSION version = {2, 1};
+        if (NOXW_Open(path.wstring().c_str(), NOXW_OPEN_CREATE, &version, &m_writer) != NOXW_RESULT_SUCCESS) {
+            std::fprintf(stderr, "cannot create %s\n", path.c_str());
+            std::exit(1);
+        }
+    }
+    ~BareUnit()
+    {
+        NOXW_Close(m_writer);
+        fs::remove(m_path);
+    }
+    BareUnit(const BareUnit&) = delete;
+    BareUnit& operator=(const BareUnit&) = delete;
+
+    void Append(const void* data, uint64_t size)
+    {
+        if (NOXW_Append(m_writer, 0, 0, data, size, true) != NOXW_RESULT_SUCCESS) {
+            std::fprintf(stderr, "append failed\n");
+            std::exit(1);
+        }
+    }
+
+private:
+    fs::path m_path;
+    tagNOXFileHandle* m_writer = nullptr;
+};
+
+void SetBytes(benchmark::State& state) { state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFrameBytes)); }
+
+void Ours(benchmark::State& state, const char* codec)
+{
+    WrittenSet set(g_folder / "ours.nox", codec);
+    int t = 0;
+    for (auto _ : state) set.WriteFrame(t++);
+    SetBytes(state);
+}
+
+void OursNone(benchmark::State& state) { Ours(state, "NONE"); }
+void OursLz4(benchmark::State& state) { Ours(state, "LZ4"); }
+
+void BareNone(benchmark::State& state)
+{
+    BareUnit unit(g_folder / "bare-none.nox");
+    for (auto _ : state) unit.Append(g_frame.data(), g_frame.size());
+    SetBytes(state);
+}
+
+void BareLz4(benchmark::State& state)
+{
+    BareUnit unit(g_folder / "bare-lz4.nox");
+    int64_t bound = 0;
+    PAL_GetEncodeBound(L"LZ4", static_cast<int64_t>(g_frame.size()), &bound);
+    std::vector<char> coded(static_cast<size_t>(bound));
+    for (auto _ : state) {
+        int size = 0;
+        if (PAL_Encode(L"LZ4", g_frame.data(), static_cast<int>(g_frame.size()), coded.data(),
+                       static_cast<int>(coded.size()), &size) != PAL_RESULT_SUCCESS) {
+            state.SkipWithError("encode failed");
+            break;
+        }
+        unit.Append(coded.data(), static_cast<uint64_t>(size));
+    }
+    SetBytes(state);
+}
+
+BENCHMARK(OursNone)->Iterations(kFramesPerRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareNone)->Iterations(kFramesPerRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursLz4)->Iterations(kFramesPerRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareLz4)->Iterations(kFramesPerRun)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (Initialize() != 0 || _AC_Connect() != AC_RESULT_SUCCESS) return 1;
+    const char* root = getenv("TMPDIR");
+    std::string pattern = std::string(root != nullptr ? root : "/var/tmp") + "/write-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return 1;
+    g_folder = pattern;
+    g_frame = FrameContent();
+    TimeRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& [label, ours, bare] : {std::tuple{"NONE", "OursNone", "BareNone"},
+                                            std::tuple{"LZ4", "OursLz4", "BareLz4"}}) {
+        const double top = reporter.Time(ours);
+        const double bottom = reporter.Time(bare);
+        if (top > 0 && bottom > 0) {
+            std::printf("%s throughput ratio (ours / bare): %.3f (%.3f ms vs %.3f ms per frame)\n", label,
+                        bottom / top, top, bottom);
+        }
+    }
+    fs::remove_all(g_folder);
+    _AC_Disconnect();
+    Terminate();
+    return 0;
+}

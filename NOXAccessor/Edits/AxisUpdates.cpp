@@ -1,10 +1,6 @@
 // The axis layouts of a read-write area: taken once from the stored frame
 // index ranges, then changed by each axis edit (the updated layout only),
 // and the image definitions kept in step with image-size and channel edits.
-#include <xercesc/dom/DOMException.hpp>
-#include <xercesc/sax/SAXException.hpp>
-#include <xercesc/util/XMLException.hpp>
-
 #include <algorithm>
 #include <memory>
 
@@ -16,6 +12,7 @@
 #include "NOXAccessor/Properties/ValueReaders.h"
 #include "NOXAccessor/Setters/PropertySetters.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
+#include "UtilityProjects/XmlUtil/XmlFailures.h"
 
 namespace {
 
@@ -203,13 +200,7 @@ AC_Result GetAxisInfoMaxSize(tagAREA_HANDLE* area, const std::string& axisName, 
         return read;
     }
     CNOXXmlGenerator reader;
-    try {
-        reader.ReadAxes(text.data(), static_cast<int32_t>(text.size()));
-    } catch (const xercesc::SAXException&) {
-        return AC_RESULT_FILE_CORRUPT;
-    } catch (const xercesc::XMLException&) {
-        return AC_RESULT_FILE_CORRUPT;
-    } catch (const xercesc::DOMException&) {
+    if (!vordal::xml::RunUnlessXmlFails([&] { reader.ReadAxes(text.data(), static_cast<int32_t>(text.size())); })) {
         return AC_RESULT_FILE_CORRUPT;
     }
     const std::vector<std::string> names = reader.GetAxisList();

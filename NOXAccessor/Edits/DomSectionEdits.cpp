@@ -2,10 +2,6 @@
 // element-path operations: each editor checks its request, edits a copy of
 // the section text and stores the copy only when the generator found what
 // it was to change.
-#include <xercesc/dom/DOMException.hpp>
-#include <xercesc/sax/SAXException.hpp>
-#include <xercesc/util/XMLException.hpp>
-
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -13,6 +9,7 @@
 #include "CommonUtil/CommonUtil.h"
 #include "NOXAccessor/Edits/StoredEdits.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
+#include "UtilityProjects/XmlUtil/XmlFailures.h"
 
 namespace {
 
@@ -41,16 +38,12 @@ AC_Result EditSection(tagAREA_HANDLE* area, NOXL_SectionType type, AC_Result abs
     if (text.size() > static_cast<size_t>(INT32_MAX)) {
         return AC_RESULT_FILE_CORRUPT;
     }
-    try {
-        if (!edit(text, static_cast<int32_t>(text.size()))) {
-            return AC_RESULT_PROPERTY_NOT_FOUND;
-        }
-    } catch (const xercesc::SAXException&) {
+    bool found = false;
+    if (!vordal::xml::RunUnlessXmlFails([&] { found = edit(text, static_cast<int32_t>(text.size())); })) {
         return AC_RESULT_FILE_CORRUPT;
-    } catch (const xercesc::XMLException&) {
-        return AC_RESULT_FILE_CORRUPT;
-    } catch (const xercesc::DOMException&) {
-        return AC_RESULT_FILE_CORRUPT;
+    }
+    if (!found) {
+        return AC_RESULT_PROPERTY_NOT_FOUND;
     }
     return UpdateSectionDataInImageSetMetaInfo(area, text.c_str(), type);
 }
@@ -147,6 +140,23 @@ TextEdit Always(Edit edit)
     };
 }
 
+// A list of texts (work tags, parent ids) replaced by the values: the
+// generator removes the stored entries, then adds one per value in order.
+AC_Result ReplaceTextList(tagAREA_HANDLE* area, const AC_VALUE* values, int count, NOXL_SectionType type,
+                          void (CNOXXmlGenerator::*remove)(std::string&),
+                          void (CNOXXmlGenerator::*add)(std::string&, const std::vector<std::wstring>&))
+{
+    std::vector<std::wstring> texts;
+    if (!ReadWideTexts(values, count, texts)) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    CNOXXmlGenerator& generator = area->xml_generator;
+    return EditSection(area, type, AC_RESULT_NO_SECTION, Always([&](std::string& text) {
+                           (generator.*remove)(text);
+                           (generator.*add)(text, texts);
+                       }));
+}
+
 }  // namespace
 
 AC_Result EditXmlChannelInfoByDom(tagAREA_HANDLE* area, const std::string& channelId, const std::string& parentId)
@@ -174,28 +184,14 @@ AC_Result EditXmlCameraAeInfoByDom(tagAREA_HANDLE* area, const std::string& chan
 
 AC_Result EditXmlWorkTagListByDom(tagAREA_HANDLE* area, const AC_VALUE* values, int count)
 {
-    std::vector<std::wstring> tags;
-    if (!ReadWideTexts(values, count, tags)) {
-        return AC_RESULT_INVALID_PARAM;
-    }
-    CNOXXmlGenerator& generator = area->xml_generator;
-    return EditSection(area, NOXL_SECTION_IMAGE_PROPERTIES, AC_RESULT_NO_SECTION, Always([&](std::string& text) {
-                           generator.EditWorkTagList(text);
-                           generator.AddWorkTagList(text, tags);
-                       }));
+    return ReplaceTextList(area, values, count, NOXL_SECTION_IMAGE_PROPERTIES, &CNOXXmlGenerator::EditWorkTagList,
+                           &CNOXXmlGenerator::AddWorkTagList);
 }
 
 AC_Result EditXmlIdInfoListByDom(tagAREA_HANDLE* area, const AC_VALUE* values, int count)
 {
-    std::vector<std::wstring> ids;
-    if (!ReadWideTexts(values, count, ids)) {
-        return AC_RESULT_INVALID_PARAM;
-    }
-    CNOXXmlGenerator& generator = area->xml_generator;
-    return EditSection(area, NOXL_SECTION_FILE_INFORMATION, AC_RESULT_NO_SECTION, Always([&](std::string& text) {
-                           generator.EditParentIdList(text);
-                           generator.AddParentIdList(text, ids);
-                       }));
+    return ReplaceTextList(area, values, count, NOXL_SECTION_FILE_INFORMATION, &CNOXXmlGenerator::EditParentIdList,
+                           &CNOXXmlGenerator::AddParentIdList);
 }
 
 AC_Result EditXmlIdInfoByDom(tagAREA_HANDLE* area, const AC_VALUE* values, int count, const std::wstring& name)

@@ -3,9 +3,12 @@
 // image-properties text, the generator's removal and addition of the tags,
 // the new body stored) beside one plain Xerces parse and serialise of the
 // same text. The section is the image properties of an 8-channel image.
-// Prints the ratio of the two times after the runs.
+// The edit is two generator steps (the tags removed, then the new ones
+// added), each a parse and a serialisation of the whole text, so two bare
+// cycles run beside it as well. Prints both ratios after the runs.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,27 +78,38 @@ void BM_DomEdit_WorkTagList(benchmark::State& state)
     }
 }
 
-void BM_Bare_ParseAndSerialise(benchmark::State& state)
+void RunBareCycles(benchmark::State& state, int cycles)
 {
     InitXmlPlatformUtilsIfNeeded();
     BareXercesCycle cycle;
     for (auto _ : state) {
-        std::string out = cycle.Run(Text());
+        std::string out = Text();
+        for (int i = 0; i < cycles; ++i) out = cycle.Run(out);
         benchmark::DoNotOptimize(out.data());
     }
 }
+
+void BM_Bare_ParseAndSerialise(benchmark::State& state) { RunBareCycles(state, 1); }
+void BM_Bare_TwoParseAndSerialiseCycles(benchmark::State& state) { RunBareCycles(state, 2); }
 
 }  // namespace
 
 BENCHMARK(BM_DomEdit_WorkTagList)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_Bare_ParseAndSerialise)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_Bare_TwoParseAndSerialiseCycles)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     Text();  // the section text before any timing
-    RunAndPrintTimeRatio("WorkTagList DOM edit / bare parse and serialise", "BM_DomEdit_WorkTagList",
-                         "BM_Bare_ParseAndSerialise");
+    TimeRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double edit = reporter.Time("BM_DomEdit_WorkTagList");
+    for (const char* bare : {"BM_Bare_ParseAndSerialise", "BM_Bare_TwoParseAndSerialiseCycles"}) {
+        if (edit > 0 && reporter.Time(bare) > 0) {
+            std::printf("WorkTagList DOM edit / %s: %.3f\n", bare, edit / reporter.Time(bare));
+        }
+    }
     benchmark::Shutdown();
     return 0;
 }

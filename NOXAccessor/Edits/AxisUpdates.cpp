@@ -190,7 +190,8 @@ AC_Result GetAxisInfoMaxSize(tagAREA_HANDLE* area, const std::string& axisName, 
         return AC_RESULT_FAILURE;
     }
     uint64_t size = 0;
-    const std::unique_ptr<unsigned char[]> body(AC_GetSectionBody(area->pfile_info, NOXL_SECTION_IMAGE_PROPERTIES, &size));
+    const std::unique_ptr<unsigned char[]> body(
+        AC_GetSectionBody(area->pfile_info, NOXL_SECTION_IMAGE_PROPERTIES, &size));
     if (!body) {
         return AC_RESULT_ILLEGAL_STATE;
     }

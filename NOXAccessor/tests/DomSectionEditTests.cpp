@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "NOXAccessor/Edits/StoredEdits.h"
+#include "NOXAccessor/fuzz/SectionEditExercise.h"
 #include "NOXAccessor/XmlGenerator/Templates/NamespaceTable.h"
 #include "NOXAccessor/tests/ModelPropertyTestSupport.h"
 #include "NOXLoader/NoxSectionBodies.h"
 #include "tests/support/AcValues.h"
+#include "tests/support/FuzzCorpus.h"
 
 namespace {
 
@@ -350,5 +352,7 @@ TEST_F(DomSectionEdits, StoredBodyIsTheLengthWordAndTheText)
               }),
               AC_RESULT_NO_SECTION);
 }
+
+VORDAL_REPLAY_FUZZ_CORPUS(SectionEditFuzzCorpus, VORDAL_FUZZ_CORPUS_SectionEditFuzzer, ExerciseSectionEdits);
 
 }  // namespace

@@ -6,11 +6,6 @@
 // 10,000 frames of a laser-scanning area with three axes and four RGB
 // channels; the times are per frame. The ratios are printed after the runs.
 #include <benchmark/benchmark.h>
-#include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/MemBufFormatTarget.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/util/XMLUni.hpp>
 
 #include <cstdio>
 #include <map>
@@ -18,6 +13,7 @@
 #include <vector>
 
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
+#include "bench/BareXercesCycle.h"
 
 namespace {
 
@@ -25,8 +21,6 @@ constexpr int kLambdaSteps = 10;
 constexpr int kZSteps = 20;
 constexpr int kTimeSteps = 50;  // 10 x 20 x 50 = 10,000 frames
 constexpr int kChannels = 4;
-const XMLCh kLoadSave[] = u"LS";
-const XMLCh kCrLf[] = u"\r\n";
 
 struct Area {
     CNOXXmlGenerator generator;
@@ -92,44 +86,19 @@ Area& TheArea()
     return *area;
 }
 
-// Plain Xerces: one default parser and one pretty-printing UTF-8
-// serialiser for all cycles.
-std::string BareCycle(xercesc::XercesDOMParser& parser, xercesc::DOMLSSerializer& serializer,
-                      xercesc::DOMLSOutput& output, const std::string& text)
-{
-    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "bench",
-                                            false);
-    parser.parse(source);
-    xercesc::MemBufFormatTarget target;
-    output.setByteStream(&target);
-    serializer.write(parser.getDocument(), &output);
-    std::string out(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
-    // The parser keeps every document it made until told otherwise.
-    parser.resetDocumentPool();
-    return out;
-}
-
 // Runs count bare cycles per frame over texts(frame).
 template <typename Texts>
 void RunBare(benchmark::State& state, int count, Texts&& texts)
 {
     Area& area = TheArea();
-    xercesc::XercesDOMParser parser;
-    xercesc::DOMImplementation* impl = xercesc::DOMImplementationRegistry::getDOMImplementation(kLoadSave);
-    xercesc::DOMLSSerializer* serializer = impl->createLSSerializer();
-    xercesc::DOMLSOutput* output = impl->createLSOutput();
-    output->setEncoding(u"UTF-8");
-    serializer->setNewLine(kCrLf);
-    serializer->getDomConfig()->setParameter(xercesc::XMLUni::fgDOMWRTFormatPrettyPrint, true);
+    BareXercesCycle cycle;
     size_t frame = 0;
     for (auto _ : state) {
         std::string text = texts(area, frame);
-        for (int i = 0; i < count; ++i) text = BareCycle(parser, *serializer, *output, text);
+        for (int i = 0; i < count; ++i) text = cycle.Run(text);
         benchmark::DoNotOptimize(text.data());
         frame = (frame + 1) % area.keys.size();
     }
-    output->release();
-    serializer->release();
 }
 
 void BM_Generate_FrameProperties(benchmark::State& state)

@@ -2,10 +2,6 @@
 // of one image's frame. The block of a frame comes from the frame-location
 // section of its file unit; the document is parsed once per image handle and
 // the "Get" rules run over that document, so frame edits are seen at once.
-#include <xercesc/dom/DOMException.hpp>
-#include <xercesc/sax/SAXException.hpp>
-#include <xercesc/util/XMLException.hpp>
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,6 +26,7 @@
 #include "PlatformAbstractionLayer/PalLog.h"
 #include "UtilityProjects/XmlUtil/AdditionalInfoToXalan.h"
 #include "UtilityProjects/XmlUtil/TransformerPool.h"
+#include "UtilityProjects/XmlUtil/XmlFailures.h"
 #include "UtilityProjects/XmlUtil/XsltUtil.h"
 
 namespace {
@@ -108,16 +105,9 @@ AC_Result FrameText(tagIMAGE_HANDLE& image, std::string& text)
 // The image's frame document, parsed from the frame text. A text that is not well-formed is a damaged frame: no document is kept.
 AC_Result ParseFrameDocument(tagIMAGE_HANDLE& image, const std::string& text)
 {
-    try {
-        image.pdom_parser = CNOXXmlGenerator::GenerateXmlParser(text);
-    } catch (const xercesc::SAXException&) {
-        return AC_RESULT_FILE_CORRUPT;
-    } catch (const xercesc::XMLException&) {
-        return AC_RESULT_FILE_CORRUPT;
-    } catch (const xercesc::DOMException&) {
-        return AC_RESULT_FILE_CORRUPT;
-    }
-    return AC_RESULT_SUCCESS;
+    const bool parsed =
+        vordal::xml::RunUnlessXmlFails([&] { image.pdom_parser = CNOXXmlGenerator::GenerateXmlParser(text); });
+    return parsed ? AC_RESULT_SUCCESS : AC_RESULT_FILE_CORRUPT;
 }
 
 AC_Result Register(tagAREA_PROPERTY_HANDLE* record, AC_HPROPERTY* out)

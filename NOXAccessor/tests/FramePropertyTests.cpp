@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "NOXAccessor/Edits/StoredEdits.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/AreaPropertyHandle.h"
 #include "NOXAccessor/Properties/OwningFile.h"
@@ -19,6 +20,7 @@
 #include "NOXLoader/NoxSectionBodies.h"
 #include "UtilityProjects/XmlUtil/XmlUtil.h"
 #include "NOXLoader/NoxReaderTypes.h"
+#include "tests/support/AcValues.h"
 #include "tests/support/PrivateInstall.h"
 
 namespace {
@@ -274,6 +276,31 @@ TEST_F(FrameProperties, ReadsSeeEditsOfTheImagesDocument)
     const std::vector<AC_VALUE> ids = rois.Values(L"id");
     ASSERT_EQ(ids.size(), 1U);
     EXPECT_STREQ(ids[0].value.pszString, L"7");
+    EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
+}
+
+// A frame edit on a read-write camera image is what the next rule read of
+// the frame answers.
+TEST_F(FrameProperties, EditedAdditionalDataIsReadBack)
+{
+    VORDAL_RUN_IN_PRIVATE_INSTALL();
+    HostedArea host(TwoUnitSpec(NOXW_DEVICE_CAMERA), "set.nox", AC_OM_READ_WRITE);
+    AC_HIMAGE image = Image(host, 2, 1);  // z002t003
+    const Params request = {{L"channelId", L"CH1"}, {L"type", L"scale"}};
+    {
+        const FrameProperty data(image, L"FrameAdditionalData", request);
+        ASSERT_EQ(data.result(), AC_RESULT_SUCCESS);
+        AC_VALUE values[] = {vordal::test::Double(4.5), vordal::test::Double(-8), vordal::test::Double(0.125)};
+        EXPECT_EQ(AC_EditFrameAdditionalDataPropertyXml(&data.record(), L"data", values, 3, L"Update"),
+                  AC_RESULT_SUCCESS);
+    }
+    const FrameProperty data(image, L"FrameAdditionalData", request);
+    ASSERT_EQ(data.result(), AC_RESULT_SUCCESS);
+    const std::vector<AC_VALUE> values = data.Values(L"data");
+    ASSERT_EQ(values.size(), 3U);
+    EXPECT_DOUBLE_EQ(values[0].value.dDouble, 4.5);
+    EXPECT_DOUBLE_EQ(values[1].value.dDouble, -8);
+    EXPECT_DOUBLE_EQ(values[2].value.dDouble, 0.125);
     EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
 }
 

@@ -13,16 +13,17 @@
 
 namespace vordal::test {
 
-// A host with one accessor: opens a written set and walks down to area 0.
+// A host with one accessor: opens a written set (read-only unless another
+// open mode is given) and walks down to area 0.
 class HostedArea {
 public:
-    explicit HostedArea(const NoxImageSetSpec& spec, const std::string& name = "set.nox")
+    explicit HostedArea(const NoxImageSetSpec& spec, const std::string& name = "set.nox", int openMode = AC_OM_READ)
     {
         path_ = dir_.path() / name;
         vordal::test::WriteImageSet(path_, spec);
         EXPECT_EQ(GetAccessor(Wide(path_).c_str(), &accessor_), VORDA_RESULT_SUCCESS);
         EXPECT_EQ(Connect(accessor_), VORDA_RESULT_SUCCESS);
-        EXPECT_EQ(Open(accessor_, Wide(path_).c_str(), AC_OM_READ, &file_), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(Open(accessor_, Wide(path_).c_str(), openMode, &file_), VORDA_RESULT_SUCCESS);
         EXPECT_EQ(GetGroup(accessor_, file_, 0, &group_), VORDA_RESULT_SUCCESS);
         EXPECT_EQ(GetArea(accessor_, group_, 0, 0, &area_), VORDA_RESULT_SUCCESS);
     }

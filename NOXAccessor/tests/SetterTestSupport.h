@@ -66,6 +66,8 @@ public:
     FrameProperty& operator=(const FrameProperty&) = delete;
 
     AC_HPROPERTY handle() const { return m_handle; }
+    tagAREA_PROPERTY_HANDLE* record() const { return m_handle; }
+    tagIMAGE_HANDLE& image() { return m_image; }
 
 private:
     tagIMAGE_HANDLE m_image;

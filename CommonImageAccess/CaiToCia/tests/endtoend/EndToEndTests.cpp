@@ -1,20 +1,23 @@
-// The road of the reads a host makes: copies of the built core library and
-// plug-in in a folder of their own, AccessorManager.ini listing "zyg", and
-// every call through the core's public C interface, over one container whose
-// stacks keep their pixels in every store. The bytes of each image are
-// compared with what libtiff wrote and reads, or with the bytes a Kuv file
-// stores; the thumbnail with libtiff's pixels of directory 0.
+// The road of one read as a host takes it: copies of the built core library
+// and plug-in in a folder of their own, AccessorManager.ini listing "zyg",
+// and every call through the core's public C interface: over one document per
+// store, and over one container whose stacks keep their pixels in every
+// store. The bytes of each image are compared with what libtiff wrote and
+// reads, or with the bytes a Kuv file stores; the thumbnail with libtiff's
+// pixels of directory 0.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Vordaldll/Vordal.h"
@@ -107,10 +110,6 @@ constexpr uint32_t kWidth = 32;  // two tiles across
 constexpr uint32_t kHeight = 16;
 constexpr uint32_t kKuvTile = 256;
 constexpr uint32_t kKuvBlock = 64;
-constexpr uint32_t kThumbnailWidth = 21;
-constexpr uint32_t kThumbnailHeight = 7;
-constexpr uint32_t kBmpHeaderBytes = 54;
-constexpr uint32_t kBmpRowBytes = 64;  // 21 pixels of 3 bytes, padded to 4
 
 OmeTiffDirectory Tiled(uint16_t compression)
 {
@@ -118,21 +117,6 @@ OmeTiffDirectory Tiled(uint16_t compression)
     d.compression = compression;
     d.patterned = true;
     return d;
-}
-
-// One directory whose rows are one strip.
-OmeTiffDirectory OneStrip(uint32_t width, uint32_t height, uint16_t compression)
-{
-    OmeTiffDirectory d{width, height, std::nullopt, height};
-    d.compression = compression;
-    d.patterned = true;
-    return d;
-}
-
-// What libtiff reads of a directory of a file.
-std::string RawTile(const fs::path& file, tdir_t directory, ttile_t tile)
-{
-    return Libtiff(file, directory).RawTile(tile);
 }
 
 // The whole body of an image through the public interface: a size query,
@@ -150,86 +134,64 @@ std::string WholeBody(GetImageBodyFn getImageBody, VORDA_HANDLE h, AC_HIMAGE ima
     return body;
 }
 
-uint32_t U32At(const std::string& bytes, size_t at)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, bytes.data() + at, sizeof(v));
-    return v;
-}
-
 // Expected bytes by (plane, area); absent: no image there.
 using StoredTiles = std::map<std::pair<int, uint64_t>, std::string>;
 
-// A stack of two Z planes of two tiles and the bytes its images must give.
-struct TiledStack {
+// One slide of one stack of two Z planes and the bytes its images must give.
+struct StoreOfTiles {
     const char* name;
+    std::unique_ptr<Slide> slide;
     StoredTiles tiles;
     uint32_t tileWidth;
     uint32_t levelWidth;
 };
 
-constexpr uint32_t kContainerStack = 1;
-constexpr uint32_t kOmeStack = 2;
-constexpr uint32_t kKuvStack = 3;
-constexpr uint32_t kStripStack = 4;
-constexpr uint32_t kFirstStackDirectory = 1;
-constexpr uint32_t kStripDirectory = 3;
-
-// One container of four stacks. Directory 0 is the document's thumbnail;
-// stack 1 keeps its planes in directories 1 and 2 (uncompressed tiles),
-// stack 2 in an OME-TIFF tile file (a raw and a JPEG plane), stack 3 in a Kuv
-// file of 2 x 1 tiles whose plane 1 lacks tile (1, 0), and stack 4 is one
-// single-strip JPEG directory (3). Groups follow the stack IDs.
-struct ZygSlide {
-    ZygSlide()
-        : slide(DocumentContainer(
-              {ZStack(kContainerStack, false, kWidth, kHeight, 2, kFirstStackDirectory, PlacedStack()),
-               ZStack(kOmeStack, true, kWidth, kHeight, 2, 0, PlacedStack()),
-               ZStack(kKuvStack, true, 2 * kKuvTile, kKuvTile, 2, 0, PlacedStack()),
-               Stack(kStripStack, {Frame(FrameStore::TiffDirectory, kStripDirectory,
-                                         {PixelFrameProps({Boundary({0, 0, kWidth, kHeight})})}),
-                                   Props(PlacedStack())})},
-              {DocPropSet({})}))
-    {
-        EXPECT_TRUE(AppendTiffDirectories(slide.file, {OneStrip(kThumbnailWidth, kThumbnailHeight, COMPRESSION_NONE),
-                                                       Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_NONE),
-                                                       OneStrip(kWidth, kHeight, COMPRESSION_JPEG)}));
-        TiledStack container{"container directories", {}, kTile, kWidth};
-        for (int plane = 0; plane < 2; ++plane) {
-            for (uint64_t area = 0; area < 2; ++area) {
-                container.tiles[{plane, area}] =
-                    RawTile(slide.file, static_cast<tdir_t>(kFirstStackDirectory + plane), static_cast<ttile_t>(area));
-            }
+// Directories 0 and 1 of the container, uncompressed tiles.
+StoreOfTiles ContainerDirectories()
+{
+    StoreOfTiles store{"container directories", std::make_unique<Slide>(ShownStackContainer({ZStack(1, false, kWidth, kHeight)})),
+                {}, kTile, kWidth};
+    EXPECT_TRUE(AppendTiffDirectories(store.slide->file, {Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_NONE)}));
+    for (int plane = 0; plane < 2; ++plane) {
+        Libtiff container(store.slide->file, static_cast<tdir_t>(plane));
+        for (uint64_t area = 0; area < 2; ++area) {
+            store.tiles[{plane, area}] = container.RawTile(static_cast<ttile_t>(area));
         }
-
-        const fs::path ome = slide.StackFolder(kOmeStack) / "frame_t.tif";
-        // One level of two planes, one directory each.
-        const OmeLevel level{{OmePlane{{{"TheZ", "0"}}}, OmePlane{{{"TheZ", "1"}}}}, "1"};
-        EXPECT_TRUE(WriteOmeTiff(ome, {Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_JPEG)}, OmeXml({level})));
-        TiledStack omeTiff{"OME-TIFF", {}, kTile, kWidth};
-        for (int plane = 0; plane < 2; ++plane) {
-            for (uint64_t area = 0; area < 2; ++area) {
-                omeTiff.tiles[{plane, area}] = RawTile(ome, static_cast<tdir_t>(plane), static_cast<ttile_t>(area));
-            }
-        }
-
-        vordal::test::WriteFile(slide.StackFolder(kKuvStack) / "frame_t_0.kuv",
-                                KuvFileOf({{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}}, kKuvBlock));
-        TiledStack kuv{"Kuv", {}, kKuvTile, 2 * kKuvTile};
-        kuv.tiles[{0, 0}] = TilePattern(0, kKuvBlock);
-        kuv.tiles[{0, 1}] = TilePattern(1, kKuvBlock);
-        kuv.tiles[{1, 0}] = TilePattern(2, kKuvBlock);
-
-        tiled = {container, omeTiff, kuv};
-        stripPixels = Libtiff(slide.file, kStripDirectory).DecodedStrip(0);
-        thumbnailRows = BmpRowsOfDirectory0(slide.file);
     }
+    return store;
+}
 
-    Slide slide;
-    std::vector<TiledStack> tiled;  // groups 0, 1, 2
-    std::string stripPixels;        // group 3
-    std::string thumbnailRows;
-};
+// An OME-TIFF file of a raw and a JPEG plane.
+StoreOfTiles OmeTiff()
+{
+    StoreOfTiles store{"OME-TIFF", std::make_unique<Slide>(ShownStackContainer({ZStack(1, true, kWidth, kHeight)})), {},
+                kTile, kWidth};
+    const fs::path ome = store.slide->StackFolder(1) / "frame_t.tif";
+    // One level of two planes, one directory each.
+    const OmeLevel level{{OmePlane{{{"TheZ", "0"}}}, OmePlane{{{"TheZ", "1"}}}}, "1"};
+    EXPECT_TRUE(WriteOmeTiff(ome, {Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_JPEG)}, OmeXml({level})));
+    for (int plane = 0; plane < 2; ++plane) {
+        Libtiff omeFile(ome, static_cast<tdir_t>(plane));
+        for (uint64_t area = 0; area < 2; ++area) {
+            store.tiles[{plane, area}] = omeFile.RawTile(static_cast<ttile_t>(area));
+        }
+    }
+    return store;
+}
+
+// A Kuv file of 2 x 1 tiles whose plane 1 lacks tile (1, 0).
+StoreOfTiles Kuv()
+{
+    StoreOfTiles store{"Kuv", std::make_unique<Slide>(ShownStackContainer({ZStack(1, true, 2 * kKuvTile, kKuvTile)})),
+                {}, kKuvTile, 2 * kKuvTile};
+    vordal::test::WriteFile(store.slide->StackFolder(1) / "frame_t_0.kuv",
+                            KuvFileOf({{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}}, kKuvBlock));
+    store.tiles[{0, 0}] = TilePattern(0, kKuvBlock);
+    store.tiles[{0, 1}] = TilePattern(1, kKuvBlock);
+    store.tiles[{1, 0}] = TilePattern(2, kKuvBlock);
+    return store;
+}
+
 
 // The public interface of the loaded core and one opened document.
 class Host {
@@ -246,12 +208,21 @@ public:
         EXPECT_EQ(FN(Disconnect)(h), VORDA_RESULT_SUCCESS);
         EXPECT_EQ(FN(ReleaseAccessor)(&h), VORDA_RESULT_SUCCESS);
     }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    int32_t Groups()
+    {
+        int32_t groups = 0;
+        EXPECT_EQ(FN(GetNumOfGroups)(h, file, &groups), VORDA_RESULT_SUCCESS);
+        return groups;
+    }
 
     // Level 0 of the group: its width and every image of channel 0 at Z 0
     // and 1 in each of its two areas.
-    void ReadTiled(int groupId, const TiledStack& stack)
+    void ReadTiled(int groupId, const StoreOfTiles& store)
     {
-        SCOPED_TRACE(stack.name);
+        SCOPED_TRACE(store.name);
         AC_HGROUP group = nullptr;
         ASSERT_EQ(FN(GetGroup)(h, file, groupId, &group), VORDA_RESULT_SUCCESS);
         int levels = 0;
@@ -259,7 +230,7 @@ public:
         EXPECT_GE(levels, 1);
         CMN_RECT levelRect{};
         EXPECT_EQ(FN(GetLevelImageSize)(h, group, 0, &levelRect), VORDA_RESULT_SUCCESS);
-        EXPECT_EQ(levelRect.width, stack.levelWidth);
+        EXPECT_EQ(levelRect.width, store.levelWidth);
         int32_t areas = 0;
         EXPECT_EQ(FN(GetNumOfArea)(h, group, 0, &areas), VORDA_RESULT_SUCCESS);
         ASSERT_EQ(areas, 2);
@@ -274,22 +245,22 @@ public:
                 z.nNumber = plane;
                 AC_HIMAGE image = &z;
                 ASSERT_EQ(FN(GetImage)(h, area, L"0", &z, 1, &image), VORDA_RESULT_SUCCESS) << what;
-                const auto stored = stack.tiles.find({plane, a});
-                if (stored == stack.tiles.end()) {
+                const auto stored = store.tiles.find({plane, a});
+                if (stored == store.tiles.end()) {
                     EXPECT_EQ(image, nullptr) << what;
                     continue;
                 }
                 ASSERT_NE(image, nullptr) << what;
                 CMN_RECT rect{};
                 EXPECT_EQ(FN(GetImageSize)(h, image, &rect), VORDA_RESULT_SUCCESS);
-                EXPECT_EQ(rect.width, stack.tileWidth) << what;
+                EXPECT_EQ(rect.width, store.tileWidth) << what;
                 ExpectStoredBytes(WholeBody(FN(GetImageBody), h, image), stored->second, what);
                 EXPECT_EQ(FN(ReleaseImage)(h, image), VORDA_RESULT_SUCCESS);
                 ++images;
             }
             EXPECT_EQ(FN(ReleaseArea)(h, area), VORDA_RESULT_SUCCESS);
         }
-        EXPECT_EQ(images, stack.tiles.size());
+        EXPECT_EQ(images, store.tiles.size());
         EXPECT_EQ(FN(ReleaseGroup)(h, group), VORDA_RESULT_SUCCESS);
     }
 
@@ -315,7 +286,110 @@ public:
     AC_HFILE file = nullptr;
 };
 
+constexpr uint32_t kThumbnailWidth = 21;
+constexpr uint32_t kThumbnailHeight = 7;
+constexpr uint32_t kBmpHeaderBytes = 54;
+constexpr uint32_t kBmpRowBytes = 64;  // 21 pixels of 3 bytes, padded to 4
+
+// One directory whose rows are one strip.
+OmeTiffDirectory OneStrip(uint32_t width, uint32_t height, uint16_t compression)
+{
+    OmeTiffDirectory d{width, height, std::nullopt, height};
+    d.compression = compression;
+    d.patterned = true;
+    return d;
+}
+
+uint32_t U32At(const std::string& bytes, size_t at)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, sizeof(v));
+    return v;
+}
+
+constexpr uint32_t kContainerStack = 1;
+constexpr uint32_t kOmeStack = 2;
+constexpr uint32_t kKuvStack = 3;
+constexpr uint32_t kStripStack = 4;
+constexpr uint32_t kFirstStackDirectory = 1;
+constexpr uint32_t kStripDirectory = 3;
+
+// One container of stacks in every store, each placed by its origin.
+// Directory 0 is the document's thumbnail; stack 1 keeps its planes in
+// directories 1 and 2 (uncompressed tiles), stack 2 in an OME-TIFF tile file
+// (a raw and a JPEG plane), stack 3 in a Kuv file of 2 x 1 tiles whose plane
+// 1 lacks tile (1, 0), and stack 4 is one single-strip JPEG directory (3).
+// Groups follow the stack IDs.
+struct ZygSlide {
+    ZygSlide()
+        : slide(DocumentContainer(
+              {ZStack(kContainerStack, false, kWidth, kHeight, 2, kFirstStackDirectory, PlacedStack()),
+               ZStack(kOmeStack, true, kWidth, kHeight, 2, 0, PlacedStack()),
+               ZStack(kKuvStack, true, 2 * kKuvTile, kKuvTile, 2, 0, PlacedStack()),
+               Stack(kStripStack, {Frame(FrameStore::TiffDirectory, kStripDirectory,
+                                         {PixelFrameProps({Boundary({0, 0, kWidth, kHeight})})}),
+                                   Props(PlacedStack())})},
+              {DocPropSet({})}))
+    {
+        EXPECT_TRUE(AppendTiffDirectories(slide.file, {OneStrip(kThumbnailWidth, kThumbnailHeight, COMPRESSION_NONE),
+                                                       Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_NONE),
+                                                       OneStrip(kWidth, kHeight, COMPRESSION_JPEG)}));
+        // The groups lie in this slide: their stores carry none of their own.
+        StoreOfTiles container{"container directories", nullptr, {}, kTile, kWidth};
+        for (int plane = 0; plane < 2; ++plane) {
+            Libtiff directory(slide.file, static_cast<tdir_t>(kFirstStackDirectory + plane));
+            for (uint64_t area = 0; area < 2; ++area) {
+                container.tiles[{plane, area}] = directory.RawTile(static_cast<ttile_t>(area));
+            }
+        }
+
+        const fs::path ome = slide.StackFolder(kOmeStack) / "frame_t.tif";
+        const OmeLevel level{{OmePlane{{{"TheZ", "0"}}}, OmePlane{{{"TheZ", "1"}}}}, "1"};
+        EXPECT_TRUE(WriteOmeTiff(ome, {Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_JPEG)}, OmeXml({level})));
+        StoreOfTiles omeTiff{"OME-TIFF", nullptr, {}, kTile, kWidth};
+        for (int plane = 0; plane < 2; ++plane) {
+            Libtiff directory(ome, static_cast<tdir_t>(plane));
+            for (uint64_t area = 0; area < 2; ++area) {
+                omeTiff.tiles[{plane, area}] = directory.RawTile(static_cast<ttile_t>(area));
+            }
+        }
+
+        vordal::test::WriteFile(slide.StackFolder(kKuvStack) / "frame_t_0.kuv",
+                                KuvFileOf({{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}}, kKuvBlock));
+        StoreOfTiles kuv{"Kuv", nullptr, {}, kKuvTile, 2 * kKuvTile};
+        kuv.tiles[{0, 0}] = TilePattern(0, kKuvBlock);
+        kuv.tiles[{0, 1}] = TilePattern(1, kKuvBlock);
+        kuv.tiles[{1, 0}] = TilePattern(2, kKuvBlock);
+
+        tiled.push_back(std::move(container));
+        tiled.push_back(std::move(omeTiff));
+        tiled.push_back(std::move(kuv));
+        stripPixels = Libtiff(slide.file, kStripDirectory).DecodedStrip(0);
+        thumbnailRows = BmpRowsOfDirectory0(slide.file);
+    }
+
+    Slide slide;
+    std::vector<StoreOfTiles> tiled;  // groups 0, 1, 2
+    std::string stripPixels;          // group 3
+    std::string thumbnailRows;
+};
+
 }  // namespace
+
+TEST(ZygEndToEnd, TheRoadOfOneReadInEachStore)
+{
+    Installation installed;
+    const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(core.ok()) << dlerror();
+    ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
+    StoreOfTiles stores[] = {ContainerDirectories(), OmeTiff(), Kuv()};
+    for (StoreOfTiles& store : stores) {
+        Host host(core, store.slide->Path());
+        ASSERT_EQ(host.Groups(), 1);
+        host.ReadTiled(0, store);
+    }
+    EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
+}
 
 TEST(ZygEndToEnd, TheRoadOfEveryReadInOneContainer)
 {
@@ -326,9 +400,7 @@ TEST(ZygEndToEnd, TheRoadOfEveryReadInOneContainer)
     ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
     {
         Host host(core, fixture.slide.Path());
-        int32_t groups = 0;
-        EXPECT_EQ(FN(GetNumOfGroups)(host.h, host.file, &groups), VORDA_RESULT_SUCCESS);
-        ASSERT_EQ(groups, 4);
+        ASSERT_EQ(host.Groups(), 4);
         for (size_t g = 0; g < fixture.tiled.size(); ++g) {
             host.ReadTiled(static_cast<int>(g), fixture.tiled[g]);
         }
@@ -353,6 +425,7 @@ TEST(ZygEndToEnd, TheThumbnailIsDirectory0AsABmpFile)
         EXPECT_EQ(FN(GetThumbnailData)(host.h, host.file, nullptr, 0, &size), VORDA_RESULT_SUCCESS);
         ASSERT_EQ(size, kBmpBytes);
 
+        // One byte short: refused, nothing written.
         std::string bmp(size, '\x5A');
         auto* const buffer = reinterpret_cast<uint8_t*>(bmp.data());
         EXPECT_EQ(FN(GetThumbnailData)(host.h, host.file, buffer, size - 1, &size), VORDA_RESULT_INVALID_PARAM);
@@ -367,5 +440,38 @@ TEST(ZygEndToEnd, TheThumbnailIsDirectory0AsABmpFile)
         EXPECT_EQ(U32At(bmp, 22), kThumbnailHeight);
         EXPECT_EQ(bmp.substr(kBmpHeaderBytes), fixture.thumbnailRows);
     }
+    EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
+}
+
+TEST(ZygEndToEnd, ASingleStripJpegDirectoryIsAWholeStream)
+{
+    OmeTiffDirectory strip{kWidth, kHeight, std::nullopt, kHeight};
+    strip.compression = COMPRESSION_JPEG;
+    strip.patterned = true;
+    Slide slide(ShownStackContainer({Stack(1, {Frame(FrameStore::TiffDirectory, 0,
+                                                {PixelFrameProps({Boundary({0, 0, kWidth, kHeight})})}),
+                                          Props({})})}));
+    ASSERT_TRUE(AppendTiffDirectories(slide.file, {strip}));
+    const std::string pixels = Libtiff(slide.file, 0).DecodedStrip(0);
+
+    Installation installed;
+    const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(core.ok()) << dlerror();
+    ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
+    VORDA_HANDLE h = nullptr;
+    ASSERT_EQ(FN(GetAccessor)(slide.Path().c_str(), &h), VORDA_RESULT_SUCCESS);
+    AC_HFILE file = nullptr;
+    ASSERT_EQ(FN(Open)(h, slide.Path().c_str(), AC_OM_READ, &file), VORDA_RESULT_SUCCESS);
+    AC_HGROUP group = nullptr;
+    ASSERT_EQ(FN(GetGroup)(h, file, 0, &group), VORDA_RESULT_SUCCESS);
+    AC_HAREA area = nullptr;
+    ASSERT_EQ(FN(GetArea)(h, group, 0, 0, &area), VORDA_RESULT_SUCCESS);
+    AC_HIMAGE image = nullptr;
+    ASSERT_EQ(FN(GetImage)(h, area, L"0", nullptr, 0, &image), VORDA_RESULT_SUCCESS);
+    ASSERT_NE(image, nullptr);
+    const std::string stream = WholeBody(FN(GetImageBody), h, image);
+    EXPECT_EQ(DecodeJpeg(stream), pixels);
+    EXPECT_EQ(FN(Close)(h, file), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(FN(ReleaseAccessor)(&h), VORDA_RESULT_SUCCESS);
     EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
 }

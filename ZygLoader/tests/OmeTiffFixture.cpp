@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <vector>
 
 namespace vordal::zygtest {
 namespace {
@@ -196,33 +195,6 @@ std::string OmeXml(const std::vector<OmeLevel>& levels, const std::string& prefi
         xml += "</" + prefix + "Pixels></" + prefix + "Image>";
     }
     return xml + "</OME>";
-}
-
-std::string BmpRowsOfDirectory0(const std::filesystem::path& file)
-{
-    const std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(file.c_str(), "r"));
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint32_t> raster;
-    if (tif == nullptr || TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
-        TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) != 1) {
-        return {};
-    }
-    raster.resize(size_t{width} * height);
-    if (TIFFReadRGBAImageOriented(tif.get(), width, height, raster.data(), ORIENTATION_BOTLEFT, 0) != 1) {
-        return {};
-    }
-    std::string rows;
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint32_t v = raster[size_t{y} * width + x];
-            rows += static_cast<char>(TIFFGetB(v));
-            rows += static_cast<char>(TIFFGetG(v));
-            rows += static_cast<char>(TIFFGetR(v));
-        }
-        rows.append((4 - width * 3 % 4) % 4, '\0');
-    }
-    return rows;
 }
 
 }  // namespace vordal::zygtest

@@ -46,11 +46,6 @@ std::string TilePattern(uint32_t tile, size_t bytes);
 std::vector<OmeTiffDirectory> HalvingPyramid(uint32_t width, uint32_t length, uint32_t levels,
                                              uint32_t planesPerLevel, uint32_t tileSize = 256);
 
-// The pixels of directory 0 of a TIFF file as a 24-bit BMP stores them:
-// libtiff's RGBA read, bottom row first, blue, green, red, rows padded to
-// four bytes.
-std::string BmpRowsOfDirectory0(const std::filesystem::path& file);
-
 // OME-XML of levels, each with its planes' attributes (name="value"
 // pairs, written as given) and the first channel's SamplesPerPixel text.
 struct OmePlane {

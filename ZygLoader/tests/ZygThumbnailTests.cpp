@@ -77,6 +77,30 @@ struct Document {
 // Without a stored thumbnail, with the property set the lookup needs.
 Bytes NoStoredThumbnail(std::vector<ZygField> stacks = {}) { return DocumentContainer(std::move(stacks), {DocPropSet({})}); }
 
+// The BMP rows libtiff's RGBA read of directory 0 gives, bottom row first,
+// blue, green, red, rows padded to four bytes.
+std::string LibtiffPixels(const std::filesystem::path& file)
+{
+    const vordal::test::tiff::TiffHandle tif(TIFFOpen(file.c_str(), "r"));
+    uint32_t width = 0;
+    uint32_t height = 0;
+    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
+    std::vector<uint32_t> raster(size_t{width} * height);
+    EXPECT_EQ(TIFFReadRGBAImageOriented(tif.get(), width, height, raster.data(), ORIENTATION_BOTLEFT, 0), 1);
+    std::string rows;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t v = raster[size_t{y} * width + x];
+            rows += static_cast<char>(TIFFGetB(v));
+            rows += static_cast<char>(TIFFGetG(v));
+            rows += static_cast<char>(TIFFGetR(v));
+        }
+        rows.append((4 - width * 3 % 4) % 4, '\0');
+    }
+    return rows;
+}
+
 }  // namespace
 
 TEST(ZygThumbnail, StoredBitmapGetsItsFileHeader)
@@ -176,7 +200,7 @@ TEST(ZygThumbnail, Directory0Converted)
         EXPECT_EQ(U32At(bmp, 18), kWidth);
         EXPECT_EQ(U32At(bmp, 22), kHeight);
         EXPECT_EQ(U16At(bmp, 28), 24);
-        EXPECT_EQ(bmp.substr(54), BmpRowsOfDirectory0(document.file));
+        EXPECT_EQ(bmp.substr(54), LibtiffPixels(document.file));
     }
 }
 

@@ -174,8 +174,8 @@ TEST(OpenEntryPoint, StacksOfEveryStoreInOneContainer)
     for (const bool placed : {true, false}) {
         SCOPED_TRACE(placed ? "placed" : "without origins");
         const std::vector<ZygField> props = placed ? PlacedStack() : std::vector<ZygField>{};
-        Slide slide(ShownStackContainer({ZStack(1, false, kWidth, kHeight, 2, 0, props),
-                                         ZStack(2, true, kKuvWidth, kKuvHeight, 2, 0, props)}));
+        Slide slide(ShownStackContainer({ZStack(1, false, kWidth, kHeight, 2, props),
+                                         ZStack(2, true, kKuvWidth, kKuvHeight, 2, props)}));
         ASSERT_TRUE(AppendTiffDirectories(slide.file, {{kWidth, kHeight, 16}, {kWidth, kHeight, 16}}));
         vordal::test::WriteFile(slide.StackFolder(2) / "frame_t_0.kuv",
                                 KuvFileOf({{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}}, 16));

@@ -1,6 +1,5 @@
 #pragma once
 // Zyg containers of stacks over Z for the entry-point tests.
-#include <utility>
 #include <vector>
 
 #include "ZygFiles.h"
@@ -8,18 +7,11 @@
 
 namespace ciatest {
 
-// The origin, pixel size and unit a stack needs once its container holds
-// more than one stack: without an origin its coordinates fail.
-inline std::vector<ZygField> PlacedStack(double x = 0, double y = 0)
-{
-    return {Doubles(2018, {x, y}), Doubles(2019, {1, 1}), Text(2020, u"10^-6m^1")};
-}
-
 // A stack of Z planes (two by default) of width x height pixels. Its frames
-// are the container's TIFF directories from firstDirectory on, or lie in its
-// tile-data file; props fill its properties volume.
+// are the container's TIFF directories 0 and 1, or lie in its tile-data file;
+// props are the fields of its properties node.
 inline ZygField ZStack(uint32_t id, bool tileData, uint32_t width, uint32_t height, uint32_t planes = 2,
-                       uint32_t firstDirectory = 0, std::vector<ZygField> props = {})
+                       std::vector<ZygField> props = {})
 {
     const ZygField boundary = Boundary({0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)});
     std::vector<ZygField> children;
@@ -27,16 +19,22 @@ inline ZygField ZStack(uint32_t id, bool tileData, uint32_t width, uint32_t heig
     if (tileData) {
         children.push_back(Frame(FrameStore::TileFile, 0, {FrameProps({})}, {boundary}));
     } else {
-        children.push_back(
-            Frame(FrameStore::TiffDirectory, firstDirectory, {FrameProps({}), PixelFrameProps({boundary})}));
+        children.push_back(Frame(FrameStore::TiffDirectory, 0, {FrameProps({}), PixelFrameProps({boundary})}));
     }
     for (uint32_t plane = 1; plane < planes; ++plane) {
-        children.push_back(Frame(FrameStore::TiffDirectory, firstDirectory + plane, {FrameProps({})}));
+        children.push_back(Frame(FrameStore::TiffDirectory, plane, {FrameProps({})}));
     }
     children.push_back(Props(std::move(props)));
     children.push_back(ZDim({ZStart(0), ZStep(1)}));
     children.push_back(PointsPerDim({planes}));
     return Stack(id, children);
+}
+
+// The origin, pixel size and unit a stack needs once its container holds
+// more than one stack: without an origin its coordinates fail.
+inline std::vector<ZygField> PlacedStack(double x = 0, double y = 0)
+{
+    return {Doubles(2018, {x, y}), Doubles(2019, {1, 1}), Text(2020, u"10^-6m^1")};
 }
 
 }  // namespace ciatest

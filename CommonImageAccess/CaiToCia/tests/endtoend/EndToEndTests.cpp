@@ -3,8 +3,8 @@
 // and every call through the core's public C interface: over one document per
 // store, and over one container whose stacks keep their pixels in every
 // store. The bytes of each image are compared with what libtiff wrote and
-// reads, or with the bytes a Kuv file stores; the thumbnail with libtiff's
-// pixels of directory 0.
+// reads, or with the bytes a Kuv file stores; the thumbnail with the bitmap
+// the container stores.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
@@ -286,10 +286,10 @@ public:
     AC_HFILE file = nullptr;
 };
 
-constexpr uint32_t kThumbnailWidth = 21;
-constexpr uint32_t kThumbnailHeight = 7;
-constexpr uint32_t kBmpHeaderBytes = 54;
-constexpr uint32_t kBmpRowBytes = 64;  // 21 pixels of 3 bytes, padded to 4
+// A stored 8-bit bitmap: information header, 256 palette entries, pixels.
+constexpr uint32_t kStoredBitmapBytes = 3126;
+constexpr uint32_t kBmpFileHeaderBytes = 14;
+constexpr uint32_t kBmpPixelOffset = kBmpFileHeaderBytes + 40 + 256 * 4;
 
 // One directory whose rows are one strip.
 OmeTiffDirectory OneStrip(uint32_t width, uint32_t height, uint16_t compression)
@@ -311,33 +311,31 @@ constexpr uint32_t kContainerStack = 1;
 constexpr uint32_t kOmeStack = 2;
 constexpr uint32_t kKuvStack = 3;
 constexpr uint32_t kStripStack = 4;
-constexpr uint32_t kFirstStackDirectory = 1;
-constexpr uint32_t kStripDirectory = 3;
+constexpr uint32_t kStripDirectory = 2;
 
-// One container of stacks in every store, each placed by its origin.
-// Directory 0 is the document's thumbnail; stack 1 keeps its planes in
-// directories 1 and 2 (uncompressed tiles), stack 2 in an OME-TIFF tile file
-// (a raw and a JPEG plane), stack 3 in a Kuv file of 2 x 1 tiles whose plane
-// 1 lacks tile (1, 0), and stack 4 is one single-strip JPEG directory (3).
-// Groups follow the stack IDs.
+// One container of stacks in every store, each placed by its origin: stack 1
+// keeps its planes in directories 0 and 1 (uncompressed tiles), stack 2 in an
+// OME-TIFF tile file (a raw and a JPEG plane), stack 3 in a Kuv file of 2 x 1
+// tiles whose plane 1 lacks tile (1, 0), and stack 4 is one single-strip JPEG
+// directory (2). Groups follow the stack IDs. The document's thumbnail is a
+// bitmap stored in its properties.
 struct ZygSlide {
     ZygSlide()
         : slide(DocumentContainer(
-              {ZStack(kContainerStack, false, kWidth, kHeight, 2, kFirstStackDirectory, PlacedStack()),
-               ZStack(kOmeStack, true, kWidth, kHeight, 2, 0, PlacedStack()),
-               ZStack(kKuvStack, true, 2 * kKuvTile, kKuvTile, 2, 0, PlacedStack()),
+              {ZStack(kContainerStack, false, kWidth, kHeight, 2, PlacedStack()),
+               ZStack(kOmeStack, true, kWidth, kHeight, 2, PlacedStack()),
+               ZStack(kKuvStack, true, 2 * kKuvTile, kKuvTile, 2, PlacedStack()),
                Stack(kStripStack, {Frame(FrameStore::TiffDirectory, kStripDirectory,
                                          {PixelFrameProps({Boundary({0, 0, kWidth, kHeight})})}),
                                    Props(PlacedStack())})},
-              {DocPropSet({})}))
+              {DocPropSet({ThumbnailOf(StoredBitmap(kStoredBitmapBytes))})}))
     {
-        EXPECT_TRUE(AppendTiffDirectories(slide.file, {OneStrip(kThumbnailWidth, kThumbnailHeight, COMPRESSION_NONE),
-                                                       Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_NONE),
-                                                       OneStrip(kWidth, kHeight, COMPRESSION_JPEG)}));
+        EXPECT_TRUE(AppendTiffDirectories(
+            slide.file, {Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_NONE), OneStrip(kWidth, kHeight, COMPRESSION_JPEG)}));
         // The groups lie in this slide: their stores carry none of their own.
         StoreOfTiles container{"container directories", nullptr, {}, kTile, kWidth};
         for (int plane = 0; plane < 2; ++plane) {
-            Libtiff directory(slide.file, static_cast<tdir_t>(kFirstStackDirectory + plane));
+            Libtiff directory(slide.file, static_cast<tdir_t>(plane));
             for (uint64_t area = 0; area < 2; ++area) {
                 container.tiles[{plane, area}] = directory.RawTile(static_cast<ttile_t>(area));
             }
@@ -365,13 +363,12 @@ struct ZygSlide {
         tiled.push_back(std::move(omeTiff));
         tiled.push_back(std::move(kuv));
         stripPixels = Libtiff(slide.file, kStripDirectory).DecodedStrip(0);
-        thumbnailRows = BmpRowsOfDirectory0(slide.file);
     }
 
     Slide slide;
     std::vector<StoreOfTiles> tiled;  // groups 0, 1, 2
     std::string stripPixels;          // group 3
-    std::string thumbnailRows;
+    const std::string storedBitmap = StoredBitmap(kStoredBitmapBytes);
 };
 
 }  // namespace
@@ -411,7 +408,7 @@ TEST(ZygEndToEnd, TheRoadOfEveryReadInOneContainer)
     EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
 }
 
-TEST(ZygEndToEnd, TheThumbnailIsDirectory0AsABmpFile)
+TEST(ZygEndToEnd, TheThumbnailIsTheStoredBitmapAsABmpFile)
 {
     const ZygSlide fixture;
     Installation installed;
@@ -420,7 +417,7 @@ TEST(ZygEndToEnd, TheThumbnailIsDirectory0AsABmpFile)
     ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
     {
         Host host(core, fixture.slide.Path());
-        constexpr uint32_t kBmpBytes = kBmpHeaderBytes + kThumbnailHeight * kBmpRowBytes;
+        constexpr uint32_t kBmpBytes = kBmpFileHeaderBytes + kStoredBitmapBytes;
         uint32_t size = 0;
         EXPECT_EQ(FN(GetThumbnailData)(host.h, host.file, nullptr, 0, &size), VORDA_RESULT_SUCCESS);
         ASSERT_EQ(size, kBmpBytes);
@@ -431,14 +428,16 @@ TEST(ZygEndToEnd, TheThumbnailIsDirectory0AsABmpFile)
         EXPECT_EQ(FN(GetThumbnailData)(host.h, host.file, buffer, size - 1, &size), VORDA_RESULT_INVALID_PARAM);
         EXPECT_EQ(bmp, std::string(kBmpBytes, '\x5A'));
 
+        // Whole: the file header ("BM", file size, reserved, pixel offset),
+        // then the stored bitmap.
         size = kBmpBytes;
         EXPECT_EQ(FN(GetThumbnailData)(host.h, host.file, buffer, size, &size), VORDA_RESULT_SUCCESS);
         EXPECT_EQ(size, kBmpBytes);
         EXPECT_EQ(bmp.substr(0, 2), "BM");
         EXPECT_EQ(U32At(bmp, 2), kBmpBytes);
-        EXPECT_EQ(U32At(bmp, 18), kThumbnailWidth);
-        EXPECT_EQ(U32At(bmp, 22), kThumbnailHeight);
-        EXPECT_EQ(bmp.substr(kBmpHeaderBytes), fixture.thumbnailRows);
+        EXPECT_EQ(U32At(bmp, 6), 0u);
+        EXPECT_EQ(U32At(bmp, 10), kBmpPixelOffset);
+        EXPECT_EQ(bmp.substr(kBmpFileHeaderBytes), fixture.storedBitmap);
     }
     EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
 }

@@ -371,6 +371,27 @@ struct ZygSlide {
     const std::string storedBitmap = StoredBitmap(kStoredBitmapBytes);
 };
 
+// The container, the installed core initialised, and the container opened.
+class ZygOneContainer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(core.ok()) << dlerror();
+        ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
+        host = std::make_unique<Host>(core, fixture.slide.Path());
+    }
+    void TearDown() override
+    {
+        host.reset();
+        EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
+    }
+
+    const ZygSlide fixture;
+    Installation installed;
+    const vordal::test::Loaded core{installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL};
+    std::unique_ptr<Host> host;
+};
+
 }  // namespace
 
 TEST(ZygEndToEnd, TheRoadOfOneReadInEachStore)
@@ -388,58 +409,40 @@ TEST(ZygEndToEnd, TheRoadOfOneReadInEachStore)
     EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
 }
 
-TEST(ZygEndToEnd, TheRoadOfEveryReadInOneContainer)
+TEST_F(ZygOneContainer, TheRoadOfEveryRead)
 {
-    const ZygSlide fixture;
-    Installation installed;
-    const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL);
-    ASSERT_TRUE(core.ok()) << dlerror();
-    ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
-    {
-        Host host(core, fixture.slide.Path());
-        ASSERT_EQ(host.Groups(), 4);
-        for (size_t g = 0; g < fixture.tiled.size(); ++g) {
-            host.ReadTiled(static_cast<int>(g), fixture.tiled[g]);
-        }
-        // A single-strip JPEG directory: a whole stream that libjpeg decodes
-        // to libtiff's pixels.
-        EXPECT_EQ(DecodeJpeg(host.OnlyImage(3)), fixture.stripPixels);
+    ASSERT_EQ(host->Groups(), 4);
+    for (size_t g = 0; g < fixture.tiled.size(); ++g) {
+        host->ReadTiled(static_cast<int>(g), fixture.tiled[g]);
     }
-    EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
+    // A single-strip JPEG directory: a whole stream that libjpeg decodes to
+    // libtiff's pixels.
+    EXPECT_EQ(DecodeJpeg(host->OnlyImage(3)), fixture.stripPixels);
 }
 
-TEST(ZygEndToEnd, TheThumbnailIsTheStoredBitmapAsABmpFile)
+TEST_F(ZygOneContainer, TheThumbnailIsTheStoredBitmapAsABmpFile)
 {
-    const ZygSlide fixture;
-    Installation installed;
-    const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL);
-    ASSERT_TRUE(core.ok()) << dlerror();
-    ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
-    {
-        Host host(core, fixture.slide.Path());
-        constexpr uint32_t kBmpBytes = kBmpFileHeaderBytes + kStoredBitmapBytes;
-        uint32_t size = 0;
-        EXPECT_EQ(FN(GetThumbnailData)(host.h, host.file, nullptr, 0, &size), VORDA_RESULT_SUCCESS);
-        ASSERT_EQ(size, kBmpBytes);
+    constexpr uint32_t kBmpBytes = kBmpFileHeaderBytes + kStoredBitmapBytes;
+    uint32_t size = 0;
+    EXPECT_EQ(FN(GetThumbnailData)(host->h, host->file, nullptr, 0, &size), VORDA_RESULT_SUCCESS);
+    ASSERT_EQ(size, kBmpBytes);
 
-        // One byte short: refused, nothing written.
-        std::string bmp(size, '\x5A');
-        auto* const buffer = reinterpret_cast<uint8_t*>(bmp.data());
-        EXPECT_EQ(FN(GetThumbnailData)(host.h, host.file, buffer, size - 1, &size), VORDA_RESULT_INVALID_PARAM);
-        EXPECT_EQ(bmp, std::string(kBmpBytes, '\x5A'));
+    // One byte short: refused, nothing written.
+    std::string bmp(size, '\x5A');
+    auto* const buffer = reinterpret_cast<uint8_t*>(bmp.data());
+    EXPECT_EQ(FN(GetThumbnailData)(host->h, host->file, buffer, size - 1, &size), VORDA_RESULT_INVALID_PARAM);
+    EXPECT_EQ(bmp, std::string(kBmpBytes, '\x5A'));
 
-        // Whole: the file header ("BM", file size, reserved, pixel offset),
-        // then the stored bitmap.
-        size = kBmpBytes;
-        EXPECT_EQ(FN(GetThumbnailData)(host.h, host.file, buffer, size, &size), VORDA_RESULT_SUCCESS);
-        EXPECT_EQ(size, kBmpBytes);
-        EXPECT_EQ(bmp.substr(0, 2), "BM");
-        EXPECT_EQ(U32At(bmp, 2), kBmpBytes);
-        EXPECT_EQ(U32At(bmp, 6), 0u);
-        EXPECT_EQ(U32At(bmp, 10), kBmpPixelOffset);
-        EXPECT_EQ(bmp.substr(kBmpFileHeaderBytes), fixture.storedBitmap);
-    }
-    EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
+    // Whole: the file header ("BM", file size, reserved, pixel offset), then
+    // the stored bitmap.
+    size = kBmpBytes;
+    EXPECT_EQ(FN(GetThumbnailData)(host->h, host->file, buffer, size, &size), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(size, kBmpBytes);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(U32At(bmp, 2), kBmpBytes);
+    EXPECT_EQ(U32At(bmp, 6), 0u);
+    EXPECT_EQ(U32At(bmp, 10), kBmpPixelOffset);
+    EXPECT_EQ(bmp.substr(kBmpFileHeaderBytes), fixture.storedBitmap);
 }
 
 TEST(ZygEndToEnd, ASingleStripJpegDirectoryIsAWholeStream)

@@ -94,7 +94,7 @@ bool CZygDeepZoomTile::PixelBuf_rValidated(CArrayStartAndSize<unsigned char>& bu
             if (!BufferTakes(buf, record.BlockSize)) {
                 return true;
             }
-            return file->ReadData(buf.Arr, record.BlockSize, record.BlockOffset);
+            return file->ReadDataAt(buf.Arr, record.BlockSize, record.BlockOffset);
         }
         // The rows must lie inside this tile's block.
         const uint64_t stride = g.width * g.bytesPerPixel;
@@ -109,7 +109,7 @@ bool CZygDeepZoomTile::PixelBuf_rValidated(CArrayStartAndSize<unsigned char>& bu
         }
         uint64_t offset = record.BlockOffset + first;
         for (uint32_t row = 0; row < rect.Height(); ++row, offset += stride) {
-            if (!file->ReadData(buf.Arr + row * rowBytes, static_cast<uint32_t>(rowBytes), offset)) {
+            if (!file->ReadDataAt(buf.Arr + row * rowBytes, static_cast<uint32_t>(rowBytes), offset)) {
                 return false;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 
 #include "CommonUtil/CommonUtil.h"
 #include "CommonUtil/Logging.h"
@@ -14,6 +15,18 @@ namespace {
 
 constexpr const char* kPropsMissing = "Error: mandatory tag 'MultiDimImgProps' is missing!";
 constexpr int kUnknownStackType = -1;
+// Doubles that truncate into the 32-bit range lie strictly between these.
+constexpr double kBelowInt32 = -2147483649.0;
+constexpr double kAboveInt32 = 2147483648.0;
+
+// A level's size or crop offset truncated to 32 bits. A value no int32
+// holds (NaN, from a level whose zoom-out factor or crop point a damaged
+// file leaves unknown) is an internal error, not an undefined conversion.
+int32_t TruncatedInt32(double value)
+{
+    VORDAL_ASSERT(value > kBelowInt32 && value < kAboveInt32);
+    return static_cast<int32_t>(value);
+}
 
 }  // namespace
 
@@ -114,10 +127,15 @@ void CZygMultiDimImage::GetCroppedLevelImageSize(uint32_t levelId, int* rect)
     VORDAL_ASSERT(levelId < levels.size() && levels[levelId] != nullptr);
     CDeepZoomPyramidLevel& level = *levels[levelId];
     const double zoomout = level.ZoomoutFactor();
-    rect[2] = static_cast<int>(PixelWidth() / zoomout);
-    rect[3] = static_cast<int>(PixelHeight() / zoomout);
-    rect[0] = static_cast<int>(std::floor(level.getFirstPointForCrop(true) + 0.5));
-    rect[1] = static_cast<int>(std::floor(level.getFirstPointForCrop(false) + 0.5));
+    // All four are worked out before any is written.
+    const int32_t width = TruncatedInt32(PixelWidth() / zoomout);
+    const int32_t height = TruncatedInt32(PixelHeight() / zoomout);
+    const int32_t x = TruncatedInt32(std::floor(level.getFirstPointForCrop(true) + 0.5));
+    const int32_t y = TruncatedInt32(std::floor(level.getFirstPointForCrop(false) + 0.5));
+    rect[0] = x;
+    rect[1] = y;
+    rect[2] = width;
+    rect[3] = height;
 }
 
 // The display questions are the document's.

@@ -1,6 +1,7 @@
 #include "CommonUtil/PluginOnly/BinaryFileReader.h"
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -80,6 +81,25 @@ bool CBinaryFileReader::ReadData(Byte* buffer, UINT32 size, UINT64 offset)
     VORDAL_ASSERT(PositionOfOpenFile() + size <= _FileSize);
     VORDAL_ASSERT(fread(buffer, 1, size, m_fp) == size);
     return ferror(m_fp) == 0 && feof(m_fp) == 0;
+}
+
+bool CBinaryFileReader::ReadDataAt(Byte* buffer, UINT32 size, UINT64 offset)
+{
+    if (buffer == nullptr || size == 0 || m_fp == nullptr || offset > _FileSize) {
+        return false;
+    }
+    VORDAL_ASSERT(offset + size <= _FileSize);
+    const int fd = fileno(m_fp);
+    for (UINT32 done = 0; done < size;) {
+        const ssize_t got = pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        // The size was checked: a short file is one that shrank since.
+        VORDAL_ASSERT(got > 0);
+        done += static_cast<UINT32>(got);
+    }
+    return true;
 }
 
 bool CBinaryFileReader::Seek(UINT64 offset, BfrSeekDirection::E1 dir)

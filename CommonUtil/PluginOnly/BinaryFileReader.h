@@ -44,6 +44,10 @@ public:
     // False for a null buffer, size 0, no open file, an offset beyond the
     // end, or a stream error; a block running past the end is an assertion.
     bool ReadData(Byte* buffer, UINT32 size, UINT64 offset);
+    // size bytes at offset (0 is the file's first byte), read in place
+    // without moving the stream: the answers of ReadData at a non-zero
+    // offset, in one system call instead of a seek and a buffered read.
+    bool ReadDataAt(Byte* buffer, UINT32 size, UINT64 offset);
     // From the start or forward from the current position. An offset not
     // below the file size, and END, are assertions; a CURRENT target past
     // the end is false.

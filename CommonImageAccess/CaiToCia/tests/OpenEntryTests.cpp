@@ -124,13 +124,16 @@ namespace {
 struct OpenedSlide {
     explicit OpenedSlide(const Slide& slide) { EXPECT_EQ(_AC_Open(slide.Path().c_str(), AC_OM_READ, &doc), AC_RESULT_SUCCESS); }
     ~OpenedSlide() { _AC_Close(doc); }
-    // The image of channel 0 at Z 1 in the area of group 0.
-    AC_Result ImageAt(uint64_t areaId, AC_HIMAGE& image)
+    // The image of channel 0 at Z 1 in the level-0 area of the group; a
+    // failed area look-up ends it.
+    AC_Result ImageAt(uint64_t areaId, AC_HIMAGE& image, int groupId = 0)
     {
         AC_HGROUP group = nullptr;
-        EXPECT_EQ(_AC_GetGroup(doc, 0, &group), AC_RESULT_SUCCESS);
+        EXPECT_EQ(_AC_GetGroup(doc, groupId, &group), AC_RESULT_SUCCESS);
         AC_HAREA area = nullptr;
-        EXPECT_EQ(_AC_GetArea(group, 0, areaId, &area), AC_RESULT_SUCCESS) << ErrMsg;
+        if (const AC_Result result = _AC_GetArea(group, 0, areaId, &area); result != AC_RESULT_SUCCESS) {
+            return result;
+        }
         std::vector<AC_AXIS_INFO> z1 = {AxisAt(AC_AT_Z, 1)};
         return _AC_GetImage(area, L"0", z1.data(), 1, &image);
     }
@@ -158,4 +161,39 @@ TEST(OpenEntryPoint, ATileTheFileLacks)
     TiffSlide tiff;
     OpenedSlide directories(tiff);
     EXPECT_EQ(directories.ImageAt(5, image), AC_RESULT_FAILURE);
+}
+
+TEST(OpenEntryPoint, StacksOfEveryStoreInOneContainer)
+{
+    // Directories 0 and 1 of the container beside a Kuv stack of 2 x 1
+    // tiles. Beside another stack, each stack must say where it lies: one
+    // without an origin has no coordinates, so its level sizes cannot be
+    // placed.
+    constexpr uint32_t kKuvWidth = 512;
+    constexpr uint32_t kKuvHeight = 256;
+    for (const bool placed : {true, false}) {
+        SCOPED_TRACE(placed ? "placed" : "without origins");
+        const std::vector<ZygField> props = placed ? PlacedStack() : std::vector<ZygField>{};
+        Slide slide(ShownStackContainer({ZStack(1, false, kWidth, kHeight, 2, props),
+                                         ZStack(2, true, kKuvWidth, kKuvHeight, 2, props)}));
+        ASSERT_TRUE(AppendTiffDirectories(slide.file, {{kWidth, kHeight, 16}, {kWidth, kHeight, 16}}));
+        vordal::test::WriteFile(slide.StackFolder(2) / "frame_t_0.kuv",
+                                KuvFileOf({{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}}, 16));
+        OpenedSlide opened(slide);
+        const uint32_t widths[] = {kWidth, kKuvWidth};
+        for (int id = 0; id < 2; ++id) {
+            AC_HGROUP group = nullptr;
+            ASSERT_EQ(_AC_GetGroup(opened.doc, id, &group), AC_RESULT_SUCCESS);
+            CMN_RECT rect{};
+            if (!placed) {
+                EXPECT_EQ(_AC_GetLevelImageSize(group, 0, &rect), AC_RESULT_FAILURE) << id;
+                continue;
+            }
+            EXPECT_EQ(_AC_GetLevelImageSize(group, 0, &rect), AC_RESULT_SUCCESS) << id << ErrMsg;
+            EXPECT_EQ(rect.width, widths[id]);
+            AC_HIMAGE image = nullptr;
+            EXPECT_EQ(opened.ImageAt(0, image, id), AC_RESULT_SUCCESS) << id << ErrMsg;
+            EXPECT_NE(image, nullptr) << id;
+        }
+    }
 }

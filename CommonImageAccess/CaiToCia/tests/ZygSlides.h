@@ -30,4 +30,11 @@ inline ZygField ZStack(uint32_t id, bool tileData, uint32_t width, uint32_t heig
     return Stack(id, children);
 }
 
+// The origin, pixel size and unit a stack needs once its container holds
+// more than one stack: without an origin its coordinates fail.
+inline std::vector<ZygField> PlacedStack(double x = 0, double y = 0)
+{
+    return {Doubles(2018, {x, y}), Doubles(2019, {1, 1}), Text(2020, u"10^-6m^1")};
+}
+
 }  // namespace ciatest

@@ -74,6 +74,29 @@ TEST_F(BinaryFileReader, ReadDataChecksTheBlockAgainstTheEnd)
     EXPECT_EQ(buf[0], 4);
 }
 
+TEST_F(BinaryFileReader, ReadDataAtAnswersAsReadDataAndKeepsThePosition)
+{
+    CBinaryFileReader reader(Make("f.bin", Counting(100)), false);
+    unsigned char buf[16] = {};
+    ASSERT_TRUE(reader.Seek(7, BEGIN));
+    EXPECT_TRUE(reader.ReadDataAt(buf, 10, 90));
+    EXPECT_EQ(buf[0], 90);
+    EXPECT_EQ(buf[9], 99);
+    EXPECT_TRUE(reader.ReadDataAt(buf, 3, 0));
+    EXPECT_EQ(std::memcmp(buf, "\x00\x01\x02", 3), 0);
+    EXPECT_EQ(reader.GetCurrentOffset(), 7u);
+    EXPECT_EQ(reader.ReadChar(), 7);
+
+    EXPECT_THROW(reader.ReadDataAt(buf, 11, 90), const char*);
+    EXPECT_THROW(reader.ReadDataAt(buf, 1, 100), const char*);
+    EXPECT_FALSE(reader.ReadDataAt(buf, 1, 101));
+    EXPECT_FALSE(reader.ReadDataAt(nullptr, 10, 5));
+    EXPECT_FALSE(reader.ReadDataAt(buf, 0, 5));
+
+    CBinaryFileReader missing(Wide(dir_ / "missing.bin"), false);
+    EXPECT_FALSE(missing.ReadDataAt(buf, 1, 1));
+}
+
 TEST_F(BinaryFileReader, TypedReadsInHostOrder)
 {
     const std::string bytes = std::string("\x01\x02\x03\x04", 4) + std::string("\xfe\xff", 2) +

@@ -1,8 +1,10 @@
 // The road of one read as a host takes it: copies of the built core library
 // and plug-in in a folder of their own, AccessorManager.ini listing "zyg",
-// and every call through the core's public C interface. The bytes of each
-// image are compared with what libtiff wrote and reads, or with the bytes a
-// Kuv file stores.
+// and every call through the core's public C interface: over one document per
+// store, and over one container whose stacks keep their pixels in every
+// store. The bytes of each image are compared with what libtiff wrote and
+// reads, or with the bytes a Kuv file stores; the thumbnail with the bitmap
+// the container stores.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -19,6 +22,7 @@
 
 #include "Vordaldll/Vordal.h"
 #include "CommonImageAccess/CaiToCia/tests/ZygSlides.h"
+#include "ZygLoader/tests/ZygDocumentFixtures.h"
 #include "tests/support/IniFile.h"
 #include "tests/support/LoadedLibrary.h"
 
@@ -200,28 +204,39 @@ StoreOfTiles Kuv()
     return store;
 }
 
-}  // namespace
 
-TEST(ZygEndToEnd, TheRoadOfOneReadInEachStore)
-{
-    Installation installed;
-    const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL);
-    ASSERT_TRUE(core.ok()) << dlerror();
-    ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
-    StoreOfTiles stores[] = {ContainerDirectories(), OmeTiff(), Kuv()};
-    for (StoreOfTiles& store : stores) {
-        SCOPED_TRACE(store.name);
-        const std::wstring path = store.slide->Path();
-        VORDA_HANDLE h = nullptr;
-        ASSERT_EQ(FN(GetAccessor)(path.c_str(), &h), VORDA_RESULT_SUCCESS);
+// The public interface of the loaded core and one opened document.
+class Host {
+public:
+    Host(const vordal::test::Loaded& core, const std::wstring& path) : core(core)
+    {
+        EXPECT_EQ(FN(GetAccessor)(path.c_str(), &h), VORDA_RESULT_SUCCESS);
         EXPECT_EQ(FN(Connect)(h), VORDA_RESULT_SUCCESS);
-        AC_HFILE file = nullptr;
-        ASSERT_EQ(FN(Open)(h, path.c_str(), AC_OM_READ, &file), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(Open)(h, path.c_str(), AC_OM_READ, &file), VORDA_RESULT_SUCCESS);
+    }
+    ~Host()
+    {
+        EXPECT_EQ(FN(Close)(h, file), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(Disconnect)(h), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(ReleaseAccessor)(&h), VORDA_RESULT_SUCCESS);
+    }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    int32_t Groups()
+    {
         int32_t groups = 0;
         EXPECT_EQ(FN(GetNumOfGroups)(h, file, &groups), VORDA_RESULT_SUCCESS);
-        ASSERT_EQ(groups, 1);
+        return groups;
+    }
+
+    // Level 0 of the group: its width and every image of channel 0 at Z 0
+    // and 1 in each of its two areas.
+    void ReadTiled(int groupId, const StoreOfTiles& store)
+    {
+        SCOPED_TRACE(store.name);
         AC_HGROUP group = nullptr;
-        ASSERT_EQ(FN(GetGroup)(h, file, 0, &group), VORDA_RESULT_SUCCESS);
+        ASSERT_EQ(FN(GetGroup)(h, file, groupId, &group), VORDA_RESULT_SUCCESS);
         int levels = 0;
         EXPECT_EQ(FN(GetNumOfLevels)(h, group, &levels), VORDA_RESULT_SUCCESS);
         EXPECT_GE(levels, 1);
@@ -240,7 +255,7 @@ TEST(ZygEndToEnd, TheRoadOfOneReadInEachStore)
                 AC_AXIS_INFO z{};
                 z.nType = AC_AT_Z;
                 z.nNumber = plane;
-                AC_HIMAGE image = &store;
+                AC_HIMAGE image = &z;
                 ASSERT_EQ(FN(GetImage)(h, area, L"0", &z, 1, &image), VORDA_RESULT_SUCCESS) << what;
                 const auto stored = store.tiles.find({plane, a});
                 if (stored == store.tiles.end()) {
@@ -259,11 +274,187 @@ TEST(ZygEndToEnd, TheRoadOfOneReadInEachStore)
         }
         EXPECT_EQ(images, store.tiles.size());
         EXPECT_EQ(FN(ReleaseGroup)(h, group), VORDA_RESULT_SUCCESS);
-        EXPECT_EQ(FN(Close)(h, file), VORDA_RESULT_SUCCESS);
-        EXPECT_EQ(FN(Disconnect)(h), VORDA_RESULT_SUCCESS);
-        EXPECT_EQ(FN(ReleaseAccessor)(&h), VORDA_RESULT_SUCCESS);
+    }
+
+    // The whole body of the group's only image.
+    std::string OnlyImage(int groupId)
+    {
+        AC_HGROUP group = nullptr;
+        EXPECT_EQ(FN(GetGroup)(h, file, groupId, &group), VORDA_RESULT_SUCCESS);
+        AC_HAREA area = nullptr;
+        EXPECT_EQ(FN(GetArea)(h, group, 0, 0, &area), VORDA_RESULT_SUCCESS);
+        AC_HIMAGE image = nullptr;
+        EXPECT_EQ(FN(GetImage)(h, area, L"0", nullptr, 0, &image), VORDA_RESULT_SUCCESS);
+        if (image == nullptr) {
+            return {};
+        }
+        std::string body = WholeBody(FN(GetImageBody), h, image);
+        EXPECT_EQ(FN(ReleaseImage)(h, image), VORDA_RESULT_SUCCESS);
+        return body;
+    }
+
+    const vordal::test::Loaded& core;
+    VORDA_HANDLE h = nullptr;
+    AC_HFILE file = nullptr;
+};
+
+// A stored 8-bit bitmap: information header, 256 palette entries, pixels.
+constexpr uint32_t kStoredBitmapBytes = 3126;
+constexpr uint32_t kBmpFileHeaderBytes = 14;
+constexpr uint32_t kBmpPixelOffset = kBmpFileHeaderBytes + 40 + 256 * 4;
+
+// One directory whose rows are one strip.
+OmeTiffDirectory OneStrip(uint32_t width, uint32_t height, uint16_t compression)
+{
+    OmeTiffDirectory d{width, height, std::nullopt, height};
+    d.compression = compression;
+    d.patterned = true;
+    return d;
+}
+
+uint32_t U32At(const std::string& bytes, size_t at)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, sizeof(v));
+    return v;
+}
+
+constexpr uint32_t kContainerStack = 1;
+constexpr uint32_t kOmeStack = 2;
+constexpr uint32_t kKuvStack = 3;
+constexpr uint32_t kStripStack = 4;
+constexpr uint32_t kStripDirectory = 2;
+
+// One container of stacks in every store, each placed by its origin: stack 1
+// keeps its planes in directories 0 and 1 (uncompressed tiles), stack 2 in an
+// OME-TIFF tile file (a raw and a JPEG plane), stack 3 in a Kuv file of 2 x 1
+// tiles whose plane 1 lacks tile (1, 0), and stack 4 is one single-strip JPEG
+// directory (2). Groups follow the stack IDs. The document's thumbnail is a
+// bitmap stored in its properties.
+struct ZygSlide {
+    ZygSlide()
+        : slide(DocumentContainer(
+              {ZStack(kContainerStack, false, kWidth, kHeight, 2, PlacedStack()),
+               ZStack(kOmeStack, true, kWidth, kHeight, 2, PlacedStack()),
+               ZStack(kKuvStack, true, 2 * kKuvTile, kKuvTile, 2, PlacedStack()),
+               Stack(kStripStack, {Frame(FrameStore::TiffDirectory, kStripDirectory,
+                                         {PixelFrameProps({Boundary({0, 0, kWidth, kHeight})})}),
+                                   Props(PlacedStack())})},
+              {DocPropSet({ThumbnailOf(StoredBitmap(kStoredBitmapBytes))})}))
+    {
+        EXPECT_TRUE(AppendTiffDirectories(
+            slide.file, {Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_NONE), OneStrip(kWidth, kHeight, COMPRESSION_JPEG)}));
+        // The groups lie in this slide: their stores carry none of their own.
+        StoreOfTiles container{"container directories", nullptr, {}, kTile, kWidth};
+        for (int plane = 0; plane < 2; ++plane) {
+            Libtiff directory(slide.file, static_cast<tdir_t>(plane));
+            for (uint64_t area = 0; area < 2; ++area) {
+                container.tiles[{plane, area}] = directory.RawTile(static_cast<ttile_t>(area));
+            }
+        }
+
+        const fs::path ome = slide.StackFolder(kOmeStack) / "frame_t.tif";
+        const OmeLevel level{{OmePlane{{{"TheZ", "0"}}}, OmePlane{{{"TheZ", "1"}}}}, "1"};
+        EXPECT_TRUE(WriteOmeTiff(ome, {Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_JPEG)}, OmeXml({level})));
+        StoreOfTiles omeTiff{"OME-TIFF", nullptr, {}, kTile, kWidth};
+        for (int plane = 0; plane < 2; ++plane) {
+            Libtiff directory(ome, static_cast<tdir_t>(plane));
+            for (uint64_t area = 0; area < 2; ++area) {
+                omeTiff.tiles[{plane, area}] = directory.RawTile(static_cast<ttile_t>(area));
+            }
+        }
+
+        vordal::test::WriteFile(slide.StackFolder(kKuvStack) / "frame_t_0.kuv",
+                                KuvFileOf({{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}}, kKuvBlock));
+        StoreOfTiles kuv{"Kuv", nullptr, {}, kKuvTile, 2 * kKuvTile};
+        kuv.tiles[{0, 0}] = TilePattern(0, kKuvBlock);
+        kuv.tiles[{0, 1}] = TilePattern(1, kKuvBlock);
+        kuv.tiles[{1, 0}] = TilePattern(2, kKuvBlock);
+
+        tiled.push_back(std::move(container));
+        tiled.push_back(std::move(omeTiff));
+        tiled.push_back(std::move(kuv));
+        stripPixels = Libtiff(slide.file, kStripDirectory).DecodedStrip(0);
+    }
+
+    Slide slide;
+    std::vector<StoreOfTiles> tiled;  // groups 0, 1, 2
+    std::string stripPixels;          // group 3
+    const std::string storedBitmap = StoredBitmap(kStoredBitmapBytes);
+};
+
+// The container, the installed core initialised, and the container opened.
+class ZygOneContainer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(core.ok()) << dlerror();
+        ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
+        host = std::make_unique<Host>(core, fixture.slide.Path());
+    }
+    void TearDown() override
+    {
+        host.reset();
+        EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
+    }
+
+    const ZygSlide fixture;
+    Installation installed;
+    const vordal::test::Loaded core{installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL};
+    std::unique_ptr<Host> host;
+};
+
+}  // namespace
+
+TEST(ZygEndToEnd, TheRoadOfOneReadInEachStore)
+{
+    Installation installed;
+    const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(core.ok()) << dlerror();
+    ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
+    StoreOfTiles stores[] = {ContainerDirectories(), OmeTiff(), Kuv()};
+    for (StoreOfTiles& store : stores) {
+        Host host(core, store.slide->Path());
+        ASSERT_EQ(host.Groups(), 1);
+        host.ReadTiled(0, store);
     }
     EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
+}
+
+TEST_F(ZygOneContainer, TheRoadOfEveryRead)
+{
+    ASSERT_EQ(host->Groups(), 4);
+    for (size_t g = 0; g < fixture.tiled.size(); ++g) {
+        host->ReadTiled(static_cast<int>(g), fixture.tiled[g]);
+    }
+    // A single-strip JPEG directory: a whole stream that libjpeg decodes to
+    // libtiff's pixels.
+    EXPECT_EQ(DecodeJpeg(host->OnlyImage(3)), fixture.stripPixels);
+}
+
+TEST_F(ZygOneContainer, TheThumbnailIsTheStoredBitmapAsABmpFile)
+{
+    constexpr uint32_t kBmpBytes = kBmpFileHeaderBytes + kStoredBitmapBytes;
+    uint32_t size = 0;
+    EXPECT_EQ(FN(GetThumbnailData)(host->h, host->file, nullptr, 0, &size), VORDA_RESULT_SUCCESS);
+    ASSERT_EQ(size, kBmpBytes);
+
+    // One byte short: refused, nothing written.
+    std::string bmp(size, '\x5A');
+    auto* const buffer = reinterpret_cast<uint8_t*>(bmp.data());
+    EXPECT_EQ(FN(GetThumbnailData)(host->h, host->file, buffer, size - 1, &size), VORDA_RESULT_INVALID_PARAM);
+    EXPECT_EQ(bmp, std::string(kBmpBytes, '\x5A'));
+
+    // Whole: the file header ("BM", file size, reserved, pixel offset), then
+    // the stored bitmap.
+    size = kBmpBytes;
+    EXPECT_EQ(FN(GetThumbnailData)(host->h, host->file, buffer, size, &size), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(size, kBmpBytes);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(U32At(bmp, 2), kBmpBytes);
+    EXPECT_EQ(U32At(bmp, 6), 0u);
+    EXPECT_EQ(U32At(bmp, 10), kBmpPixelOffset);
+    EXPECT_EQ(bmp.substr(kBmpFileHeaderBytes), fixture.storedBitmap);
 }
 
 TEST(ZygEndToEnd, ASingleStripJpegDirectoryIsAWholeStream)

@@ -55,6 +55,7 @@ std::vector<RoundTripRow> SectionSetterRows()
         {L"OverlayItemInfo", overlay, L"lineWidth", {Integer(3)}, Gives({I(3)})},
         {L"LUTInfo", lut, L"gamma", {Double(1.5)}, Gives({D(1.5)})},
         {L"LUTInfo", lut, L"highlight", {Integer(200)}, Gives({I(200)})},
+        {L"WorkTagList", {}, L"tags", {Text(L"t1"), Text(L"t2")}, Gives({S(L"t1"), S(L"t2")}), false},
         {L"PixelCalibration", {}, L"x", {Double(0.1)}, Gives({D(0.1)})},
         {L"XYStagePosition", {}, L"position", {Point(5, -6)}, Gives({P(5, -6)})},
         {L"PixelLength", {}, L"xLength", {Double(0.25)}, Gives({D(0.25)})},
@@ -71,6 +72,8 @@ std::vector<RoundTripRow> LsmSetterRows()
     return {
         {L"ReferenceChannelInfo", {{L"channelId", L"R1_ref"}}, L"name", {Text(L"ref")}, Gives({S(L"ref")})},
         {L"ReferenceImageSize", {}, L"size", {Point(64, 48)}, Gives({P(64, 48)})},
+        {L"ReferenceLUTInfo", {{L"channelId", L"R1_ref"}, {L"planeName", L"green"}}, L"contrast", {Double(0.75)},
+         Gives({D(0.75)})},
         {L"OpticalZoom", {}, L"zoom", {Double(3.0)}, Gives({D(3.0)})},
         {L"BrightnessAdjustmentDetectorInfo", {{L"zId", L"3"}, {L"channelId", L"CH1"}}, L"hv", {Double(500.0)},
          Gives({D(500.0)})},
@@ -107,8 +110,8 @@ std::vector<RoundTripRow> Joined(std::vector<std::vector<RoundTripRow>> parts)
 }
 
 // Sets every row on a new file's area, writes three frames of two channels,
-// saves, then reads the pixels and every row back opened plainly and with
-// force.
+// saves, then reads the pixels and every row back opened plainly (the model
+// answers) and with force (the rules answer).
 void ExpectRowsReadBackFromTheFile(const std::vector<RoundTripRow>& rows)
 {
     TempDir dir;
@@ -135,6 +138,7 @@ void ExpectRowsReadBackFromTheFile(const std::vector<RoundTripRow>& rows)
         ASSERT_EQ(read.opened(), AC_RESULT_SUCCESS);
         EXPECT_EQ(read.Frame(L"CH2", 2), FrameBytes(size_t{spec.width} * spec.height, 2, 2, 0));
         for (const RoundTripRow& row : rows) {
+            if (!row.hasRule && mode != AC_OM_READ) continue;  // opened with force, only rules answer
             SCOPED_TRACE(Utf16ToUtf8(row.key) + "/" + Utf16ToUtf8(row.name));
             const AreaProperty property(read.area(), row.key, row.request);
             ASSERT_EQ(property.result(), AC_RESULT_SUCCESS);

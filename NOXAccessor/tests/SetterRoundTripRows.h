@@ -14,6 +14,8 @@ struct RoundTripRow {
     const wchar_t* name;
     std::vector<AC_VALUE> values;
     RuleAnswer expected;
+    // False for a key without a "Get" rule: only the model reads it back.
+    bool hasRule = true;
 };
 
 // Rows whose values are kept whatever the image's size.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "NOXAccessor/XmlGenerator/Core/DomWalk.h"
+#include "NOXAccessor/Writing/FramePropertiesEdit.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 #include "tests/fuzz/FuzzEntry.h"
 
@@ -185,6 +186,12 @@ XmlGeneratorExerciseSummary ExerciseXmlGenerator(const std::string& text)
             if (xercesc::DOMElement* roi = CNOXXmlGenerator::SearchStimulationRoi(document, 1)) {
                 EditNodeStimulationRoi(document, roi, {1, generator.ReadNodeRoi(document, roi)});
             }
+        },
+        [&] {
+            // A copied frame text rewritten for an edited image; a refusal is
+            // its result, counted as the other calls' exceptions are.
+            std::string edited;
+            if (EditFrameProperties(text, 640, -1, 2, 12, edited) != AC_RESULT_SUCCESS) throw "refused";
         },
         [&] { generator.ReadLutInfo(data, length, "c"); },
         [&] {

@@ -17,10 +17,10 @@ TEST(SetterRoundTrip, ImagePropertiesReadBackThroughTheRules)
     NoxImageSetSpec spec;
     FillImageSetModel(spec, area.model());
     std::vector<RoundTripRow> rows = SavedSetterRows();
-    rows.push_back({L"ImageSize", {}, L"size", Point(640, 480), Gives({P(640, 480)})});
+    rows.push_back({L"ImageSize", {}, L"size", {Point(640, 480)}, Gives({P(640, 480)})});
     for (const RoundTripRow& row : rows) {
         SCOPED_TRACE(Utf16ToUtf8(row.key) + "/" + Utf16ToUtf8(row.name));
-        EXPECT_EQ(SetOnArea(area, row.key, row.request, row.name, {row.value}), AC_RESULT_SUCCESS);
+        EXPECT_EQ(SetOnArea(area, row.key, row.request, row.name, row.values), AC_RESULT_SUCCESS);
     }
     std::string imageProperties;
     area.model().Generate(NOXL_SECTION_IMAGE_PROPERTIES, "", "", "", imageProperties);

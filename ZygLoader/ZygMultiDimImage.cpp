@@ -146,4 +146,3 @@ wchar_t* CZygMultiDimImage::SampleName() { VORDAL_ASSERT_FAIL(); }
 wchar_t* CZygMultiDimImage::SampleDescription() { VORDAL_ASSERT_FAIL(); }
 bool CZygMultiDimImage::VectorGraphicsImages_init(std::vector<CVectorGraphicsImage*>&) { VORDAL_ASSERT_FAIL(); }
 bool CZygMultiDimImage::VordaPropset_init(const wchar_t*, AC_PARAM&, CVordaPropset&) { VORDAL_ASSERT_FAIL(); }
-bool CZygMultiDimImage::ObjectiveLens_init(CObjectiveLens*&) { VORDAL_ASSERT_FAIL(); }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "ZygStackBuilder.h"
+#include "ZygStackSupport.h"
 
 namespace vordal::zygtest {
 
@@ -32,5 +32,44 @@ inline ZygField Device(uint32_t id, std::optional<int32_t> subType, std::optiona
 
 // An optical path holding the devices.
 inline ZygField OpticalPath(std::vector<ZygField> devices) { return Nested(2043, RootOf(std::move(devices))); }
+
+// A channel dimension of the given channels and its points list.
+inline std::vector<ZygField> ChannelDim(std::vector<ZygField> channels)
+{
+    const uint32_t n = static_cast<uint32_t>(channels.size());
+    return {Dimension(std::move(channels)), PointsPerDim({n})};
+}
+
+// A channel with an optical path of the devices.
+inline ZygField ChannelWithPath(const char16_t* name, std::vector<ZygField> devices)
+{
+    return DimChannel(4, name, {OpticalPath(std::move(devices))});
+}
+
+// A stack-level optical path inside the stack properties.
+inline std::vector<ZygField> StackPath(std::vector<ZygField> devices) { return {OpticalPath(std::move(devices))}; }
+
+// One stack with a frame, its properties volume of propsFields and further
+// children; its dimension scan done, so that its channels can be built.
+struct ScannedStack {
+    ScannedStack(std::vector<ZygField> propsFields, std::vector<ZygField> children = {})
+        : set(OneStack(Children(std::move(propsFields), std::move(children))))
+    {
+        CZygDimMetaDatas records;
+        set[0].GetDimDataFromDimChannels(records);
+    }
+
+    static std::vector<ZygField> Children(std::vector<ZygField> propsFields, std::vector<ZygField> children)
+    {
+        children.push_back(Frame(FrameStore::TiffDirectory));
+        children.push_back(Props(std::move(propsFields)));
+        return children;
+    }
+
+    CZygMultiDimImage& operator*() { return set[0]; }
+    CZygMultiDimImage* operator->() { return &set[0]; }
+
+    StackSet set;
+};
 
 }  // namespace vordal::zygtest

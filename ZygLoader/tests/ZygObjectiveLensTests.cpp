@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "ZygDeviceFixtures.h"
-#include "ZygStackSupport.h"
 #include "CommonImageAccess/ObjectiveLens.h"
 #include "tests/support/LogCapture.h"
 
@@ -23,39 +22,12 @@ constexpr uint32_t kObjType = 0x1D500;
 constexpr uint32_t kObjWorkingDistance = 0x1D4FE;
 constexpr uint32_t kObjRefractiveIndex = 0x1D50F;
 
-// A channel dimension of the given channels and its points list.
-std::vector<ZygField> ChannelDim(std::vector<ZygField> channels)
-{
-    const uint32_t n = static_cast<uint32_t>(channels.size());
-    return {Dimension(std::move(channels)), PointsPerDim({n})};
-}
-
-ZygField ChannelWithPath(const char16_t* name, std::vector<ZygField> devices)
-{
-    return DimChannel(4, name, {OpticalPath(std::move(devices))});
-}
-
-// A stack with the given stack-level optical path (none when empty) and
-// further children; its dimension scan done.
-struct LensStack {
+// A stack with the given stack-level optical path (none when empty).
+struct LensStack : ScannedStack {
     LensStack(std::optional<std::vector<ZygField>> devices, std::vector<ZygField> children = {})
-        : set(OneStack(Children(std::move(devices), std::move(children))))
+        : ScannedStack(devices ? StackPath(std::move(*devices)) : std::vector<ZygField>{}, std::move(children))
     {
-        CZygDimMetaDatas records;
-        set[0].GetDimDataFromDimChannels(records);
     }
-
-    static std::vector<ZygField> Children(std::optional<std::vector<ZygField>> devices, std::vector<ZygField> children)
-    {
-        children.push_back(Frame(FrameStore::TiffDirectory));
-        children.push_back(Props(devices ? std::vector<ZygField>{OpticalPath(std::move(*devices))}
-                                         : std::vector<ZygField>{}));
-        return children;
-    }
-
-    CZygMultiDimImage& operator*() { return set[0]; }
-
-    StackSet set;
 };
 
 }  // namespace

@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "ZygStackSupport.h"
+#include "ZygLoader/Schema/DeviceSchema.h"
 
 namespace vordal::zygtest {
 
-inline constexpr int32_t kRevolver = 20000;
-inline constexpr uint32_t kDevicePropSetTag = 0x1D532;
-inline constexpr uint32_t kDeviceSubTypeTag = 0x1D542;
-inline constexpr uint32_t kObjApertureTag = 0x1D4FD;
-inline constexpr uint32_t kExposureTag = 0x18704;
-inline constexpr uint32_t kExposureDeprecatedTag = 0x186A2;
+inline constexpr int32_t kRevolver = zygschema::kRevolverDeviceSubType;
+using zygschema::kDevicePropSetTag;
+using zygschema::kDeviceSubTypeTag;
+using zygschema::kExposureDeprecatedTag;
+using zygschema::kExposureTag;
+using zygschema::kObjApertureTag;
 
 // A device volume with the given ID; no subtype field when subType is
 // empty, no property set when set is empty.
@@ -31,7 +32,10 @@ inline ZygField Device(uint32_t id, std::optional<int32_t> subType, std::optiona
 }
 
 // An optical path holding the devices.
-inline ZygField OpticalPath(std::vector<ZygField> devices) { return Nested(2043, RootOf(std::move(devices))); }
+inline ZygField OpticalPath(std::vector<ZygField> devices)
+{
+    return Nested(zygschema::kOpticalPathTag, RootOf(std::move(devices)));
+}
 
 // A channel dimension of the given channels and its points list.
 inline std::vector<ZygField> ChannelDim(std::vector<ZygField> channels)

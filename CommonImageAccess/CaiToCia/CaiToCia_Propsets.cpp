@@ -2,6 +2,7 @@
 // tables: routing a set name to the object that answers it, reading a set's
 // keys and values, and the red, green and blue tables of a grayscale
 // channel.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cwchar>

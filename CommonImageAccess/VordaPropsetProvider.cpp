@@ -1,6 +1,9 @@
 #include "CommonImageAccess/VordaPropsetProvider.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <cwchar>
 #include <locale>
 #include <sstream>
 
@@ -48,6 +51,35 @@ std::wstring CacheKey(const wchar_t* name, const AC_PARAM* params)
         }
     }
     return key;
+}
+
+bool SameValue(const AC_VALUE& a, const AC_VALUE& b)
+{
+    if (a.nType != b.nType) return false;
+    switch (a.nType) {
+    case AC_VT_INTEGER:
+        return a.value.nInteger == b.value.nInteger;
+    case AC_VT_DOUBLE:
+        // Bitwise, so that a NaN compares equal to itself.
+        return std::memcmp(&a.value.dDouble, &b.value.dDouble, sizeof a.value.dDouble) == 0;
+    case AC_VT_STRING:
+        return a.value.pszString == b.value.pszString ||
+               (a.value.pszString != nullptr && b.value.pszString != nullptr &&
+                std::wcscmp(a.value.pszString, b.value.pszString) == 0);
+    case AC_VT_POINT:
+        return a.value.point.x == b.value.point.x && a.value.point.y == b.value.point.y;
+    default:
+        return std::memcmp(&a.value, &b.value, sizeof a.value) == 0;
+    }
+}
+
+bool SameSet(const CVordaPropset& a, const CVordaPropset& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+               return x.first == y.first && x.second.size() == y.second.size() &&
+                      std::equal(x.second.begin(), x.second.end(), y.second.begin(), SameValue);
+           });
 }
 
 }  // namespace
@@ -105,9 +137,12 @@ AC_Result CVordaPropsetProvider::VordaPropset(const wchar_t* name, AC_PARAM* par
         return CiaResultToAC_Result();
     }
     // A set rebuilt in place keeps its address: handles given out earlier
-    // show the new values.
-    CVordaPropset& stored = VordaPropsets[key];
-    stored = std::move(built);
-    *out = &stored;
+    // show the new values. Readers of a handle take no lock, so an unchanged
+    // set is left alone rather than rewritten under them.
+    const auto [stored, added] = VordaPropsets.try_emplace(key);
+    if (added || !SameSet(stored->second, built)) {
+        stored->second = std::move(built);
+    }
+    *out = &stored->second;
     return AC_RESULT_SUCCESS;
 }

@@ -12,6 +12,10 @@
 #include "ZygLoader/ZYGFormat.h"
 #include "ZygLoader/ZygImgDoc.h"
 #include "ZygLoader/ZygMultiDimImage.h"
+#include "ZygLoader/ZygTexts.h"
+
+using zygtext::JoinElements;
+using zygtext::Utf8Of;
 
 namespace {
 
@@ -20,7 +24,6 @@ enum class StackKind { VectorGraphics, TileFile, Tiff };
 constexpr int32_t kNotInDisplayOrder = -1;
 constexpr int kPlaneDoubleCount = 2;
 constexpr int kPlaneRectCount = 4;
-constexpr int kDoubleDigits = 17;
 constexpr const char* kPixelUnit = "PIXEL";
 
 std::vector<CZygMetaDataForDispLayer*> NoLayers;
@@ -33,32 +36,6 @@ std::vector<CZygMetaDataForDispLayer*>& LayersOf(CZygMetaDataForImgColl& coll)
 }
 
 bool Is(const wchar_t* key, const wchar_t* name) { return std::wcscmp(key, name) == 0; }
-
-// The text up to its NUL, as UTF-8.
-std::string Utf8Of(CArrayStartAndSize<wchar_t>& text)
-{
-    return Utf16ToUtf8(std::wstring(text.Arr, CheckLen(text)));
-}
-
-// The first `count` elements joined by ","; false when the array is shorter.
-template <typename T>
-bool JoinElements(const CArrayStartAndSize<T>* values, uint32_t count, std::string& text)
-{
-    if (values == nullptr || values->Size < count) {
-        return false;
-    }
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.precision(kDoubleDigits);
-    for (uint32_t i = 0; i < count; ++i) {
-        if (i != 0) {
-            out << ',';
-        }
-        out << values->Arr[i];
-    }
-    text = out.str();
-    return true;
-}
 
 }  // namespace
 

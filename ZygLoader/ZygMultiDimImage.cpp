@@ -152,16 +152,5 @@ bool CZygMultiDimImage::ImgPlaneProperty(const wchar_t* name, std::string& out)
 }
 
 // Stand-ins for the operations of later stages.
-AC_Result CZygMultiDimImage::GroupExposureTime(uint32_t, std::string&) { VORDAL_ASSERT_FAIL(); }
-bool CZygMultiDimImage::ImageFrameProperties(const wchar_t*, std::string&) { VORDAL_ASSERT_FAIL(); }
-double CZygMultiDimImage::StageXPositionValue() { VORDAL_ASSERT_FAIL(); }
-const wchar_t* CZygMultiDimImage::StageXPositionUnits() { VORDAL_ASSERT_FAIL(); }
-double CZygMultiDimImage::StageYPositionValue() { VORDAL_ASSERT_FAIL(); }
-const wchar_t* CZygMultiDimImage::StageYPositionUnits() { VORDAL_ASSERT_FAIL(); }
-wchar_t* CZygMultiDimImage::ExperimentName() { VORDAL_ASSERT_FAIL(); }
-bool CZygMultiDimImage::LUTInfoShadowHighlight(int, int, int&, int&) { VORDAL_ASSERT_FAIL(); }
-wchar_t* CZygMultiDimImage::SampleName() { VORDAL_ASSERT_FAIL(); }
-wchar_t* CZygMultiDimImage::SampleDescription() { VORDAL_ASSERT_FAIL(); }
 bool CZygMultiDimImage::VectorGraphicsImages_init(std::vector<CVectorGraphicsImage*>&) { VORDAL_ASSERT_FAIL(); }
 bool CZygMultiDimImage::VordaPropset_init(const wchar_t*, AC_PARAM&, CVordaPropset&) { VORDAL_ASSERT_FAIL(); }
-bool CZygMultiDimImage::ObjectiveLens_init(CObjectiveLens*&) { VORDAL_ASSERT_FAIL(); }

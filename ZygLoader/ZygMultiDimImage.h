@@ -147,15 +147,29 @@ public:
     void GetCroppedLevelImageSize(uint32_t levelId, int* rect) override;
     uint32_t PixelWidthForLevel(uint32_t level) override;
 
-    // Operations of later stages; until they exist each is an assertion.
+    // Exposure time of a channel as decimal text: the stack's exposure
+    // device, else the channel's, else the first frame with an optical path.
     AC_Result GroupExposureTime(uint32_t channelId, std::string& out) override;
+    AC_Result GetExposureTimeforStack(std::string& out);
+    AC_Result GetExposureTimeForDimension(uint32_t channelId, std::string& out);
+    AC_Result GetExposureTimeForFrames(std::string& out);
+
+    // Frame origin, scale, units and axis meanings as custom-data texts.
     bool ImageFrameProperties(const wchar_t* name, std::string& out) override;
+    // Stage position and its unit text: NaN and "" when unknown.
     double StageXPositionValue() override;
     const wchar_t* StageXPositionUnits() override;
     double StageYPositionValue() override;
     const wchar_t* StageYPositionUnits() override;
+    // Work texts of the stack's device property set, or null.
     wchar_t* ExperimentName() override;
+    // Display limits of a channel, rounded and clamped to its component
+    // depth in bytes; false without limits.
     bool LUTInfoShadowHighlight(int channelId, int channelDepth, int& shadow, int& highlight) override;
+    // The limits of the dimension channel whose second tag is channelId.
+    bool CheckLutInfo_DimensionChannel2007Node(int32_t channelId, double& shadow, double& highlight);
+    // The limits of the stack properties.
+    bool CheckLutInfo_DimensionChannel2005Node(double& shadow, double& highlight);
     wchar_t* SampleName() override;
     wchar_t* SampleDescription() override;
 

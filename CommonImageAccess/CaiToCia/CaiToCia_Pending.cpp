@@ -1,35 +1,8 @@
 // Entry points the core library binds by name but the plug-in does not
-// answer yet: property sets, look-up tables, custom data, the file list and
-// the version. _AC_GetFileId stays unsupported in this build for good: the
-// file identity belongs to the Windows build.
+// answer yet: custom data, the file list and the version. _AC_GetFileId
+// stays unsupported in this build for good: the file identity belongs to
+// the Windows build.
 #include "CommonImageAccess/CaiToCia/EntryFrame.h"
-
-VORDAL_ACCESSOR_ENTRY AC_Result _AC_GetAreaProperty(AC_HAREA, const wchar_t*, const AC_PARAM*, AC_HPROPERTY*)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-VORDAL_ACCESSOR_ENTRY AC_Result _AC_GetFrameProperty(AC_HIMAGE, const wchar_t*, const AC_PARAM*, AC_HPROPERTY*)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-VORDAL_ACCESSOR_ENTRY AC_Result _AC_ReleaseProperty(AC_HPROPERTY) { return AC_RESULT_UNSUPPORTED_OPERATION; }
-
-VORDAL_ACCESSOR_ENTRY AC_Result _AC_GetPropertyValue(AC_HPROPERTY, const wchar_t*, AC_VALUE*, int, int*)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-VORDAL_ACCESSOR_ENTRY AC_Result _AC_GetPropertyKeyList(AC_HPROPERTY, const wchar_t**, int, int*)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-VORDAL_ACCESSOR_ENTRY AC_Result _AC_GetLUT(AC_HAREA, const wchar_t*, int*, int*, int*, int, int*)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
 
 VORDAL_ACCESSOR_ENTRY AC_Result _AC_GetFileVersion(AC_HFILE, CMN_VERSION_INFO*)
 {

@@ -1,6 +1,9 @@
 #include "FakeFormat.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cwchar>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -529,10 +532,9 @@ bool FakeImage::TopCroppingOfLevel0TileMatrixInPixels_init(int32_t& out)
     return Enter("TopCroppingOfLevel0TileMatrixInPixels_init") && Known(spec.topCrop, out, spec.topCrop != kUnknownCrop);
 }
 
-bool FakeImage::VordaPropset_init(const wchar_t* /*name*/, AC_PARAM& /*params*/, CVordaPropset& /*out*/)
+bool FakeImage::VordaPropset_init(const wchar_t* name, AC_PARAM& /*params*/, CVordaPropset& out)
 {
-    errno = ENOSYS;
-    return false;
+    return AnswerPropsetFromTable(L"group", name, out);
 }
 
 bool FakeImage::Channels_init(CChannels& channels)
@@ -589,10 +591,9 @@ bool FakeDoc::Thumbnail(CArrayStartAndSize<unsigned char>& /*bitmap*/)
     return false;
 }
 
-bool FakeDoc::VordaPropset_init(const wchar_t* /*name*/, AC_PARAM& /*params*/, CVordaPropset& /*out*/)
+bool FakeDoc::VordaPropset_init(const wchar_t* name, AC_PARAM& /*params*/, CVordaPropset& out)
 {
-    errno = ENOSYS;
-    return false;
+    return AnswerPropsetFromTable(L"document", name, out);
 }
 
 bool FakeDoc::VordaCustomProperties_init(StringMap& /*properties*/) { return true; }
@@ -625,6 +626,35 @@ bool FakeUnit::ReadFileMetaData()
         return false;
     }
     return spec.xml.empty() || ReadFileMetadata();
+}
+
+bool AnswerPropsetFromTable(const wchar_t* who, const wchar_t* name, CVordaPropset& out)
+{
+    if (std::wcscmp(name, L"Missing") == 0) {
+        errno = ENODATA;
+        return false;
+    }
+    auto integer = [](int n) {
+        AC_VALUE value{};
+        value.nType = AC_VT_INTEGER;
+        value.value.nInteger = n;
+        return value;
+    };
+    AC_VALUE answeredBy{};
+    answeredBy.nType = AC_VT_STRING;
+    answeredBy.value.pszString = who;
+    AC_VALUE noPoint{};
+    noPoint.nType = AC_VT_POINT;
+    noPoint.value.point.x = 0;
+    noPoint.value.point.y = INT_MAX;
+    out[L"answeredBy"] = {answeredBy};
+    out[L"count"] = {integer(1), integer(2), integer(3)};
+    out[L"noValue"] = {integer(INT_MAX)};
+    out[L"noPoint"] = {noPoint};
+    out[L"badMarker"] = {integer(INT_MAX), integer(4)};
+    out[L"Alpha"] = {integer(1)};
+    out[L"Zeta"] = {integer(2)};
+    return true;
 }
 
 }  // namespace fakefmt

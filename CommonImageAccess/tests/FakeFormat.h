@@ -39,6 +39,13 @@
 
 namespace fakefmt {
 
+// Every object of the test format answers a property set from one table:
+// "answeredBy" names the object (`who`, a literal), "count" holds 1, 2 and
+// 3, "noValue" and "noPoint" the no-value markers, "badMarker" a marker
+// beside another value, "Alpha" and "Zeta" one value each. A set named
+// "Missing" fails with ENODATA.
+bool AnswerPropsetFromTable(const wchar_t* who, const wchar_t* name, CVordaPropset& out);
+
 constexpr uint32_t kUnknown = 0xFFFFFFFF;
 constexpr auto X = DimensionType::DimensionType_X;
 constexpr auto Y = DimensionType::DimensionType_Y;

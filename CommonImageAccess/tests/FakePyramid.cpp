@@ -46,10 +46,9 @@ bool FakeLevel::NumOfCols_init(uint32_t& out) { return Answer("NumOfCols_init", 
 
 bool FakeLevel::NumOfRows_init(uint32_t& out) { return Answer("NumOfRows_init", spec.rows, out); }
 
-bool FakeLevel::VordaPropset_init(const wchar_t* /*name*/, AC_PARAM& /*params*/, CVordaPropset& /*out*/)
+bool FakeLevel::VordaPropset_init(const wchar_t* name, AC_PARAM& /*params*/, CVordaPropset& out)
 {
-    errno = ENODATA;
-    return false;
+    return AnswerPropsetFromTable(L"level", name, out);
 }
 
 FakeTile::FakeTile(CFrame& frame, CDeepZoomPyramidLevel& level, FakeImage& image, size_t order)
@@ -106,10 +105,9 @@ bool FakeTile::PixelBuf_rValidated(CArrayStartAndSize<unsigned char>& buf, CPixe
     return true;
 }
 
-bool FakeTile::VordaPropset_init(const wchar_t* /*name*/, AC_PARAM& /*params*/, CVordaPropset& /*out*/)
+bool FakeTile::VordaPropset_init(const wchar_t* name, AC_PARAM& /*params*/, CVordaPropset& out)
 {
-    errno = ENODATA;
-    return false;
+    return AnswerPropsetFromTable(L"image", name, out);
 }
 
 bool MakeFakeTiles(CFrame& frame, const CFrameIdx& idx, FakeImage& image, CDeepZoomTiles& tiles)

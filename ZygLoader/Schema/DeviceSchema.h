@@ -11,6 +11,10 @@ constexpr uint32_t kDeviceSubTypeTag = 0x1D542;
 constexpr uint32_t kExposureTag = 0x18704;
 constexpr uint32_t kExposureDeprecatedTag = 0x186A2;
 constexpr uint32_t kObjApertureTag = 0x1D4FD;
+// Device subtypes: the device holding exposure times (also the subtype of a
+// device volume that has none) and the objective revolver.
+constexpr int32_t kExposureDeviceSubType = 0;
+constexpr int32_t kRevolverDeviceSubType = 20000;
 // A physical quantity as a volume: the number and its unit text.
 constexpr uint32_t kValueTag = 0x10000002;
 constexpr uint32_t kUnitTag = 0x10000000;

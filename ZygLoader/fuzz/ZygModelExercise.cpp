@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Accessor/AccessorInterface.h"
 #include "CommonImageAccess/Coordinate/PixelRect.h"
 #include "CommonImageAccess/Image/MultiDimImage.h"
+#include "CommonImageAccess/ObjectiveLens.h"
 #include "CommonImageAccess/Frame/Frame.h"
 #include "CommonImageAccess/Pixel/PixelFormat.h"
 #include "CommonImageAccess/Pixel/PixelFrameFormat.h"
@@ -183,6 +185,26 @@ void AskPixelFormats(CMultiDimImage& group, ZygModelExerciseSummary& summary)
     }
 }
 
+// Every channel's look-up table, first its size, then its entries.
+void AskLookUpTables(AC_HAREA area, CMultiDimImage& group, ZygModelExerciseSummary& summary)
+{
+    std::vector<uint32_t> ids;
+    Guarded(summary, [&] {
+        for (const auto& entry : group.Channels()) {
+            ids.push_back(entry.first);
+        }
+    });
+    for (const uint32_t id : ids) {
+        const std::wstring text = std::to_wstring(id);
+        int count = 0;
+        if (_AC_GetLUT(area, text.c_str(), nullptr, nullptr, nullptr, 0, &count) != AC_RESULT_SUCCESS || count <= 0) {
+            continue;
+        }
+        std::vector<int> r(static_cast<size_t>(count)), g(r.size()), b(r.size());
+        _AC_GetLUT(area, text.c_str(), r.data(), g.data(), b.data(), count, &count);
+    }
+}
+
 void WalkArea(AC_HGROUP group, int level, uint64_t areaId, const ReadChoice& choice,
               ZygModelExerciseSummary& summary)
 {
@@ -192,6 +214,7 @@ void WalkArea(AC_HGROUP group, int level, uint64_t areaId, const ReadChoice& cho
     }
     CMN_RECT rect{};
     _AC_GetAreaPosition(area, &rect);
+    AskLookUpTables(area, *static_cast<CMultiDimImage*>(group), summary);
     std::vector<AC_AXIS_INFO> positions;
     try {
         positions = MiddlePositions(group);
@@ -248,6 +271,67 @@ void WalkEntryPoints(const std::filesystem::path& file, int mode, const ReadChoi
     _AC_Close(doc);
 }
 
+// The stack's properties for the property sets and custom data, and its
+// objective lens; the channels need the dimension scan done before.
+void ExerciseStackProperties(CZygMultiDimImage& stack, ZygModelExerciseSummary& summary)
+{
+    static const wchar_t* const kFrameKeys[] = {L"ZYG_GroupFrameOrigin", L"ZYG_GroupFrameScale",
+                                                 L"ZYG_GroupFrameUnit",   L"ZYG_GroupFrameYUnit",
+                                                 L"ZYG_GroupAxis0",       L"ZYG_GroupAxis1"};
+    constexpr int kDepths[] = {1, 2};
+    std::vector<uint32_t> ids;
+    Guarded(summary, [&] {
+        for (const auto& entry : stack.Channels()) {
+            ids.push_back(entry.first);
+        }
+    });
+    for (const uint32_t id : ids) {
+        Guarded(summary, [&] {
+            std::string text;
+            stack.GroupExposureTime(id, text);
+        });
+        for (const int depth : kDepths) {
+            Guarded(summary, [&] {
+                int shadow = 0;
+                int highlight = 0;
+                stack.LUTInfoShadowHighlight(static_cast<int>(id), depth, shadow, highlight);
+            });
+        }
+    }
+    for (const wchar_t* key : kFrameKeys) {
+        Guarded(summary, [&] {
+            std::string text;
+            stack.ImageFrameProperties(key, text);
+        });
+    }
+    Guarded(summary, [&] {
+        stack.StageXPositionValue();
+        stack.StageYPositionValue();
+    });
+    Guarded(summary, [&] {
+        stack.StageXPositionUnits();
+        stack.StageYPositionUnits();
+    });
+    Guarded(summary, [&] {
+        stack.ExperimentName();
+        stack.SampleName();
+        stack.SampleDescription();
+    });
+    CObjectiveLens* lens = nullptr;
+    Guarded(summary, [&] { lens = stack.ObjectiveLens(); });
+    if (lens != nullptr) {
+        Guarded(summary, [&] {
+            lens->Name();
+            lens->Magnification();
+            lens->ImmersionMedium();
+            lens->WorkingDistance();
+            lens->WorkingDistanceUnits();
+            lens->RefractiveIndex();
+        });
+        Guarded(summary, [&] { lens->NumericalAperture(); });
+    }
+}
+
 void ExerciseStack(CZygMultiDimImage& stack, ZygModelExerciseSummary& summary)
 {
     Guarded(summary, [&] {
@@ -295,6 +379,7 @@ void ExerciseStack(CZygMultiDimImage& stack, ZygModelExerciseSummary& summary)
     }
     Guarded(summary, [&] { stack.PixelWidthOrHeight(true); });
     Guarded(summary, [&] { stack.PixelWidthOrHeight(false); });
+    ExerciseStackProperties(stack, summary);
 }
 
 }  // namespace

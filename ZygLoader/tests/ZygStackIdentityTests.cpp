@@ -85,7 +85,8 @@ TEST(ZygStack, AMissingTileIsAnErrorOnlyForTiffStoredStacks)
 TEST(ZygStack, LaterOperationsAreAssertionsUntilBuilt)
 {
     StackSet set(OneStack({Frame(FrameStore::TiffDirectory)}));
-    EXPECT_THROW(set[0].StageXPositionValue(), const char*);
+    AC_HPROPERTY handle = nullptr;
+    EXPECT_THROW(set[0].VordaPropset(L"ChannelInfo", nullptr, &handle), const char*);
 }
 
 TEST(ZygStack, StackFolderBesideTheContainer)

@@ -250,6 +250,9 @@ public:
         for (uint64_t a = 0; a < 2; ++a) {
             AC_HAREA area = nullptr;
             ASSERT_EQ(FN(GetArea)(h, group, 0, a, &area), VORDA_RESULT_SUCCESS);
+            // The stacks store no display table for their grayscale channel.
+            int entries = -1;
+            EXPECT_EQ(FN(GetLUT)(h, area, L"0", nullptr, nullptr, nullptr, 0, &entries), VORDA_RESULT_NO_LUT);
             for (int plane = 0; plane < 2; ++plane) {
                 const std::string what = "plane " + std::to_string(plane) + " area " + std::to_string(a);
                 AC_AXIS_INFO z{};

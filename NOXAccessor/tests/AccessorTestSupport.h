@@ -8,6 +8,7 @@
 #include <string>
 
 #include "NOXAccessor/Handles/Registries.h"
+#include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXLoader/NOXLoader.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 
@@ -16,6 +17,19 @@ namespace vordal::test {
 inline std::wstring Wide(const std::filesystem::path& path)
 {
     return Utf8ToUtf16(path.string());
+}
+
+// The whole body of an image at its own position: a size query, then the copy.
+inline std::string WholeImageBody(AC_HIMAGE image)
+{
+    CMN_RECT rect{};
+    EXPECT_EQ(_AC_GetImagePosition(image, &rect), AC_RESULT_SUCCESS);
+    uint64_t size = 0;
+    EXPECT_EQ(_AC_GetImageBody(image, &rect, nullptr, 0, &size), AC_RESULT_SUCCESS);
+    std::string bytes(size, '\0');
+    EXPECT_EQ(_AC_GetImageBody(image, &rect, reinterpret_cast<uint8_t*>(bytes.data()), size, &size),
+              AC_RESULT_SUCCESS);
+    return bytes;
 }
 
 // An area record registered for the scope of a test.

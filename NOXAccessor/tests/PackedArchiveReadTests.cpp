@@ -24,13 +24,7 @@ std::string FramePixels(AC_HAREA area)
     AC_AXIS_INFO time0[] = {{AC_AT_TIME, 0}};
     AC_HIMAGE image = nullptr;
     EXPECT_EQ(_AC_GetImage(area, L"CH1", time0, 0, &image), AC_RESULT_SUCCESS);
-    CMN_RECT rect{};
-    EXPECT_EQ(_AC_GetImagePosition(image, &rect), AC_RESULT_SUCCESS);
-    uint64_t size = 0;
-    EXPECT_EQ(_AC_GetImageBody(image, &rect, nullptr, 0, &size), AC_RESULT_SUCCESS);
-    std::string bytes(size, '\0');
-    EXPECT_EQ(_AC_GetImageBody(image, &rect, reinterpret_cast<uint8_t*>(bytes.data()), size, &size),
-              AC_RESULT_SUCCESS);
+    std::string bytes = WholeImageBody(image);
     EXPECT_EQ(_AC_ReleaseImage(image), AC_RESULT_SUCCESS);
     return bytes;
 }

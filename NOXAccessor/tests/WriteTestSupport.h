@@ -234,13 +234,7 @@ private:
         if (_AC_GetImage(m_area, channel, axes, count, &image) != AC_RESULT_SUCCESS) {
             return "(no image)";
         }
-        CMN_RECT rect{};
-        EXPECT_EQ(_AC_GetImagePosition(image, &rect), AC_RESULT_SUCCESS);
-        uint64_t size = 0;
-        EXPECT_EQ(_AC_GetImageBody(image, &rect, nullptr, 0, &size), AC_RESULT_SUCCESS);
-        std::string bytes(size, '\0');
-        EXPECT_EQ(_AC_GetImageBody(image, &rect, reinterpret_cast<uint8_t*>(bytes.data()), size, &size),
-                  AC_RESULT_SUCCESS);
+        std::string bytes = WholeImageBody(image);
         _AC_ReleaseImage(image);
         return bytes;
     }

@@ -2,7 +2,6 @@
 // 4 holds a UTF-16 XML document, version 3 one tag tree per drawn object.
 #include "ZygLoader/ZygMultiDimImage_VectorGraphicsImage.h"
 
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -10,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "CommonUtil/CommonUtil.h"
 #include "CommonUtil/Logging.h"
 #include "CommonUtil/PluginOnly/Containers.h"
 #include "CommonUtil/PluginOnly/DataWithType.h"
@@ -104,20 +102,15 @@ void ReadRoiXmlText(CZygImgDoc& doc, CZygDataFieldForBlob& blob, std::vector<cha
     }
 }
 
-// The region's shape type and shape; both empty: no region.
-struct ShapeKind {
-    std::wstring shapeType;
-    std::wstring shape;
-};
-
 // Appends a region with the next ID; the points, less 0.5 on both axes,
 // move into it and the list is emptied.
-void AppendRegion(Regions& images, const std::wstring& name, const ShapeKind& kind, Points& points)
+void AppendRegion(Regions& images, const std::wstring& name, const zygroi::ShapeKind& kind, Points& points)
 {
     OwnedPointers<Points> reduced;
     reduced.held.reserve(points.size());
     for (const CVectorGraphicsPoint* point : points) {
-        reduced.held.push_back(new CVectorGraphicsPoint(point->X() - kPixelCentreShift, point->Y() - kPixelCentreShift));
+        reduced.held.push_back(
+            new CVectorGraphicsPoint(point->X() - kPixelCentreShift, point->Y() - kPixelCentreShift));
     }
     DeleteAllAndClear(points);
     images.reserve(images.size() + 1);
@@ -166,7 +159,8 @@ bool CZygMultiDimImage::VectorGraphicsImages_init(std::vector<CVectorGraphicsIma
     return true;
 }
 
-bool CZygMultiDimImage::VectorGraphicsImages_initFromBlob(CZygDataFieldForBlob& blob, std::vector<CVectorGraphicsImage*>& images)
+bool CZygMultiDimImage::VectorGraphicsImages_initFromBlob(CZygDataFieldForBlob& blob,
+                                                          std::vector<CVectorGraphicsImage*>& images)
 {
     if (!CZygImgDoc::IsZygBlobIdForAnyMeasurements(static_cast<CZygImgDoc::ZygBlobID>(blob.BlobId()))) {
         return true;
@@ -222,7 +216,7 @@ void CZygMultiDimImage::ReadEachXmlRoi(const pugi::xml_node& objectList, std::ve
         VORDAL_ASSERT(!properties.next_sibling());
         std::wstring name;
         std::wstring shapeClass;
-        ShapeKind kind;
+        zygroi::ShapeKind kind;
         OwnedPointers<Points> points;
         bool objectTypeSeen = false;
         for (pugi::xml_node property = properties.first_child(); property; property = property.next_sibling()) {
@@ -278,7 +272,7 @@ bool CZygMultiDimImage::VectorGraphicsImages_initFromBlobWithZygTags(std::vector
         VORDAL_ASSERT(property != nullptr);
         const std::wstring name = FieldText(property->RoiName());
 
-        ShapeKind kind;
+        zygroi::ShapeKind kind;
         OwnedPointers<Points> points;
         GetShapeAndPoints(shapeClass, *object, kind.shapeType, kind.shape, points.held);
         if (kind.shapeType.empty() && kind.shape.empty()) {

@@ -10,6 +10,12 @@
 
 namespace zygroi {
 
+// A region's shape type and shape; both empty: the object gives no region.
+struct ShapeKind {
+    std::wstring shapeType;
+    std::wstring shape;
+};
+
 // The text of an element: the value of its first child node, widened; ""
 // when it has none.
 std::wstring TextOf(const pugi::xml_node& element);

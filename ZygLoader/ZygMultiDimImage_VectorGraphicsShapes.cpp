@@ -154,18 +154,11 @@ void LayOut(XmlLayout layout, const Points& in, Points& laid)
     }
 }
 
-// The region's shape type and shape for a shape class, both empty for a
-// class that gives no region.
-struct ShapeKind {
-    std::wstring shapeType;
-    std::wstring shape;
-};
-
 enum class ClassVerdict { Taken, Ignored, Unknown };
 
-ClassVerdict ClassifyShapeClass(const std::wstring& shapeClass, ShapeKind& kind)
+ClassVerdict ClassifyShapeClass(const std::wstring& shapeClass, zygroi::ShapeKind& kind)
 {
-    kind = ShapeKind{};
+    kind = zygroi::ShapeKind{};
     if (RoisToIgnore.count(shapeClass) != 0) {
         return ClassVerdict::Ignored;
     }
@@ -214,7 +207,7 @@ void CZygMultiDimImage::ReadRoiTypeAndShape(const pugi::xml_node& shapeClassProp
                                             std::wstring& shapeType, std::wstring& shape)
 {
     shapeClass = zygroi::TextOf(shapeClassProperty.first_child());
-    ShapeKind kind;
+    zygroi::ShapeKind kind;
     switch (ClassifyShapeClass(shapeClass, kind)) {
     case ClassVerdict::Ignored:
         LogIgnored(shapeClass);
@@ -235,7 +228,7 @@ bool CZygMultiDimImage::GetShapeAndPoints(const std::wstring& shapeClass, CZygMe
                                           std::wstring& shapeType, std::wstring& shape,
                                           std::vector<CVectorGraphicsPoint*>& points)
 {
-    ShapeKind kind;
+    zygroi::ShapeKind kind;
     const ClassVerdict verdict = ClassifyShapeClass(shapeClass, kind);
     if (verdict == ClassVerdict::Ignored) {
         LogIgnored(shapeClass);

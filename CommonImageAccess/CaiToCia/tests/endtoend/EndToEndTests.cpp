@@ -160,10 +160,9 @@ struct StoreOfTiles {
 };
 
 // Directories 0 and 1 of the container, uncompressed tiles.
-StoreOfTiles ContainerDirectories()
+StoreOfTiles ContainerDirectories(const Bytes& container = ShownStackContainer({ZStack(1, false, kWidth, kHeight)}))
 {
-    StoreOfTiles store{"container directories", std::make_unique<Slide>(ShownStackContainer({ZStack(1, false, kWidth, kHeight)})),
-                {}, kTile, kWidth};
+    StoreOfTiles store{"container directories", std::make_unique<Slide>(container), {}, kTile, kWidth};
     EXPECT_TRUE(AppendTiffDirectories(store.slide->file, {Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_NONE)}));
     for (int plane = 0; plane < 2; ++plane) {
         Libtiff container(store.slide->file, static_cast<tdir_t>(plane));
@@ -607,17 +606,8 @@ TEST(ZygEndToEnd, StacksWithRegionBlobsInEveryPlace)
     stack.volume->children.push_back(vordal::zygtest::XmlRoiBlob({line}));
     stack.volume->children.front().volume->children.push_back(vordal::zygtest::TagTreeRoiBlob({dot}));
     stack.volume->children.push_back(Nested(2036, RootOf({vordal::zygtest::XmlRoiBlob({line})})));
-    StoreOfTiles store{"container directories with regions",
-                       std::make_unique<Slide>(CollectionContainer(
-                           {stack, FlowShowing({stack}), vordal::zygtest::TagTreeRoiBlob({dot, dot})})),
-                       {}, kTile, kWidth};
-    ASSERT_TRUE(AppendTiffDirectories(store.slide->file, {Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_NONE)}));
-    for (int plane = 0; plane < 2; ++plane) {
-        Libtiff container(store.slide->file, static_cast<tdir_t>(plane));
-        for (uint64_t area = 0; area < 2; ++area) {
-            store.tiles[{plane, area}] = container.RawTile(static_cast<ttile_t>(area));
-        }
-    }
+    const StoreOfTiles store = ContainerDirectories(
+        CollectionContainer({stack, FlowShowing({stack}), vordal::zygtest::TagTreeRoiBlob({dot, dot})}));
 
     Installation installed;
     const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL);

@@ -10,6 +10,7 @@
 #include "ZygRoiTestSupport.h"
 #include "tests/support/CommaDecimalLocale.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -164,6 +165,31 @@ TEST(ZygRois, NameAndTextsAreUnicode)
                                          RoiPointsOf({{1, 1}})})})}));
     ASSERT_EQ(read.regions.size(), 1u);
     EXPECT_EQ(read.regions[0].name, L"Zelle \u00e9 \U0001F600");
+}
+
+// No DTD is loaded and no entity but the predefined ones is expanded: a
+// reference to a file and a billion nested expansions stay as written.
+TEST(ZygRois, EntitiesAreNotExpanded)
+{
+    const vordal::test::TempDir dir;
+    vordal::test::WriteFile(dir / "secret.txt", "secret");
+    const std::string secret = (dir / "secret.txt").string();
+    std::u16string dtd = u"<!ENTITY xxe SYSTEM \"file://" + std::u16string(secret.begin(), secret.end()) +
+                         u"\"><!ENTITY e0 \"lol\">";
+    for (int level = 1; level <= 9; ++level) {
+        const std::u16string previous = u"&e" + std::u16string(1, static_cast<char16_t>(u'0' + level - 1)) + u";";
+        dtd += u"<!ENTITY e" + std::u16string(1, static_cast<char16_t>(u'0' + level)) + u" \"";
+        for (int i = 0; i < 10; ++i) {
+            dtd += previous;
+        }
+        dtd += u"\">";
+    }
+    const std::u16string text =
+        u"<?xml version=\"1.0\"?><!DOCTYPE qrXML [" + dtd + u"]>" +
+        RoiXml({RoiObject({RoiName(u"&xxe;&e9;&amp;"), RoiClass(u"kq.dot.meas"), RoiPointsOf({{1, 1}})})});
+    const ReadRoisResult read = ReadRois(OneStack({RoiBlob(RoiXmlPayload(text))}));
+    ASSERT_EQ(read.regions.size(), 1u);
+    EXPECT_EQ(read.regions[0].name, L"&xxe;&e9;&");
 }
 
 TEST(ZygRois, VersionThreeBlobGivesOneRegionPerObject)

@@ -23,6 +23,7 @@
 #include "Vordaldll/Vordal.h"
 #include "CommonImageAccess/CaiToCia/tests/ZygSlides.h"
 #include "ZygLoader/tests/ZygDocumentFixtures.h"
+#include "ZygLoader/tests/ZygRoiFixtures.h"
 #include "tests/support/IniFile.h"
 #include "tests/support/LoadedLibrary.h"
 
@@ -159,10 +160,9 @@ struct StoreOfTiles {
 };
 
 // Directories 0 and 1 of the container, uncompressed tiles.
-StoreOfTiles ContainerDirectories()
+StoreOfTiles ContainerDirectories(const Bytes& container = ShownStackContainer({ZStack(1, false, kWidth, kHeight)}))
 {
-    StoreOfTiles store{"container directories", std::make_unique<Slide>(ShownStackContainer({ZStack(1, false, kWidth, kHeight)})),
-                {}, kTile, kWidth};
+    StoreOfTiles store{"container directories", std::make_unique<Slide>(container), {}, kTile, kWidth};
     EXPECT_TRUE(AppendTiffDirectories(store.slide->file, {Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_NONE)}));
     for (int plane = 0; plane < 2; ++plane) {
         Libtiff container(store.slide->file, static_cast<tdir_t>(plane));
@@ -590,4 +590,33 @@ TEST(ZygEndToEnd, RawSubRectangles)
         EXPECT_EQ(FN(ReleaseAccessor)(&h), VORDA_RESULT_SUCCESS);
         EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
     }
+}
+
+// Regions of interest in all four places a stack reads them (its own
+// volume, a frame, a channel and the document) leave the road of a read
+// as it is: the tiles are libtiff's bytes.
+TEST(ZygEndToEnd, StacksWithRegionBlobsInEveryPlace)
+{
+    using vordal::zygtest::RoiClass;
+    using vordal::zygtest::RoiObject;
+    using vordal::zygtest::RoiPointsOf;
+    const std::u16string line = RoiObject({RoiClass(u"kq.line.meas"), RoiPointsOf({{1, 2}, {3, 4}})});
+    const ZygVolume dot = vordal::zygtest::ShapeTree(u"kq.dot.meas", u"dot", {vordal::zygtest::PointField(21249, 5, 6)});
+    ZygField stack = ZStack(1, false, kWidth, kHeight);
+    stack.volume->children.push_back(vordal::zygtest::XmlRoiBlob({line}));
+    stack.volume->children.front().volume->children.push_back(vordal::zygtest::TagTreeRoiBlob({dot}));
+    stack.volume->children.push_back(Nested(2036, RootOf({vordal::zygtest::XmlRoiBlob({line})})));
+    const StoreOfTiles store = ContainerDirectories(
+        CollectionContainer({stack, FlowShowing({stack}), vordal::zygtest::TagTreeRoiBlob({dot, dot})}));
+
+    Installation installed;
+    const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(core.ok()) << dlerror();
+    ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
+    {
+        Host host(core, store.slide->Path());
+        ASSERT_EQ(host.Groups(), 1);
+        host.ReadTiled(0, store);
+    }
+    EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
 }

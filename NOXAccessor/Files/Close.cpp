@@ -11,6 +11,7 @@
 #include "NOXAccessor/Files/FileRetry.h"
 #include "NOXAccessor/Files/ThumbnailOverwrite.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
+#include "NOXAccessor/Handles/CloseModes.h"
 #include "NOXAccessor/Handles/Detach.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/Handles/ResultMapping.h"

@@ -11,6 +11,7 @@
 #include "NOXAccessor/Groups/ImageSizeRule.h"
 #include "NOXAccessor/Groups/LevelLinkers.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
+#include "NOXAccessor/Handles/CloseModes.h"
 #include "NOXAccessor/Handles/Detach.h"
 #include "NOXAccessor/Handles/ModePredicates.h"
 #include "NOXAccessor/Handles/Registries.h"

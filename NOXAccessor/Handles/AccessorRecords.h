@@ -36,10 +36,6 @@ enum NoxFileKind : uint32_t {
 // Bit of ndata_mode: pixel data go to, or come from, the pyramid companion.
 constexpr uint32_t kDataModePyramidCompanion = 1;
 
-// Close mode of a file opened read-write that keeps its changes when its
-// areas, groups and the file are released; any other value discards them.
-constexpr int32_t kCloseModeKeepChanges = 1;
-
 // Digit widths (or, used as a position, indexes) of the lambda, Z and time
 // parts of a frame key, and which parts are present.
 struct tagFRAME_INDEX {

@@ -7,6 +7,7 @@
 #include "NOXAccessor/Areas/TileFiles.h"
 #include "NOXAccessor/Files/CompanionNames.h"
 #include "NOXAccessor/Files/FileRetry.h"
+#include "NOXAccessor/Handles/CloseModes.h"
 #include "NOXAccessor/Handles/ResultMapping.h"
 #include "NOXAccessor/Handles/SharedSource.h"
 #include "NOXAccessor/Packing/TempFolders.h"

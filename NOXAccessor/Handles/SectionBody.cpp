@@ -33,8 +33,7 @@ AC_Result ReadBody(tagNOXL_BLOCK* block, NOXL_SectionType type, std::vector<uint
         return AC_RESULT_ALLOCATION_FAILED;
     }
     uint64_t read = 0;
-    CMN_VERSION_INFO* delivered = versions != nullptr ? &versions->delivered : nullptr;
-    if (const NOXL_Result result = NOXL_GetSectionBody(section.get(), body.data(), size, &read, delivered);
+    if (const NOXL_Result result = NOXL_GetSectionBody(section.get(), body.data(), size, &read, nullptr);
         result != NOXL_RESULT_SUCCESS) {
         return NOXL_ResultToAC_Result(result);
     }

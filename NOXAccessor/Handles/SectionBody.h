@@ -10,12 +10,10 @@
 // a body the reader hands out shorter than it announced is a damaged file.
 AC_Result ReadSectionBody(tagNOXL_BLOCK* block, NOXL_SectionType type, std::vector<uint8_t>& body);
 
-// The section's two stored version records and the version its body was
-// delivered in.
+// The section's two stored version records.
 struct SectionVersions {
     CMN_VERSION_INFO first{};
     CMN_VERSION_INFO second{};
-    CMN_VERSION_INFO delivered{};
 };
 // The same, with the section's versions.
 AC_Result ReadSectionBody(tagNOXL_BLOCK* block, NOXL_SectionType type, std::vector<uint8_t>& body,

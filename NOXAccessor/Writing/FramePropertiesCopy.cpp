@@ -6,6 +6,7 @@
 #include "CommonUtil/CommonUtil.h"
 #include "NOXAccessor/Handles/SectionBody.h"
 #include "NOXAccessor/Images/FrameDocument.h"
+#include "NOXAccessor/Writing/FramePropertiesEdit.h"
 #include "NOXAccessor/Writing/FrameWriter.h"
 #include "NOXAccessor/Writing/MetaInfoBuilding.h"
 #include "UtilityProjects/XmlUtil/XmlFailures.h"
@@ -35,9 +36,12 @@ AC_Result CopyResourceMetainfoBlock(tagIMAGE_HANDLE* image, tagNOXFileHandle* wr
     if (document == nullptr || document->getDocumentElement() == nullptr) {
         return AC_RESULT_FILE_CORRUPT;
     }
+    // The reader hands frame texts out as stored (its delivered version is
+    // the stored one): the versions are raised to the one the text is
+    // required in, whatever the file holds.
     CMN_VERSION_INFO first = versions.first;
     CMN_VERSION_INFO second = versions.second;
-    GetWriteSectionVersion(versions.delivered, first, second);
+    GetWriteSectionVersion(kRequiredFrameVersion, first, second);
 
     const tagIMAGE_DEFINITION_EDIT& edited = area->image_definition;
     std::string xml;
@@ -49,5 +53,14 @@ AC_Result CopyResourceMetainfoBlock(tagIMAGE_HANDLE* image, tagNOXFileHandle* wr
     if (!rewritten) {
         return AC_RESULT_FILE_CORRUPT;
     }
-    return WriteFramePropertiesBlock(writer, area->vblock_sizes, xml, first, second, size);
+    // The model's edit needs its channel records, which a read-write area
+    // reads into its image-channel map only: the area's edited values are
+    // written into the text whatever the model holds.
+    std::string sized;
+    const AC_Result resized =
+        EditFrameProperties(xml, edited.nwidth, edited.nheight, edited.ndepth, edited.nbit_count, sized);
+    if (resized != AC_RESULT_SUCCESS) {
+        return resized;
+    }
+    return WriteFramePropertiesBlock(writer, area->vblock_sizes, sized, first, second, size);
 }

@@ -31,61 +31,6 @@ NoxImageSetSpec EditedSpec(int units = 1)
     return spec;
 }
 
-// A stored file opened in the mode given, down to area 0.
-class StoredFile {
-public:
-    StoredFile(const fs::path& path, int mode)
-    {
-        EXPECT_EQ(_AC_Open(Wide(path).c_str(), mode, &m_file), AC_RESULT_SUCCESS);
-        EXPECT_EQ(_AC_GetGroup(m_file, 0, &m_group), AC_RESULT_SUCCESS);
-        EXPECT_EQ(_AC_GetArea(m_group, 0, 0, &m_area), AC_RESULT_SUCCESS);
-    }
-    ~StoredFile()
-    {
-        for (AC_HIMAGE image : m_images) _AC_ReleaseImage(image);
-        if (m_area != nullptr) _AC_ReleaseArea(m_area);
-        if (m_group != nullptr) _AC_ReleaseGroup(m_group);
-        if (m_file != nullptr) _AC_Close(m_file);
-    }
-    StoredFile(const StoredFile&) = delete;
-    StoredFile& operator=(const StoredFile&) = delete;
-
-    AC_HFILE file() const { return m_file; }
-    tagFILE_HANDLE& record() const { return *static_cast<tagFILE_HANDLE*>(m_file); }
-
-    AC_HIMAGE Image(const wchar_t* channel)
-    {
-        AC_AXIS_INFO axes[] = {{AC_AT_TIME, 1}, {AC_AT_Z, 1}};
-        AC_AXIS_INFO time0[] = {{AC_AT_TIME, 0}};
-        const bool reference = std::wstring(channel).find(L"_ref") != std::wstring::npos;
-        AC_HIMAGE image = nullptr;
-        EXPECT_EQ(_AC_GetImage(m_area, channel, reference ? time0 : axes, reference ? 1 : 2, &image),
-                  AC_RESULT_SUCCESS);
-        m_images.push_back(image);
-        return image;
-    }
-    // Releases everything; the close's result.
-    AC_Result Close()
-    {
-        for (AC_HIMAGE image : m_images) _AC_ReleaseImage(image);
-        m_images.clear();
-        EXPECT_EQ(_AC_ReleaseArea(m_area), AC_RESULT_SUCCESS);
-        m_area = nullptr;
-        EXPECT_EQ(_AC_ReleaseGroup(m_group), AC_RESULT_SUCCESS);
-        m_group = nullptr;
-        const AC_Result closed = _AC_Close(m_file);
-        if (closed == AC_RESULT_SUCCESS) m_file = nullptr;
-        return closed;
-    }
-
-private:
-    AccessorConnection m_connection;
-    AC_HFILE m_file = nullptr;
-    AC_HGROUP m_group = nullptr;
-    AC_HAREA m_area = nullptr;
-    std::vector<AC_HIMAGE> m_images;
-};
-
 // What _AC_SetImagePosition handed to its two seams.
 struct SizeCalls {
     std::vector<std::wstring> keys;
@@ -172,13 +117,13 @@ std::string WithThumbnail(std::string unit, const std::string& bitmap)
 TEST_F(EditEntryPoints, ImagePositionSetsTheSizePropertyOfTheImagesChannel)
 {
     const fs::path path = WriteStored();
-    StoredFile file(path, AC_OM_READ_WRITE);
+    StoredNoxFile file(path, AC_OM_READ_WRITE);
     CMN_RECT rect{0, 0, 16, 6};
     tagIMAGE_HANDLE unregistered;
     EXPECT_EQ(_AC_SetImagePosition(&unregistered, &rect), AC_RESULT_INVALID_PARAM);
-    EXPECT_EQ(_AC_SetImagePosition(file.Image(L"CH1"), nullptr), AC_RESULT_INVALID_PARAM);
+    EXPECT_EQ(_AC_SetImagePosition(file.Image(L"CH1", 1, 1), nullptr), AC_RESULT_INVALID_PARAM);
     CMN_RECT huge{0, 0, static_cast<uint64_t>(INT_MAX) + 1, 6};
-    EXPECT_EQ(_AC_SetImagePosition(file.Image(L"CH1"), &huge), AC_RESULT_INVALID_PARAM);
+    EXPECT_EQ(_AC_SetImagePosition(file.Image(L"CH1", 1, 1), &huge), AC_RESULT_INVALID_PARAM);
     EXPECT_TRUE(g_calls.keys.empty());
 
     struct Case {
@@ -201,7 +146,7 @@ TEST_F(EditEntryPoints, ImagePositionSetsTheSizePropertyOfTheImagesChannel)
         g_calls = SizeCalls{};
         g_calls.editResult = c.editResult;
         g_calls.syncResult = c.syncResult;
-        EXPECT_EQ(_AC_SetImagePosition(file.Image(c.channel), &rect), c.expected);
+        EXPECT_EQ(_AC_SetImagePosition((std::wstring(c.channel) == L"CH1_ref" ? file.Reference(c.channel) : file.Image(c.channel, 1, 1)), &rect), c.expected);
         ASSERT_EQ(g_calls.keys, std::vector<std::wstring>{c.key});
         EXPECT_EQ(g_calls.names, std::vector<std::wstring>{L"size"});
         ASSERT_EQ(g_calls.edited.size(), 1u);
@@ -223,16 +168,16 @@ TEST_F(EditEntryPoints, ImagePositionRefusesFilesNotOpenedReadWrite)
         NewNoxFile written(m_dir / "new.nox", ZtSpec());
         EXPECT_EQ(_AC_SetImagePosition(written.Image(L"CH1", 0, 0), &rect), AC_RESULT_UNSUPPORTED_OPERATION);
     }
-    StoredFile read(WriteStored(), AC_OM_READ);
-    EXPECT_EQ(_AC_SetImagePosition(read.Image(L"CH1"), &rect), AC_RESULT_UNSUPPORTED_OPERATION);
+    StoredNoxFile read(WriteStored(), AC_OM_READ);
+    EXPECT_EQ(_AC_SetImagePosition(read.Image(L"CH1", 1, 1), &rect), AC_RESULT_UNSUPPORTED_OPERATION);
     EXPECT_TRUE(g_calls.keys.empty());
 }
 
 TEST_F(EditEntryPoints, FramePropertyToEditIsOverTheFramesStoredDocument)
 {
     const fs::path path = WriteStored();
-    StoredFile file(path, AC_OM_READ_WRITE);
-    AC_HIMAGE image = file.Image(L"CH1");
+    StoredNoxFile file(path, AC_OM_READ_WRITE);
+    AC_HIMAGE image = file.Image(L"CH1", 1, 1);
     AC_HPROPERTY property = nullptr;
     tagIMAGE_HANDLE unregistered;
     EXPECT_EQ(_AC_AddFrameProperty(nullptr, L"FrameAdditionalData", nullptr, &property), AC_RESULT_INVALID_PARAM);
@@ -242,7 +187,7 @@ TEST_F(EditEntryPoints, FramePropertyToEditIsOverTheFramesStoredDocument)
               AC_RESULT_UNSUPPORTED_OPERATION);
     EXPECT_EQ(_AC_AddFrameProperty(&unregistered, L"FrameAdditionalData", nullptr, &property),
               AC_RESULT_INVALID_PARAM);
-    EXPECT_EQ(_AC_AddFrameProperty(file.Image(L"CH1_ref"), L"FrameAdditionalData", nullptr, &property),
+    EXPECT_EQ(_AC_AddFrameProperty(file.Reference(L"CH1_ref"), L"FrameAdditionalData", nullptr, &property),
               AC_RESULT_UNSUPPORTED_OPERATION);
     EXPECT_EQ(property, nullptr);
 
@@ -268,8 +213,8 @@ TEST_F(EditEntryPoints, FramePropertyToEditNeedsAReadWriteFile)
     AC_HPROPERTY property = nullptr;
     EXPECT_EQ(_AC_AddFrameProperty(written.Image(L"CH1", 0, 0), L"FrameAdditionalData", nullptr, &property),
               AC_RESULT_UNSUPPORTED_OPERATION);
-    StoredFile read(WriteStored(), AC_OM_READ);
-    EXPECT_EQ(_AC_AddFrameProperty(read.Image(L"CH1"), L"FrameAdditionalData", nullptr, &property),
+    StoredNoxFile read(WriteStored(), AC_OM_READ);
+    EXPECT_EQ(_AC_AddFrameProperty(read.Image(L"CH1", 1, 1), L"FrameAdditionalData", nullptr, &property),
               AC_RESULT_UNSUPPORTED_OPERATION);
     EXPECT_EQ(property, nullptr);
 }
@@ -281,12 +226,12 @@ TEST_F(EditEntryPoints, ThumbnailRefusals)
     tagFILE_HANDLE unregistered;
     EXPECT_EQ(SetThumbnail(&unregistered, bitmap), AC_RESULT_INVALID_PARAM);
     {
-        StoredFile read(path, AC_OM_READ);
+        StoredNoxFile read(path, AC_OM_READ);
         EXPECT_EQ(SetThumbnail(read.file(), bitmap), AC_RESULT_WRITE_OPEN_FAIL);
         EXPECT_EQ(read.record().pthumbnail, nullptr);
     }
     {
-        StoredFile edited(path, AC_OM_READ_WRITE);
+        StoredNoxFile edited(path, AC_OM_READ_WRITE);
         EXPECT_EQ(_AC_SetThumbnailData(edited.file(), nullptr, 10), AC_RESULT_INVALID_PARAM);
         EXPECT_EQ(_AC_SetThumbnailData(edited.file(), reinterpret_cast<uint8_t*>(const_cast<char*>(bitmap.data())), -1),
                   AC_RESULT_INVALID_PARAM);
@@ -310,12 +255,13 @@ TEST_F(EditEntryPoints, EditedFileGetsTheThumbnailInPlaceAtClose)
         const size_t stored = DefaultThumbnailBitmap().size();
         const std::string bitmap = Bitmap(stored, 'y');
         {
-            StoredFile file(path, AC_OM_READ_WRITE);
+            StoredNoxFile file(path, AC_OM_READ_WRITE);
             ASSERT_EQ(SetThumbnail(file.file(), bitmap), AC_RESULT_SUCCESS);
             // Another size is refused and the earlier bitmap stays.
             EXPECT_EQ(SetThumbnail(file.file(), Bitmap(stored - 1, 'z')), AC_RESULT_INVALID_PARAM);
             EXPECT_EQ(file.record().nthumbnail_size, stored);
             EXPECT_EQ(ThumbnailOf(file.file()), bitmap);
+            ASSERT_EQ(file.ReleaseArea(0), AC_RESULT_SUCCESS);
             ASSERT_EQ(file.Close(), AC_RESULT_SUCCESS);
         }
         EXPECT_EQ(FileBytes(m_dir / "x.nox"), WithThumbnail(before[0], bitmap));
@@ -330,7 +276,7 @@ TEST_F(EditEntryPoints, WrittenFileTakesTheThumbnailAsItsBlock)
     {
         NewNoxFile file(m_dir / "x.nox", ZtSpec());
         ASSERT_EQ(SetThumbnail(file.file(), bitmap), AC_RESULT_SUCCESS);
-        ASSERT_EQ(NewNoxFile::Write(file.Image(L"CH1", 0, 0), FrameBytes(kWriteFrameSize, 1, 0, 0)),
+        ASSERT_EQ(AccessorFile::Write(file.Image(L"CH1", 0, 0), FrameBytes(kWriteFrameSize, 1, 0, 0)),
                   AC_RESULT_SUCCESS);
         ASSERT_EQ(file.ReleaseArea(), AC_RESULT_SUCCESS);
         ASSERT_EQ(file.Close(), AC_RESULT_SUCCESS);

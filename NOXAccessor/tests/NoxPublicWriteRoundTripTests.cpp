@@ -10,6 +10,7 @@
 #include "NOXAccessor/tests/ParamList.h"
 #include "NOXAccessor/tests/WriteTestSupport.h"
 #include "Vordaldll/Vordal.h"
+#include "tests/support/AcValues.h"
 #include "tests/support/TempDir.h"
 
 using namespace vordal::test;
@@ -21,30 +22,6 @@ constexpr int kTimes = 3;
 constexpr int kSlices = 2;
 constexpr int kWidth = 8;
 constexpr int kHeight = 4;
-
-AC_VALUE TextValue(const wchar_t* text)
-{
-    AC_VALUE value{};
-    value.nType = AC_VT_STRING;
-    value.value.pszString = text;
-    return value;
-}
-
-AC_VALUE IntegerValue(int number)
-{
-    AC_VALUE value{};
-    value.nType = AC_VT_INTEGER;
-    value.value.nInteger = number;
-    return value;
-}
-
-AC_VALUE PointValue(int x, int y)
-{
-    AC_VALUE value{};
-    value.nType = AC_VT_POINT;
-    value.value.point = {x, y};
-    return value;
-}
 
 // One value set on an area property, as a host does it.
 int SetOnArea(VORDA_HANDLE accessor, AC_HAREA area, const wchar_t* key, ParamList::Entries params,
@@ -101,22 +78,22 @@ TEST_F(PublicWriteRoundTrip, WrittenThroughTheCInterfaceReadsBack)
         AC_HAREA area = nullptr;
         ASSERT_EQ(AddArea(accessor, group, 0, nullptr, nullptr, &area), VORDA_RESULT_SUCCESS);
 
-        ASSERT_EQ(SetOnArea(accessor, area, L"ImageSize", {}, L"size", PointValue(kWidth, kHeight)),
+        ASSERT_EQ(SetOnArea(accessor, area, L"ImageSize", {}, L"size", Point(kWidth, kHeight)),
                   VORDA_RESULT_SUCCESS);
         for (const auto& [id, codec] : {std::pair{L"CH1", L"NONE"}, std::pair{L"CH2", L"LZ4"}}) {
-            ASSERT_EQ(SetOnArea(accessor, area, L"ChannelInfo", {{L"channelId", id}}, L"depth", IntegerValue(1)),
+            ASSERT_EQ(SetOnArea(accessor, area, L"ChannelInfo", {{L"channelId", id}}, L"depth", Integer(1)),
                       VORDA_RESULT_SUCCESS);
-            ASSERT_EQ(SetOnArea(accessor, area, L"ChannelInfo", {{L"channelId", id}}, L"bitCount", IntegerValue(8)),
+            ASSERT_EQ(SetOnArea(accessor, area, L"ChannelInfo", {{L"channelId", id}}, L"bitCount", Integer(8)),
                       VORDA_RESULT_SUCCESS);
             ASSERT_EQ(SetOnArea(accessor, area, L"ChannelInfo", {{L"channelId", id}}, L"compression",
-                                TextValue(codec)),
+                                Text(codec)),
                       VORDA_RESULT_SUCCESS);
         }
         ASSERT_EQ(SetOnArea(accessor, area, L"AxisInfo", {{L"axisName", L"ZSTACK"}}, L"maxSize",
-                            IntegerValue(kSlices)),
+                            Integer(kSlices)),
                   VORDA_RESULT_SUCCESS);
         ASSERT_EQ(SetOnArea(accessor, area, L"AxisInfo", {{L"axisName", L"TIMELAPSE"}}, L"maxSize",
-                            IntegerValue(kTimes)),
+                            Integer(kTimes)),
                   VORDA_RESULT_SUCCESS);
 
         for (int t = 0; t < kTimes; ++t) {

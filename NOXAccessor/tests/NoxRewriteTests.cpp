@@ -76,81 +76,22 @@ std::vector<std::string> Positions(const std::string& text)
 
 int FailingRename(const wchar_t*, const wchar_t*) { return 1; }
 
-// A stored file opened read-write, walked down to area 0.
-class EditedNoxFile {
-public:
-    explicit EditedNoxFile(const fs::path& path)
-    {
-        EXPECT_EQ(_AC_Open(Wide(path).c_str(), AC_OM_READ_WRITE, &m_file), AC_RESULT_SUCCESS);
-        EXPECT_EQ(_AC_GetGroup(m_file, 0, &m_group), AC_RESULT_SUCCESS);
-        EXPECT_EQ(_AC_GetArea(m_group, 0, 0, &m_area), AC_RESULT_SUCCESS);
-    }
-    ~EditedNoxFile()
-    {
-        ReleaseImages();
-        if (m_area != nullptr) _AC_ReleaseArea(m_area);
-        if (m_group != nullptr) _AC_ReleaseGroup(m_group);
-        if (m_file != nullptr) _AC_Close(m_file);
-    }
-    EditedNoxFile(const EditedNoxFile&) = delete;
-    EditedNoxFile& operator=(const EditedNoxFile&) = delete;
+// New bytes of a channel's frame at (t, z).
+std::string NewBytes(int channel, int t, int z) { return FrameBytes(kWriteFrameSize, channel + 10, t, z); }
 
-    tagAREA_HANDLE& area() const { return *static_cast<tagAREA_HANDLE*>(m_area); }
-    AC_HFILE file() const { return m_file; }
-
-    AC_HIMAGE Image(const wchar_t* channel, int64_t t, int64_t z = 0)
-    {
-        AC_AXIS_INFO axes[] = {{AC_AT_TIME, t}, {AC_AT_Z, z}};
-        AC_HIMAGE image = nullptr;
-        EXPECT_EQ(_AC_GetImage(m_area, channel, axes, 2, &image), AC_RESULT_SUCCESS);
-        m_images.push_back(image);
-        return image;
-    }
-    // Every frame of both channels, new bytes in two fragments each.
-    void RewriteAll()
-    {
-        for (int t = 0; t < kTimes; ++t) {
-            for (int z = 0; z < kSlices; ++z) {
-                for (int channel = 1; channel <= 2; ++channel) {
-                    const std::wstring id = L"CH" + std::to_wstring(channel);
-                    ASSERT_EQ(NewNoxFile::Write(Image(id.c_str(), t, z), NewBytes(channel, t, z), 2),
-                              AC_RESULT_SUCCESS);
-                }
+// Every frame of both channels, new bytes in two fragments each.
+void RewriteAll(StoredNoxFile& file)
+{
+    for (int t = 0; t < kTimes; ++t) {
+        for (int z = 0; z < kSlices; ++z) {
+            for (int channel = 1; channel <= 2; ++channel) {
+                const std::wstring id = L"CH" + std::to_wstring(channel);
+                ASSERT_EQ(AccessorFile::Write(file.Image(id.c_str(), t, z), NewBytes(channel, t, z), 2),
+                          AC_RESULT_SUCCESS);
             }
         }
     }
-    static std::string NewBytes(int channel, int t, int z) { return FrameBytes(kWriteFrameSize, channel + 10, t, z); }
-
-    AC_Result ReleaseArea(int closeMode)
-    {
-        EXPECT_EQ(_AC_SetCloseMode(m_file, closeMode), AC_RESULT_SUCCESS);
-        ReleaseImages();
-        const AC_Result released = _AC_ReleaseArea(m_area);
-        if (released == AC_RESULT_SUCCESS) m_area = nullptr;
-        return released;
-    }
-    AC_Result Close()
-    {
-        EXPECT_EQ(_AC_ReleaseGroup(m_group), AC_RESULT_SUCCESS);
-        m_group = nullptr;
-        const AC_Result closed = _AC_Close(m_file);
-        if (closed == AC_RESULT_SUCCESS) m_file = nullptr;
-        return closed;
-    }
-
-private:
-    void ReleaseImages()
-    {
-        for (AC_HIMAGE image : m_images) _AC_ReleaseImage(image);
-        m_images.clear();
-    }
-
-    AccessorConnection m_connection;
-    AC_HFILE m_file = nullptr;
-    AC_HGROUP m_group = nullptr;
-    AC_HAREA m_area = nullptr;
-    std::vector<AC_HIMAGE> m_images;
-};
+}
 
 class NoxRewrite : public ::testing::Test {
 protected:
@@ -184,11 +125,11 @@ TEST_F(NoxRewrite, AllFramesOfThreeUnitsBecomeOneUnitWithCopiedFrameProperties)
     const fs::path path = WriteStored();
     ASSERT_EQ(FolderEntries(m_dir.path()), (std::vector<std::string>{"x.nox", "x_00001", "x_00002"}));
     {
-        EditedNoxFile file(path);
+        StoredNoxFile file(path, AC_OM_READ_WRITE);
         // What an "ImageSize" edit leaves on the area.
         file.area().image_definition.nwidth = kEditedWidth;
         file.area().image_definition.nheight = kEditedHeight;
-        file.RewriteAll();
+        RewriteAll(file);
         // Until the area is released the stored set stays.
         EXPECT_EQ(FolderEntries(m_dir.path()).size(), 4u);
         ASSERT_EQ(file.ReleaseArea(1), AC_RESULT_SUCCESS);
@@ -200,8 +141,8 @@ TEST_F(NoxRewrite, AllFramesOfThreeUnitsBecomeOneUnitWithCopiedFrameProperties)
         ASSERT_EQ(read.opened(), AC_RESULT_SUCCESS);
         for (int t = 0; t < kTimes; ++t) {
             for (int z = 0; z < kSlices; ++z) {
-                EXPECT_EQ(read.Frame(L"CH1", t, z), EditedNoxFile::NewBytes(1, t, z)) << t << "," << z;
-                EXPECT_EQ(read.Frame(L"CH2", t, z), EditedNoxFile::NewBytes(2, t, z)) << t << "," << z;
+                EXPECT_EQ(read.Frame(L"CH1", t, z), NewBytes(1, t, z)) << t << "," << z;
+                EXPECT_EQ(read.Frame(L"CH2", t, z), NewBytes(2, t, z)) << t << "," << z;
             }
         }
     }
@@ -235,8 +176,8 @@ TEST_F(NoxRewrite, AnotherCloseModeLeavesTheFileAndDeletesTheUnit)
     const fs::path path = WriteStored();
     const std::vector<std::string> before = SetBytes();
     {
-        EditedNoxFile file(path);
-        ASSERT_EQ(NewNoxFile::Write(file.Image(L"CH1", 0, 0), EditedNoxFile::NewBytes(1, 0, 0)), AC_RESULT_SUCCESS);
+        StoredNoxFile file(path, AC_OM_READ_WRITE);
+        ASSERT_EQ(AccessorFile::Write(file.Image(L"CH1", 0, 0), NewBytes(1, 0, 0)), AC_RESULT_SUCCESS);
         const std::wstring unit = file.area().strtemp_file_path;
         EXPECT_TRUE(fs::exists(unit));
         ASSERT_EQ(file.ReleaseArea(0), AC_RESULT_SUCCESS);
@@ -251,10 +192,10 @@ TEST_F(NoxRewrite, TwoEditorsWriteDifferentUnits)
 {
     const fs::path path = WriteStored();
     const std::vector<std::string> before = SetBytes();
-    EditedNoxFile first(path);
-    EditedNoxFile second(path);
-    ASSERT_EQ(NewNoxFile::Write(first.Image(L"CH1", 0, 0), EditedNoxFile::NewBytes(1, 0, 0)), AC_RESULT_SUCCESS);
-    ASSERT_EQ(NewNoxFile::Write(second.Image(L"CH1", 0, 0), EditedNoxFile::NewBytes(1, 0, 0)), AC_RESULT_SUCCESS);
+    StoredNoxFile first(path, AC_OM_READ_WRITE);
+    StoredNoxFile second(path, AC_OM_READ_WRITE);
+    ASSERT_EQ(AccessorFile::Write(first.Image(L"CH1", 0, 0), NewBytes(1, 0, 0)), AC_RESULT_SUCCESS);
+    ASSERT_EQ(AccessorFile::Write(second.Image(L"CH1", 0, 0), NewBytes(1, 0, 0)), AC_RESULT_SUCCESS);
     const std::wstring one = first.area().strtemp_file_path;
     const std::wstring other = second.area().strtemp_file_path;
     EXPECT_NE(one, other);
@@ -271,8 +212,8 @@ TEST_F(NoxRewrite, FailedRenameKeepsTheStoredUnitsAndTheArea)
 {
     const fs::path path = WriteStored();
     const std::vector<std::string> before = SetBytes();
-    EditedNoxFile file(path);
-    ASSERT_EQ(NewNoxFile::Write(file.Image(L"CH1", 1, 1), EditedNoxFile::NewBytes(1, 1, 1)), AC_RESULT_SUCCESS);
+    StoredNoxFile file(path, AC_OM_READ_WRITE);
+    ASSERT_EQ(AccessorFile::Write(file.Image(L"CH1", 1, 1), NewBytes(1, 1, 1)), AC_RESULT_SUCCESS);
     const std::wstring unit = file.area().strtemp_file_path;
     nox::SetUnitRename(&FailingRename);
     EXPECT_EQ(file.ReleaseArea(1), AC_RESULT_WRITE_FAILED);
@@ -289,7 +230,7 @@ TEST_F(NoxRewrite, FailedRenameKeepsTheStoredUnitsAndTheArea)
     ASSERT_EQ(file.Close(), AC_RESULT_SUCCESS);
     ReadBack read(path);
     ASSERT_EQ(read.opened(), AC_RESULT_SUCCESS);
-    EXPECT_EQ(read.Frame(L"CH1", 1, 1), EditedNoxFile::NewBytes(1, 1, 1));
+    EXPECT_EQ(read.Frame(L"CH1", 1, 1), NewBytes(1, 1, 1));
     EXPECT_NE(SetBytes(), before);
 }
 
@@ -298,7 +239,7 @@ TEST_F(NoxRewrite, FrameLocationsThatOverrunTheirBodyAppendNothing)
     NoxImageSetSpec spec = StoredSpec();
     spec.framesPerUnit.clear();
     const fs::path path = WriteStored(spec);
-    EditedNoxFile file(path);
+    StoredNoxFile file(path, AC_OM_READ_WRITE);
     AC_HIMAGE image = file.Image(L"CH1", 0, 0);
     ASSERT_NE(image, nullptr);
     // The frame-location section of the final metainfo block: six entries,
@@ -314,7 +255,7 @@ TEST_F(NoxRewrite, FrameLocationsThatOverrunTheirBodyAppendNothing)
         out.seekp(static_cast<std::streamoff>(at));
         out.write(bytes.data() + at, 8);
     }
-    EXPECT_EQ(NewNoxFile::Write(image, EditedNoxFile::NewBytes(1, 0, 0)), AC_RESULT_FILE_CORRUPT);
+    EXPECT_EQ(AccessorFile::Write(image, NewBytes(1, 0, 0)), AC_RESULT_FILE_CORRUPT);
     // The unit holds its header and metainfo only: no frame, no fragment.
     EXPECT_EQ(file.area().vblock_sizes.size(), 2u);
     EXPECT_TRUE(file.area().map_frame_location.empty());

@@ -52,22 +52,6 @@ AC_Result _AC_DeleteProperty(AC_HPROPERTY /*hProperty*/, const wchar_t* /*proper
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_SetImagePosition(AC_HIMAGE /*hImage*/, CMN_RECT* /*pRect*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_SetThumbnailData(AC_HFILE /*hFile*/, uint8_t* /*pData*/, int /*dataSize*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_AddFrameProperty(AC_HIMAGE /*hImage*/, const wchar_t* /*propertySetKey*/, AC_PARAM* /*pParam*/,
-                               AC_HPROPERTY* /*phProperty*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
 AC_Result _AC_SetDataMode(AC_HFILE /*hFile*/, int /*dataMode*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;

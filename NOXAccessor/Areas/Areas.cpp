@@ -11,6 +11,7 @@
 #include "NOXAccessor/Files/SaveInPlace.h"
 #include "NOXAccessor/Groups/LevelLinkers.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
+#include "NOXAccessor/Handles/CloseModes.h"
 #include "NOXAccessor/Handles/ModePredicates.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/Handles/SharedSource.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr wchar_t kReleaseInvalid[] = L"FAILED TO RELEASE AREA : AREA HANDLE INVALID";
-constexpr int32_t kKeepChanges = 1;
 
 // An area record not yet handed out: freed unless published.
 using PendingArea = std::unique_ptr<tagAREA_HANDLE>;
@@ -133,8 +133,8 @@ AC_Result FinishTile(tagAREA_HANDLE* area)
     if (document == nullptr || !document->bmulti_area) {
         return AC_RESULT_SUCCESS;
     }
-    if (document->bread_write && document->nclose_mode == kKeepChanges && area->pimage_set_meta_info != nullptr &&
-        area->pfile_info != nullptr) {
+    if (document->bread_write && document->nclose_mode == kCloseModeKeepChanges &&
+        area->pimage_set_meta_info != nullptr && area->pfile_info != nullptr) {
         const std::wstring path = GetTileFilePath(area);
         tagNOX_FILE_INFO* reader = area->pfile_info;
         tagNOXL_BLOCK* block = area->pmeta_info_block;

@@ -9,7 +9,9 @@
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/Files/FileRecord.h"
 #include "NOXAccessor/Files/FileRetry.h"
+#include "NOXAccessor/Files/ThumbnailOverwrite.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
+#include "NOXAccessor/Handles/CloseModes.h"
 #include "NOXAccessor/Handles/Detach.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/Handles/ResultMapping.h"
@@ -26,8 +28,6 @@ namespace {
 
 constexpr wchar_t kBadHandle[] = L"FAILED TO CLOSE FILE : file handle is NULL!";
 constexpr wchar_t kDeleteGroupUnsupported[] = L"FAILED TO DELETE GROUP :UNSUPPORTED_OPERATION.";
-
-constexpr int32_t kKeepChanges = 1;
 
 // The last step of every close: the record goes.
 AC_Result Unpublish(tagFILE_HANDLE* file)
@@ -48,7 +48,7 @@ AC_Result CloseNox(tagFILE_HANDLE* file)
         RemoveUnwrittenTarget(file);
     }
     if (file->pfile_info != nullptr) {
-        if (file->bread_write && file->nclose_mode == kKeepChanges) {
+        if (file->bread_write && file->nclose_mode == kCloseModeKeepChanges) {
             const AC_Result saved = SaveFileEdits(file);
             if (saved != AC_RESULT_SUCCESS) {
                 return saved;
@@ -59,6 +59,18 @@ AC_Result CloseNox(tagFILE_HANDLE* file)
             if (closed != AC_RESULT_SUCCESS) {
                 return closed;
             }
+        }
+    }
+    if (file->pthumbnail != nullptr) {
+        // Nothing of a write handle that wrote no area is kept; otherwise the
+        // host's bitmap goes over the stored one, once, whatever the result.
+        const bool unwritten = file->nopen_mode == AC_OM_WRITE && !file->bwriting_began;
+        const AC_Result written = unwritten ? AC_RESULT_SUCCESS
+                                            : OverwriteThumbnail(file->strfile_path, file->pthumbnail,
+                                                                 file->nthumbnail_size);
+        ClearThumbnailBuffer(file);
+        if (written != AC_RESULT_SUCCESS) {
+            return written;
         }
     }
     return Unpublish(file);

@@ -1,6 +1,7 @@
 #include "NOXAccessor/Files/FileRecord.h"
 
 #include "NOXAccessor/Files/SaveInPlace.h"
+#include "NOXAccessor/Files/ThumbnailOverwrite.h"
 #include "NOXAccessor/Handles/SharedSource.h"
 #include "NOXAccessor/ImageSetMetaInfo.h"
 #include "NOXAccessor/MultiArea/WexoProperties.h"
@@ -24,6 +25,7 @@ void ReleaseFileHandleResources(tagFILE_HANDLE* file)
     delete file->pwexo_properties;
     file->pwexo_properties = nullptr;
     file->pwexo_stage = nullptr;
+    ClearThumbnailBuffer(file);
     if (file->shared_source) {
         DropSource(file);
         return;

@@ -11,6 +11,7 @@
 #include "NOXAccessor/Groups/ImageSizeRule.h"
 #include "NOXAccessor/Groups/LevelLinkers.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
+#include "NOXAccessor/Handles/CloseModes.h"
 #include "NOXAccessor/Handles/Detach.h"
 #include "NOXAccessor/Handles/ModePredicates.h"
 #include "NOXAccessor/Handles/Registries.h"
@@ -28,7 +29,6 @@ constexpr wchar_t kInvalidGroupParameters[] = L"FAILED TO GET GROUP :INVALID PAR
 constexpr wchar_t kInvalidInput[] = L"INVALID INPUT PARAMETER";
 // The stage keeps its overlap in percent of a tile on each side.
 constexpr double kOverlapPercentScale = 200.0;
-constexpr int32_t kKeepChanges = 1;
 
 void RegisterGroup(tagGROUP_HANDLE* group)
 {
@@ -196,7 +196,7 @@ AC_Result ReleasePnoxMember(tagGROUP_HANDLE* group)
         return AC_RESULT_FAILURE;
     }
     if (member != nullptr) {
-        if (file != nullptr && file->bread_write && file->nclose_mode == kKeepChanges &&
+        if (file != nullptr && file->bread_write && file->nclose_mode == kCloseModeKeepChanges &&
             member->pimage_set_meta_info != nullptr && member->pfile_info != nullptr) {
             const AC_Result saved = SaveFileEdits(member);
             if (saved != AC_RESULT_SUCCESS) {

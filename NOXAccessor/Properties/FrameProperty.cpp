@@ -1,7 +1,8 @@
-// _AC_GetFrameProperty: property handles over the frame-properties document
-// of one image's frame. The block of a frame comes from the frame-location
-// section of its file unit; the document is parsed once per image handle and
-// the "Get" rules run over that document, so frame edits are seen at once.
+// _AC_GetFrameProperty and _AC_AddFrameProperty: property handles over the
+// frame-properties document of one image's frame. The block of a frame
+// comes from the frame-location section of its file unit; the document is
+// parsed once per image handle and the "Get" rules run over that document,
+// so frame edits are seen at once.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,12 +11,12 @@
 #include <vector>
 
 #include "CommonUtil/CommonUtil.h"
-#include "NOXAccessor/FrameIndex/KeySectionParser.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
 #include "NOXAccessor/Handles/ModePredicates.h"
 #include "NOXAccessor/Handles/ReaderHandles.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/Handles/SectionBody.h"
+#include "NOXAccessor/Images/FrameDocument.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/OwningFile.h"
 #include "NOXAccessor/Properties/PropertyRequest.h"
@@ -33,44 +34,10 @@ namespace {
 
 constexpr wchar_t kGetAction[] = L"Get";
 constexpr wchar_t kReferenceSuffix[] = L"_ref";
+// Keys of the reference image's properties, which frames do not have.
+constexpr wchar_t kReferencePrefix[] = L"Reference";
 constexpr wchar_t kAxisPositionKey[] = L"AxisPosition";
 constexpr wchar_t kAxisNameParameter[] = L"axisName";
-// The frame-properties body starts with a 4-byte word before its XML.
-constexpr size_t kFrameTextPrefix = 4;
-
-// The frame locations of the image's unit, read from its metainfo block the
-// first time that unit is asked for. A body the checked parser refuses is
-// a damaged file; nothing is cached for it.
-AC_Result FrameLocations(tagIMAGE_HANDLE& image, const std::map<std::wstring, int32_t>*& locations)
-{
-    tagAREA_HANDLE* area = image.parea_handle;
-    const int32_t unit = image.nfile_unit;
-    if (const auto cached = area->map_unit_frame_location.find(unit);
-        cached != area->map_unit_frame_location.end()) {
-        locations = &cached->second;
-        return AC_RESULT_SUCCESS;
-    }
-    BlockPtr block;
-    if (const AC_Result got = GetUnitMetaInfoBlock(area->pfile_info, unit, block); got != AC_RESULT_SUCCESS) {
-        return got;
-    }
-    std::vector<uint8_t> body;
-    if (const AC_Result read = ReadSectionBody(block.get(), NOXL_SECTION_FRAME_LOCATION, body);
-        read != AC_RESULT_SUCCESS) {
-        return read;
-    }
-    std::vector<std::pair<std::wstring, int32_t>> entries;
-    if (!vordal::nox::ParseNameValueSection(body.data(), body.size(), entries)) {
-        return AC_RESULT_FILE_CORRUPT;
-    }
-    std::map<std::wstring, int32_t> map;
-    for (auto& [key, blockNumber] : entries) {
-        map[std::move(key)] = blockNumber;  // a repeated key keeps its last block
-    }
-    image.nprevious_unit = unit;
-    locations = &(area->map_unit_frame_location[unit] = std::move(map));
-    return AC_RESULT_SUCCESS;
-}
 
 // The XML of the frame's properties (the section body after its prefix).
 AC_Result FrameText(tagIMAGE_HANDLE& image, std::string& text)
@@ -95,19 +62,7 @@ AC_Result FrameText(tagIMAGE_HANDLE& image, std::string& text)
         read != AC_RESULT_SUCCESS) {
         return read;
     }
-    if (body.size() < kFrameTextPrefix) {
-        return AC_RESULT_FILE_CORRUPT;
-    }
-    text.assign(reinterpret_cast<const char*>(body.data()) + kFrameTextPrefix, body.size() - kFrameTextPrefix);
-    return AC_RESULT_SUCCESS;
-}
-
-// The image's frame document, parsed from the frame text. A text that is not well-formed is a damaged frame: no document is kept.
-AC_Result ParseFrameDocument(tagIMAGE_HANDLE& image, const std::string& text)
-{
-    const bool parsed =
-        vordal::xml::RunUnlessXmlFails([&] { image.pdom_parser = CNOXXmlGenerator::GenerateXmlParser(text); });
-    return parsed ? AC_RESULT_SUCCESS : AC_RESULT_FILE_CORRUPT;
+    return FrameTextOfBody(body, text);
 }
 
 AC_Result Register(tagAREA_PROPERTY_HANDLE* record, AC_HPROPERTY* out)
@@ -218,4 +173,31 @@ AC_Result _AC_GetFrameProperty(AC_HIMAGE hImage, const wchar_t* propertySetKey, 
         }
     }
     return axisPosition ? AxisPositionHandle(image, pParam, phProperty) : RuleHandle(image, key, pParam, phProperty);
+}
+
+AC_Result _AC_AddFrameProperty(AC_HIMAGE hImage, const wchar_t* propertySetKey, AC_PARAM* pParam,
+                               AC_HPROPERTY* phProperty)
+{
+    if (hImage == nullptr || propertySetKey == nullptr || phProperty == nullptr) {
+        NOXA_LOG_ERROR(L"INVALID INPUT PARAMETER");
+        return AC_RESULT_INVALID_PARAM;
+    }
+    if (std::wstring(propertySetKey).rfind(kReferencePrefix, 0) == 0) {
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    tagIMAGE_HANDLE* image = NOX_AC_GetImageInfoFromHandle(hImage);
+    if (image == nullptr || image->parea_handle == nullptr) {
+        NOXA_LOG_ERROR(L"INVALID INPUT PARAMETER");
+        return AC_RESULT_INVALID_PARAM;
+    }
+    const tagFILE_HANDLE* file = OwningFileOf(image->parea_handle);
+    if ((file != nullptr && !file->bread_write) || EndsWith(image->strchannel_id, kReferenceSuffix)) {
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    // The handle edits the frame's stored document, which the frame's
+    // rewrite then copies.
+    if (const AC_Result loaded = LoadFrameDocument(image); loaded != AC_RESULT_SUCCESS) {
+        return loaded;
+    }
+    return Register(CreateAREA_PROPERTY_HANDLE(image, propertySetKey, pParam), phProperty);
 }

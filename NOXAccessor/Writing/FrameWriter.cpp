@@ -140,8 +140,7 @@ AC_Result AddResourceMetainfoBlock(tagIMAGE_HANDLE* image, tagNOXFileHandle* wri
     if ((file != nullptr && file->nopen_mode == AC_OM_WRITE) || area->baxis_update) {
         return AddResourceMetainfoBlockForWriteMode(image, writer, size);
     }
-    // Frames copied from a stored file are written by the frame rewriter.
-    return AC_RESULT_UNSUPPORTED_OPERATION;
+    return CopyResourceMetainfoBlock(image, writer, size);
 }
 
 AC_Result AddResourceMetainfoBlockForWriteMode(tagIMAGE_HANDLE* image, tagNOXFileHandle* writer, uint64_t& size)
@@ -153,14 +152,20 @@ AC_Result AddResourceMetainfoBlockForWriteMode(tagIMAGE_HANDLE* image, tagNOXFil
         area->xml_generator.Generate(NOXL_SECTION_FRAME_PROPERTIES, Utf16ToUtf8(image->strlocation_key),
                                      Utf16ToUtf8(image->strchannel_id), std::string(), xml);
     }
+    return WriteFramePropertiesBlock(writer, area->vblock_sizes, xml, kFramePropertiesFirstVersion,
+                                     kFramePropertiesSecondVersion, size);
+}
+
+AC_Result WriteFramePropertiesBlock(tagNOXFileHandle* writer, const BlockSizes& sizes, const std::string& xml,
+                                    const CMN_VERSION_INFO& first, const CMN_VERSION_INFO& second, uint64_t& size)
+{
     if (xml.size() > static_cast<size_t>(nox::kMaxBlockBodySize) - nox::kSectionHeaderSize - sizeof(int32_t)) {
         return AC_RESULT_INVALID_PARAM;
     }
-    const std::vector<unsigned char> block =
-        CreateBlockAndSectionHeaderBuffer(xml.data(), static_cast<uint32_t>(xml.size()), nox::kBlockFrameProperties,
-                                          kFramePropertiesFirstVersion, kFramePropertiesSecondVersion);
+    const std::vector<unsigned char> block = CreateBlockAndSectionHeaderBuffer(
+        xml.data(), static_cast<uint32_t>(xml.size()), nox::kBlockFrameProperties, first, second);
     size = block.size();
-    return WriteBlockAtEnd(writer, area->vblock_sizes, block);
+    return WriteBlockAtEnd(writer, sizes, block);
 }
 
 AC_Result StartUnit(tagIMAGE_HANDLE* image, tagNOXFileHandle* writer)

@@ -8,6 +8,7 @@
 
 #include "Accessor/AccessorInterface.h"
 #include "NOXAccessor/Handles/AccessorRecords.h"
+#include "NOXAccessor/Writing/UnitBlocks.h"
 
 // Creates the temporary unit "temp_" + the target's name + a unique suffix
 // in the target's folder, made exclusively; 30 when it cannot be made.
@@ -24,6 +25,14 @@ std::wstring GetFragmentIndex(const std::wstring& locationKey, const std::wstrin
 AC_Result AddResourceMetainfoBlock(tagIMAGE_HANDLE* image, tagNOXFileHandle* writer, uint64_t& size);
 // The same, generated from the area's metadata model.
 AC_Result AddResourceMetainfoBlockForWriteMode(tagIMAGE_HANDLE* image, tagNOXFileHandle* writer, uint64_t& size);
+// The same, copied from the frame's stored block (read-write areas): the
+// image's frame document as it stands (edits included), with the area's
+// edited image size and the frame key's axis positions, under the stored
+// versions raised to the ones this writer writes.
+AC_Result CopyResourceMetainfoBlock(tagIMAGE_HANDLE* image, tagNOXFileHandle* writer, uint64_t& size);
+// Writes a frame-properties block of the text at the unit's end.
+AC_Result WriteFramePropertiesBlock(tagNOXFileHandle* writer, const BlockSizes& sizes, const std::string& xml,
+                                    const CMN_VERSION_INFO& first, const CMN_VERSION_INFO& second, uint64_t& size);
 
 // The first-body steps after the temporary unit exists: header, meta info
 // block, channel information read back. The writer becomes the area's.

@@ -66,9 +66,8 @@ AC_Result _AC_SetImageBodyMain(AC_HIMAGE hImage, CMN_RECT* /*pRect*/, uint8_t* p
         // not written yet.
         return AC_RESULT_UNSUPPORTED_OPERATION;
     }
-    if (compressed || file->nopen_mode != AC_OM_WRITE) {
-        // Compressed chunks belong to pyramid mode; frames of stored files
-        // are rewritten by the frame rewriter.
+    if (compressed) {
+        // Compressed chunks belong to pyramid mode.
         return AC_RESULT_UNSUPPORTED_OPERATION;
     }
     if (dataSize > kMaxBody || static_cast<uint64_t>(image->nwritten_bytes) + dataSize > kMaxBody) {

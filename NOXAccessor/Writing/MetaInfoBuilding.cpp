@@ -16,7 +16,6 @@ namespace nox = vordal::nox;
 namespace {
 
 constexpr CMN_VERSION_INFO kNoSecondVersion = {{0, 0}, {0, 0}};
-constexpr CMN_VERSION_INFO kRequiredFrameVersion = {{2, 1}, {1, 1}};
 constexpr int32_t kFirstCopiedPart = 1;
 constexpr int64_t kMaxSectionBody = 2147483646;
 constexpr int32_t kOneEntry = 1;

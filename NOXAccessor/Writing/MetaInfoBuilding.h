@@ -57,6 +57,8 @@ void SortIndexLocation(const std::wstring& referenceKey, const std::map<std::wst
 
 // The key with its last two "_" parts made "0_1".
 std::wstring GetFrameIndex_0_1(const std::wstring& key);
+// The version frame-properties texts are required in when they are copied.
+inline constexpr CMN_VERSION_INFO kRequiredFrameVersion = {{2, 1}, {1, 1}};
 // Raises the versions of a copied frame-properties section to at least
-// required (which must be 2.1.1.1), part by part.
+// required (which must be kRequiredFrameVersion), part by part.
 void GetWriteSectionVersion(const CMN_VERSION_INFO& required, CMN_VERSION_INFO& first, CMN_VERSION_INFO& second);

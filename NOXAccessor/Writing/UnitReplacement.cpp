@@ -7,6 +7,7 @@
 #include "NOXAccessor/Areas/TileFiles.h"
 #include "NOXAccessor/Files/CompanionNames.h"
 #include "NOXAccessor/Files/FileRetry.h"
+#include "NOXAccessor/Handles/CloseModes.h"
 #include "NOXAccessor/Handles/ResultMapping.h"
 #include "NOXAccessor/Handles/SharedSource.h"
 #include "NOXAccessor/Packing/TempFolders.h"
@@ -17,6 +18,7 @@
 namespace {
 
 std::atomic<vordal::nox::UnitRename> g_unitRename{&RenameWithRetry};
+
 
 // The units of the set at path; empty when it cannot be listed.
 std::vector<std::wstring> ListUnits(const std::wstring& path)
@@ -48,7 +50,7 @@ void RemoveCompanion(const std::wstring& target)
 bool IsNoxMode(const tagFILE_HANDLE* file) { return file == nullptr || (file->ndata_mode & kDataModePyramidCompanion) == 0; }
 
 // Renames the unit over target, then deletes what is left of the old set.
-bool ReplaceUnitSet(const std::wstring& unit, const std::wstring& target, bool noxMode)
+bool ReplaceUnitSet(const std::wstring& unit, const std::wstring& target, bool removeCompanion)
 {
     const std::vector<std::wstring> old = ListUnits(target);
     if (g_unitRename.load()(unit.c_str(), target.c_str()) != 0) {
@@ -57,7 +59,7 @@ bool ReplaceUnitSet(const std::wstring& unit, const std::wstring& target, bool n
     for (size_t i = 1; i < old.size(); ++i) {
         DeleteLogged(old[i]);
     }
-    if (noxMode) {
+    if (removeCompanion) {
         RemoveCompanion(target);
     }
     return true;
@@ -128,13 +130,13 @@ AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
         area->bunit_finished = false;
         return AC_RESULT_SUCCESS;
     }
+    if (file->bread_write && file->nclose_mode != kCloseModeKeepChanges) {
+        // The rewritten frames are discarded with the other edits.
+        AbandonUnit(area);
+        area->bunit_finished = false;
+        return AC_RESULT_SUCCESS;
+    }
     if (!area->bunit_finished) {
-        if (file->nopen_mode != AC_OM_WRITE) {
-            // Frames rewritten into a stored file are finished by the frame
-            // rewriter; here the unit is discarded.
-            AbandonUnit(area);
-            return AC_RESULT_SUCCESS;
-        }
         const AC_Result saved = AC_SaveModifiedData3(area);
         if (saved != AC_RESULT_SUCCESS) {
             AbandonUnit(area);
@@ -148,7 +150,10 @@ AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
         area->bunit_finished = true;
     }
     const std::wstring target = GetSourceFileName(area);
-    if (!ReplaceUnitSet(area->strtemp_file_path, target, IsNoxMode(file))) {
+    // A stored file keeps its pyramid companion: only a new file's set is
+    // wholly replaced.
+    const bool removeCompanion = !file->bread_write && IsNoxMode(file);
+    if (!ReplaceUnitSet(area->strtemp_file_path, target, removeCompanion)) {
         return AC_RESULT_WRITE_FAILED;
     }
     area->bunit_finished = false;

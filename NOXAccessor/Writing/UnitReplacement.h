@@ -16,7 +16,9 @@ AC_Result CloseReadAndTempFiles(tagAREA_HANDLE* area);
 bool DeleteFiles(const std::wstring& path);
 // Finishes the unit of an area that began writing and moves it over its
 // target; the area stays registered on failure. A finished unit whose
-// rename failed (31) is kept and moved by the next call.
+// rename failed (31) is kept and moved by the next call. The unit of a file
+// opened read-write replaces it only with close mode 1; otherwise it is
+// deleted and the file stays as it was.
 AC_Result FinishWrittenArea(tagAREA_HANDLE* area);
 // The old set of a write handle on which no area began writing goes, as the
 // write open announced; failures are logged.

@@ -85,28 +85,15 @@ inline std::string FrameBytes(size_t size, int channel, int t, int z)
     return bytes;
 }
 
-// A Nox file opened with AC_OM_WRITE, one group and one area whose model
-// holds the spec's channels and axes (and unit 0's frame range).
-class NewNoxFile {
+// A file opened through the accessor with one group and one area; the
+// image handles got on the area, the area, group and file are released with
+// it.
+class AccessorFile {
 public:
-    NewNoxFile(const std::filesystem::path& path, const NoxImageSetSpec& spec) : m_path(path)
+    AccessorFile() = default;
+    ~AccessorFile()
     {
-        EXPECT_EQ(_AC_Open(Wide(path).c_str(), AC_OM_WRITE, &m_file), AC_RESULT_SUCCESS);
-        EXPECT_EQ(_AC_AddGroup(m_file, nullptr, &m_group), AC_RESULT_SUCCESS);
-        EXPECT_EQ(_AC_AddArea(m_group, 0, nullptr, nullptr, &m_area), AC_RESULT_SUCCESS);
-        if (m_area == nullptr) {
-            return;
-        }
-        FillImageSetModel(spec, area().xml_generator);
-        std::wstring range;
-        MakeFileUnitRange(area().xml_generator.GetAxisMap(), range);
-        area().map_unit_frame_range[0] = range;
-    }
-    ~NewNoxFile()
-    {
-        for (AC_HIMAGE image : m_images) {
-            _AC_ReleaseImage(image);
-        }
+        ReleaseImages();
         if (m_area != nullptr) {
             _AC_ReleaseArea(m_area);
         }
@@ -117,13 +104,12 @@ public:
             _AC_Close(m_file);
         }
     }
-    NewNoxFile(const NewNoxFile&) = delete;
-    NewNoxFile& operator=(const NewNoxFile&) = delete;
+    AccessorFile(const AccessorFile&) = delete;
+    AccessorFile& operator=(const AccessorFile&) = delete;
 
     tagAREA_HANDLE& area() const { return *static_cast<tagAREA_HANDLE*>(m_area); }
     AC_HFILE file() const { return m_file; }
     AC_HGROUP group() const { return m_group; }
-    const std::filesystem::path& path() const { return m_path; }
 
     // An image handle at (t, z), released with the file.
     AC_HIMAGE Image(const wchar_t* channel, int64_t t, int64_t z = 0)
@@ -159,10 +145,7 @@ public:
     }
     AC_Result ReleaseArea()
     {
-        for (AC_HIMAGE image : m_images) {
-            _AC_ReleaseImage(image);
-        }
-        m_images.clear();
+        ReleaseImages();
         const AC_Result released = _AC_ReleaseArea(m_area);
         if (released == AC_RESULT_SUCCESS) {
             m_area = nullptr;
@@ -182,13 +165,65 @@ public:
         return closed;
     }
 
-private:
+protected:
     AccessorConnection m_connection;
-    std::filesystem::path m_path;
     AC_HFILE m_file = nullptr;
     AC_HGROUP m_group = nullptr;
     AC_HAREA m_area = nullptr;
+
+private:
+    void ReleaseImages()
+    {
+        for (AC_HIMAGE image : m_images) {
+            _AC_ReleaseImage(image);
+        }
+        m_images.clear();
+    }
+
     std::vector<AC_HIMAGE> m_images;
+};
+
+// A Nox file opened with AC_OM_WRITE, one group and one area whose model
+// holds the spec's channels and axes (and unit 0's frame range).
+class NewNoxFile : public AccessorFile {
+public:
+    NewNoxFile(const std::filesystem::path& path, const NoxImageSetSpec& spec) : m_path(path)
+    {
+        EXPECT_EQ(_AC_Open(Wide(path).c_str(), AC_OM_WRITE, &m_file), AC_RESULT_SUCCESS);
+        EXPECT_EQ(_AC_AddGroup(m_file, nullptr, &m_group), AC_RESULT_SUCCESS);
+        EXPECT_EQ(_AC_AddArea(m_group, 0, nullptr, nullptr, &m_area), AC_RESULT_SUCCESS);
+        if (m_area == nullptr) {
+            return;
+        }
+        FillImageSetModel(spec, area().xml_generator);
+        std::wstring range;
+        MakeFileUnitRange(area().xml_generator.GetAxisMap(), range);
+        area().map_unit_frame_range[0] = range;
+    }
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// A stored Nox file opened in the mode given, down to area 0.
+class StoredNoxFile : public AccessorFile {
+public:
+    StoredNoxFile(const std::filesystem::path& path, int mode)
+    {
+        EXPECT_EQ(_AC_Open(Wide(path).c_str(), mode, &m_file), AC_RESULT_SUCCESS);
+        EXPECT_EQ(_AC_GetGroup(m_file, 0, &m_group), AC_RESULT_SUCCESS);
+        EXPECT_EQ(_AC_GetArea(m_group, 0, 0, &m_area), AC_RESULT_SUCCESS);
+    }
+
+    tagFILE_HANDLE& record() const { return *static_cast<tagFILE_HANDLE*>(m_file); }
+    // Releases the area after setting the file's close mode.
+    AC_Result ReleaseArea(int closeMode)
+    {
+        EXPECT_EQ(_AC_SetCloseMode(m_file, closeMode), AC_RESULT_SUCCESS);
+        return AccessorFile::ReleaseArea();
+    }
 };
 
 // A written file opened for reading through the accessor, down to area 0.

@@ -64,6 +64,8 @@ target_link_libraries(vordal_plugin_deps INTERFACE PkgConfig::UUID Threads::Thre
 target_link_libraries(vordal_plugin_deps INTERFACE XercesC::XercesC)
 # libtiff: TIFF containers and tile files are read through it.
 target_link_libraries(vordal_plugin_deps INTERFACE TIFF::TIFF)
+# libcrypto: the SHA-512 of the file identity.
+target_link_libraries(vordal_plugin_deps INTERFACE OpenSSL::Crypto)
 
 set_property(GLOBAL PROPERTY VORDAL_PLUGIN_OBJECTS "")
 

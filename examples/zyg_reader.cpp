@@ -211,8 +211,9 @@ void PrintGroup(VORDA_HANDLE h, AC_HFILE file, int g, const std::vector<std::str
 void PrintFileList(const std::wstring& path)
 {
     uint32_t files = 0;
-    if (GetNumOfFiles(path.c_str(), &files) != VORDA_RESULT_SUCCESS) {
-        std::printf("Files: not listed\n");
+    const int result = GetNumOfFiles(path.c_str(), &files);
+    if (result != VORDA_RESULT_SUCCESS) {
+        std::printf("Files: not listed (result %d)\n", result);
         return;
     }
     std::printf("Files: %u\n", files);

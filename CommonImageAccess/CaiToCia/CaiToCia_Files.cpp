@@ -1,7 +1,6 @@
 // Accessor entry points of the plug-in that take a file name: the files
 // that make up a container, and its identity, which this build does not
 // answer.
-#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -9,16 +8,7 @@
 #include "CommonImageAccess/CaiToCia/CompanionFolder.h"
 #include "CommonImageAccess/CaiToCia/EntryFrame.h"
 #include "CommonImageAccess/ErrnoToAC_Result.h"
-
-namespace {
-
-std::wstring WithForwardSlashes(std::wstring name)
-{
-    std::replace(name.begin(), name.end(), L'\\', L'/');
-    return name;
-}
-
-}  // namespace
+#include "CommonUtil/CommonUtil.h"
 
 VORDAL_ACCESSOR_ENTRY AC_Result _AC_GetNumOfFiles(const wchar_t* pszFileName, uint32_t* pnNumOfFiles)
 {
@@ -26,7 +16,7 @@ VORDAL_ACCESSOR_ENTRY AC_Result _AC_GetNumOfFiles(const wchar_t* pszFileName, ui
         if (pszFileName == nullptr || pnNumOfFiles == nullptr) {
             return AC_RESULT_INVALID_PARAM;
         }
-        const std::wstring name = WithForwardSlashes(pszFileName);
+        const std::wstring name = Replace(pszFileName, L"\\", L"/");
         // Proves that the container is readable; nothing of it is kept.
         AC_HFILE doc = nullptr;
         AC_Result result = _AC_Open(name.c_str(), AC_OM_READ, &doc);
@@ -55,7 +45,7 @@ VORDAL_ACCESSOR_ENTRY AC_Result _AC_GetFileName(const wchar_t* pszFileName, uint
             return AC_RESULT_INVALID_PARAM;
         }
         std::vector<std::wstring> files;
-        if (!ListCompanionFiles(WithForwardSlashes(pszFileName), files)) {
+        if (!ListCompanionFiles(Replace(pszFileName, L"\\", L"/"), files)) {
             return AC_RESULT_INVALID_PARAM;
         }
         if (nUnitNumber > files.size()) {

@@ -6,6 +6,7 @@
 #include "CommonImageAccess/CaiToCia/PropsetKeys.h"
 #include "CommonImageAccess/Document/ImgDoc.h"
 #include "CommonImageAccess/ErrnoToAC_Result.h"
+#include "CommonUtil/CommonUtil.h"
 #include "CommonUtil/PluginOnly/BinaryFileReader.h"
 #include "ZygLoader/Identity/FolderWalk.h"
 #include "ZygLoader/Identity/Sha512.h"
@@ -112,12 +113,6 @@ void AppendUtf16Le(std::string& out, const std::wstring& text)
     }
 }
 
-std::wstring WithForwardSlashes(std::wstring name)
-{
-    std::replace(name.begin(), name.end(), L'\\', L'/');
-    return name;
-}
-
 // Releases and closes on a path that throws; the paths that return do it
 // themselves, in the order their result needs.
 class HandlesGuard {
@@ -150,7 +145,7 @@ AC_Result Identify(const wchar_t* fileName, wchar_t* fileId, DocumentOpener open
     if (fileName == nullptr || fileId == nullptr) {
         return AC_RESULT_INVALID_PARAM;
     }
-    const std::wstring name = WithForwardSlashes(fileName);
+    const std::wstring name = Replace(fileName, L"\\", L"/");
     const uint64_t total = ContainerAndCompanionSize(fileName);
 
     AC_HFILE doc = nullptr;
@@ -349,7 +344,7 @@ uint64_t ContainerAndCompanionSize(const std::wstring& fileName)
     const size_t nameStart = separator == std::wstring::npos ? 0 : separator + 1;
     const std::wstring name = fileName.substr(nameStart);
     if (name.size() > kExtensionChars && name[name.size() - kExtensionChars] == L'.') {
-        const std::wstring folder = WithForwardSlashes(fileName.substr(0, nameStart)) + L"_" +
+        const std::wstring folder = Replace(fileName.substr(0, nameStart), L"\\", L"/") + L"_" +
                                     name.substr(0, name.size() - kExtensionChars) + L"_";
         total += FolderContentSize(folder);
     }

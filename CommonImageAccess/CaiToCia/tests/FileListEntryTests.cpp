@@ -17,15 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kWidth = 32;
-constexpr uint32_t kHeight = 16;
-
-// A readable container (slide.zyg) of one stack kept in two directories.
-struct ReadableSlide : Slide {
-    ReadableSlide() : Slide(ShownStackContainer({ZStack(1, false, kWidth, kHeight)}))
-    {
-        EXPECT_TRUE(AppendTiffDirectories(file, {{kWidth, kHeight, 16}, {kWidth, kHeight, 16}}));
-    }
+struct ReadableSlide : TwoPlaneSlide {
     fs::path Companion() const { return dir / "_slide_"; }
 };
 

@@ -727,3 +727,19 @@ TEST(ZygEndToEnd, VersionCustomDataAndTheFileList)
     EXPECT_EQ(FN(GetFileId)(path.c_str(), id), VORDA_RESULT_UNSUPPORTED_OPERATION);
     EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
 }
+
+// A host that links the core library has its names in the global scope; the
+// plug-in's own calls (the file list opens the container) still reach the
+// plug-in, not the core's functions of the same names.
+TEST(ZygEndToEnd, TheFileListWithTheCoreInTheGlobalScope)
+{
+    const CustomDataSlide fixture;
+    Installation installed;
+    const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_GLOBAL);
+    ASSERT_TRUE(core.ok()) << dlerror();
+    ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
+    uint32_t files = 0;
+    EXPECT_EQ(FN(GetNumOfFiles)(fixture.slide.Path().c_str(), &files), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(files, 2u);
+    EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
+}

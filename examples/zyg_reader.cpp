@@ -225,7 +225,7 @@ void PrintFileList(const std::wstring& path)
         std::printf("  %u: %s\n", n, Narrow(name.data()).c_str());
     }
     wchar_t id[129] = {};
-    std::printf("File identity: result %d (not answered by this build)\n", GetFileId(path.c_str(), id));
+    std::printf("File identity: result %d (unsupported operation in this build)\n", GetFileId(path.c_str(), id));
 }
 
 int ReadZygSet(const WrittenSet& set)

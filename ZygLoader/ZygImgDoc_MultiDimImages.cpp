@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "CommonImageAccess/CaiToCia/GroupCustomDataKeys.h"
 #include "CommonUtil/Logging.h"
 #include "CommonUtil/PluginOnly/DataWithType.h"
 #include "ZygLoader/ZYGFormat.h"
@@ -184,7 +185,7 @@ bool CZygImgDoc::IterateDPFAndGetDisplayLayerAndChannel(uint32_t stackId, const 
             if (shownStack == nullptr || static_cast<uint32_t>(*shownStack) != stackId) {
                 continue;
             }
-            if (Is(key, L"ZYG_GroupOrder")) {
+            if (Is(key, VORDA_GROUPCUSTOMDATA_KEY_GroupOrder)) {
                 const auto at = std::find(vecVisibleLayers.begin(), vecVisibleLayers.end(), *shownStack);
                 value.nType = AC_VT_INTEGER;
                 value.value.nInteger = at != vecVisibleLayers.end()
@@ -192,13 +193,13 @@ bool CZygImgDoc::IterateDPFAndGetDisplayLayerAndChannel(uint32_t stackId, const 
                                            : kNotInDisplayOrder;
                 return true;
             }
-            if (Is(key, L"ZYG_GroupRenderOperation")) {
+            if (Is(key, VORDA_GROUPCUSTOMDATA_KEY_GroupRenderOperation)) {
                 if (const int32_t* operId = channel->ImgDspOperId()) {
                     value.nType = AC_VT_INTEGER;
                     value.value.nInteger = *operId;
                     return true;
                 }
-            } else if (Is(key, L"ZYG_GroupTransparency")) {
+            } else if (Is(key, VORDA_GROUPCUSTOMDATA_KEY_GroupTransparency)) {
                 if (const double* transparency = channel->ImgDspTranspNumber()) {
                     value.nType = AC_VT_DOUBLE;
                     value.value.dDouble = *transparency;
@@ -207,7 +208,7 @@ bool CZygImgDoc::IterateDPFAndGetDisplayLayerAndChannel(uint32_t stackId, const 
             }
         }
     }
-    if (Is(key, L"ZYG_GroupRenderOperation")) {
+    if (Is(key, VORDA_GROUPCUSTOMDATA_KEY_GroupRenderOperation)) {
         value.nType = AC_VT_INTEGER;
         value.value.nInteger = 0;
         return true;
@@ -224,19 +225,19 @@ bool CZygImgDoc::IteratePlaneProperty(const wchar_t* key, std::string& text)
     std::vector<CZygMetaDataForDispChannel*>& channels = *LayersOf(*coll).front()->DispChannels();
     VORDAL_ASSERT(!channels.empty());
     CZygMetaDataForDispChannel& channel = *channels.front();
-    if (Is(key, L"ZYG_GroupPlaneUnit") || Is(key, L"ZYG_GroupPlaneYUnit")) {
+    if (Is(key, VORDA_GROUPCUSTOMDATA_KEY_GroupPlaneUnit) || Is(key, VORDA_GROUPCUSTOMDATA_KEY_GroupPlaneYUnit)) {
         CArrayStartAndSize<wchar_t>* unit =
-            Is(key, L"ZYG_GroupPlaneUnit") ? channel.ImgPlaneUnit() : channel.ImgPlaneYUnitRWC();
+            Is(key, VORDA_GROUPCUSTOMDATA_KEY_GroupPlaneUnit) ? channel.ImgPlaneUnit() : channel.ImgPlaneYUnitRWC();
         text = unit != nullptr ? Utf8Of(*unit) : kPixelUnit;
         return true;
     }
-    if (Is(key, L"ZYG_GroupPlaneOrigin")) {
+    if (Is(key, VORDA_GROUPCUSTOMDATA_KEY_GroupPlaneOrigin)) {
         return JoinElements(channel.ImgPlaneOriginRWC(), kPlaneDoubleCount, text);
     }
-    if (Is(key, L"ZYG_GroupPlaneScale")) {
+    if (Is(key, VORDA_GROUPCUSTOMDATA_KEY_GroupPlaneScale)) {
         return JoinElements(channel.imgPlaneScaleRWC(), kPlaneDoubleCount, text);
     }
-    if (Is(key, L"ZYG_GroupPlaneSize")) {
+    if (Is(key, VORDA_GROUPCUSTOMDATA_KEY_GroupPlaneSize)) {
         return JoinElements(channel.ImgPlaneRectPxc(), kPlaneRectCount, text);
     }
     return false;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "CommonImageAccess/CaiToCia/GroupCustomDataKeys.h"
 #include "CommonUtil/Logging.h"
 #include "CommonUtil/PluginOnly/DataWithType.h"
 #include "CommonUtil/PluginOnly/PluginHelpers.h"
@@ -66,12 +67,12 @@ constexpr int kOneByteDepth = 1;
 constexpr int kOneByteMax = 255;
 constexpr int kTwoByteMax = 65535;
 
-const wchar_t kFrameOrigin[] = L"ZYG_GroupFrameOrigin";
-const wchar_t kFrameScale[] = L"ZYG_GroupFrameScale";
-const wchar_t kFrameUnit[] = L"ZYG_GroupFrameUnit";
-const wchar_t kFrameYUnit[] = L"ZYG_GroupFrameYUnit";
-const wchar_t kAxis0[] = L"ZYG_GroupAxis0";
-const wchar_t kAxis1[] = L"ZYG_GroupAxis1";
+const wchar_t* const kFrameOrigin = VORDA_GROUPCUSTOMDATA_KEY_GroupFrameOrigin;
+const wchar_t* const kFrameScale = VORDA_GROUPCUSTOMDATA_KEY_GroupFrameScale;
+const wchar_t* const kFrameUnit = VORDA_GROUPCUSTOMDATA_KEY_GroupFrameUnit;
+const wchar_t* const kFrameYUnit = VORDA_GROUPCUSTOMDATA_KEY_GroupFrameYUnit;
+const wchar_t* const kAxis0 = VORDA_GROUPCUSTOMDATA_KEY_GroupFrameAxis0;
+const wchar_t* const kAxis1 = VORDA_GROUPCUSTOMDATA_KEY_GroupFrameAxis1;
 
 // A device without a subtype is an exposure device too.
 template <typename Device>

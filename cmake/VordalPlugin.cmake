@@ -66,6 +66,8 @@ target_link_libraries(vordal_plugin_deps INTERFACE XercesC::XercesC)
 target_link_libraries(vordal_plugin_deps INTERFACE TIFF::TIFF)
 # pugixml: the ROI XML of measurement blobs.
 target_link_libraries(vordal_plugin_deps INTERFACE pugixml::pugixml)
+# libcrypto: the SHA-512 of the file identity.
+target_link_libraries(vordal_plugin_deps INTERFACE OpenSSL::Crypto)
 
 set_property(GLOBAL PROPERTY VORDAL_PLUGIN_OBJECTS "")
 
@@ -117,10 +119,14 @@ function(vordal_add_plugin_probe)
 endfunction()
 
 # Links a build of the plug-in library against the core library with every
-# symbol resolved; only what the export map names leaves it.
+# symbol resolved; only what the export map names leaves it. Its calls to
+# its own exported functions (the file list opens through _AC_Open) bind
+# inside it: without RTLD_DEEPBIND a host that links the core library would
+# otherwise have them answered by the core's functions of the same names.
 function(vordal_link_plugin_library target map)
   target_link_libraries(${target} PRIVATE vordal_options vordal_plugin_deps Vordaldll)
-  target_link_options(${target} PRIVATE ${VORDAL_NO_UNDEFINED} "-Wl,--version-script=${map}")
+  target_link_options(${target} PRIVATE ${VORDAL_NO_UNDEFINED} "-Wl,--version-script=${map}"
+    -Wl,-Bsymbolic-functions)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()
 

@@ -532,8 +532,11 @@ bool FakeImage::TopCroppingOfLevel0TileMatrixInPixels_init(int32_t& out)
     return Enter("TopCroppingOfLevel0TileMatrixInPixels_init") && Known(spec.topCrop, out, spec.topCrop != kUnknownCrop);
 }
 
-bool FakeImage::VordaPropset_init(const wchar_t* name, AC_PARAM& /*params*/, CVordaPropset& out)
+bool FakeImage::VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out)
 {
+    if (spec.propsets) {
+        return spec.propsets(name, params, out);
+    }
     return AnswerPropsetFromTable(L"group", name, out);
 }
 
@@ -560,10 +563,15 @@ FakeDoc::FakeDoc(std::vector<ImageSpec> images, DocSpec doc)
       specs(std::move(images)),
       docSpec(std::move(doc))
 {
+    ++alive;
     if (errno == 0) {
         continueResult = ContinueCtor();
     }
 }
+
+FakeDoc::~FakeDoc() { --alive; }
+
+int FakeDoc::alive = 0;
 
 bool FakeDoc::Enter(const char* name) { return fakefmt::Enter(calls, docSpec.failing, name, docSpec.failingErrno); }
 

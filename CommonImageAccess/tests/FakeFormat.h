@@ -17,6 +17,7 @@
 // freed.
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -139,6 +140,9 @@ struct ImageSpec {
     std::map<uint16_t, uint32_t> tileWidthByKey;
     std::map<uint16_t, uint32_t> tileHeightByKey;
     bool missingTiles = false;
+    // When set, answers the image's property sets in place of the common
+    // table.
+    std::function<bool(const wchar_t* name, AC_PARAM& params, CVordaPropset& out)> propsets;
     // Image initialisers that fail: "Channels_init", "ObjectiveLens_init",
     // "VectorGraphicsImages_init", "DeepZoomPyramidLevels_init",
     // "DeepZoomTilePixelWidth_init", "DeepZoomTilePixelHeight_init",
@@ -343,6 +347,7 @@ struct DocSpec {
     // Empty: FakeFilePath("document.fake").
     std::wstring fileName;
     std::vector<std::wstring> extensions = {L"fake"};
+    std::wstring version = L"1.0";
     // "ReadFileHeader", "ReadFileMetaData", "MultiDimImages_init",
     // "SlideProperties_init".
     Failing failing;
@@ -354,6 +359,7 @@ public:
     // Reads the file through ContinueCtor() when it opened; errno and
     // `continueResult` tell the outcome.
     explicit FakeDoc(std::vector<ImageSpec> images = {}, DocSpec doc = {});
+    ~FakeDoc() override;
     // The image with this ID (IDs are 0, 1, ... in table order).
     FakeImage& Image(uint32_t id);
     std::vector<ImageSpec> specs;
@@ -361,9 +367,10 @@ public:
     CallCounts calls;
     // ContinueCtor's answer; -1 when the file did not open.
     int continueResult = -1;
+    static int alive;
 
     tagImgDocFormat Format() override { return eUnknown; }
-    std::wstring FileFormatVersion() override { return L"1.0"; }
+    std::wstring FileFormatVersion() override { return docSpec.version; }
     bool VordaCustomProperty(const wchar_t* name, CArrayStartAndSize<AC_PARAM_ELEMENT>& params,
                              CArrayStartAndSize<unsigned char>& data) override;
     bool Thumbnail(CArrayStartAndSize<unsigned char>& bitmap) override;

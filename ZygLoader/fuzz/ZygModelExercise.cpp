@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Accessor/AccessorInterface.h"
+#include "CommonImageAccess/CaiToCia/GroupCustomDataKeys.h"
 #include "CommonImageAccess/Coordinate/PixelRect.h"
 #include "CommonImageAccess/Image/MultiDimImage.h"
 #include "CommonImageAccess/ObjectiveLens.h"
@@ -239,6 +240,67 @@ void WalkArea(AC_HGROUP group, int level, uint64_t areaId, const ReadChoice& cho
     }
 }
 
+// The version, the document's custom data (list, sizes, the slide image
+// read whole) and the file list.
+void AskDocumentData(AC_HFILE doc, const std::filesystem::path& file)
+{
+    CMN_VERSION_INFO version{};
+    _AC_GetFileVersion(doc, &version);
+    int count = 0;
+    _AC_GetSupportedCustomData(doc, nullptr, 0, &count);
+    std::vector<AC_CUSTOM_DATA_INFO> info(static_cast<size_t>(std::max(count, 0)));
+    _AC_GetSupportedCustomData(doc, info.data(), count, &count);
+
+    AC_PARAM none;
+    uint64_t size = 0;
+    if (_AC_GetCustomData(doc, L"SlideImage", &none, nullptr, 0, &size) == AC_RESULT_SUCCESS && size <= kMaxReadBytes) {
+        std::vector<uint8_t> slide(size);
+        _AC_GetCustomData(doc, L"SlideImage", &none, slide.data(), size, &size);
+    }
+    AC_PARAM_ELEMENT elements[2];
+    elements[0].pszKey = L"groupId";
+    elements[0].pValue = const_cast<wchar_t*>(L"0");
+    elements[1].pszKey = L"levelId";
+    elements[1].pValue = const_cast<wchar_t*>(L"0");
+    AC_PARAM cropped;
+    cropped.nSize = 2;
+    cropped.pElements = elements;
+    int32_t rect[4] = {};
+    _AC_GetCustomData(doc, L"CroppedLevelImageSize", &cropped, reinterpret_cast<uint8_t*>(rect), sizeof(rect), &size);
+
+    uint32_t files = 0;
+    _AC_GetNumOfFiles(file.wstring().c_str(), &files);
+}
+
+// Every group custom data key, by size and then whole.
+void AskGroupData(AC_HGROUP group)
+{
+    static const wchar_t* const kKeys[] = {
+        VORDA_GROUPCUSTOMDATA_KEY_GroupType,       VORDA_GROUPCUSTOMDATA_KEY_GroupOrder,
+        VORDA_GROUPCUSTOMDATA_KEY_GroupRenderOperation, VORDA_GROUPCUSTOMDATA_KEY_GroupTransparency,
+        VORDA_GROUPCUSTOMDATA_KEY_GroupPlaneUnit,  VORDA_GROUPCUSTOMDATA_KEY_GroupPlaneYUnit,
+        VORDA_GROUPCUSTOMDATA_KEY_GroupPlaneOrigin, VORDA_GROUPCUSTOMDATA_KEY_GroupPlaneScale,
+        VORDA_GROUPCUSTOMDATA_KEY_GroupPlaneSize,  VORDA_GROUPCUSTOMDATA_KEY_GroupFrameOrigin,
+        VORDA_GROUPCUSTOMDATA_KEY_GroupFrameScale, VORDA_GROUPCUSTOMDATA_KEY_GroupFrameUnit,
+        VORDA_GROUPCUSTOMDATA_KEY_GroupFrameYUnit, VORDA_GROUPCUSTOMDATA_KEY_GroupFrameAxis0,
+        VORDA_GROUPCUSTOMDATA_KEY_GroupFrameAxis1, VORDA_GROUPCUSTOMDATA_KEY_GroupExposureTime,
+    };
+    AC_PARAM_ELEMENT channel;
+    channel.pszKey = L"channelId";
+    channel.pValue = const_cast<wchar_t*>(L"0");
+    AC_PARAM params;
+    params.nSize = 1;
+    params.pElements = &channel;
+    for (const wchar_t* key : kKeys) {
+        uint64_t size = 0;
+        if (_AC_GetGroupCustomData(group, key, &params, nullptr, 0, &size) == AC_RESULT_SUCCESS &&
+            size <= kMaxReadBytes) {
+            std::vector<uint8_t> text(size);
+            _AC_GetGroupCustomData(group, key, &params, text.data(), size, &size);
+        }
+    }
+}
+
 void WalkEntryPoints(const std::filesystem::path& file, int mode, const ReadChoice& choice,
                      ZygModelExerciseSummary& summary)
 {
@@ -247,6 +309,7 @@ void WalkEntryPoints(const std::filesystem::path& file, int mode, const ReadChoi
         return;
     }
     ++summary.entryPointOpens;
+    AskDocumentData(doc, file);
     int32_t groups = 0;
     _AC_GetNumOfGroups(doc, &groups);
     for (int g = 0; g < std::min(groups, kMaxGroups); ++g) {
@@ -255,6 +318,7 @@ void WalkEntryPoints(const std::filesystem::path& file, int mode, const ReadChoi
             continue;
         }
         AskPixelFormats(*static_cast<CMultiDimImage*>(group), summary);
+        AskGroupData(group);
         int levels = 0;
         _AC_GetNumOfLevels(group, &levels);
         for (int level = 0; level < std::min(levels, kMaxLevels); ++level) {

@@ -16,13 +16,7 @@ namespace {
 constexpr uint32_t kWidth = 32;
 constexpr uint32_t kHeight = 16;
 
-// One stack (ID 1) whose two planes are directories of the container.
-struct TiffSlide : Slide {
-    TiffSlide() : Slide(ShownStackContainer({ZStack(1, false, kWidth, kHeight)}))
-    {
-        EXPECT_TRUE(AppendTiffDirectories(file, {{kWidth, kHeight, 16}, {kWidth, kHeight, 16}}));
-    }
-};
+using TiffSlide = TwoPlaneSlide;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #pragma once
 // Zyg containers of stacks over Z for the entry-point tests.
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "ZygFiles.h"
@@ -36,5 +38,16 @@ inline std::vector<ZygField> PlacedStack(double x = 0, double y = 0)
 {
     return {Doubles(2018, {x, y}), Doubles(2019, {1, 1}), Text(2020, u"10^-6m^1")};
 }
+
+// A readable container (slide.zyg): one stack (ID 1) of 32 x 16 pixels
+// whose two planes are directories 0 and 1 of the container.
+struct TwoPlaneSlide : Slide {
+    static constexpr uint32_t kWidth = 32;
+    static constexpr uint32_t kHeight = 16;
+    TwoPlaneSlide() : Slide(ShownStackContainer({ZStack(1, false, kWidth, kHeight)}))
+    {
+        EXPECT_TRUE(AppendTiffDirectories(file, {{kWidth, kHeight, 16}, {kWidth, kHeight, 16}}));
+    }
+};
 
 }  // namespace ciatest

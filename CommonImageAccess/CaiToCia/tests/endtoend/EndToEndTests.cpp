@@ -22,6 +22,7 @@
 
 #include "Vordaldll/Vordal.h"
 #include "CommonImageAccess/CaiToCia/tests/ZygSlides.h"
+#include "ZygLoader/Schema/DeviceSchema.h"
 #include "ZygLoader/tests/ZygDocumentFixtures.h"
 #include "ZygLoader/tests/ZygRoiFixtures.h"
 #include "tests/support/IniFile.h"
@@ -618,5 +619,156 @@ TEST(ZygEndToEnd, StacksWithRegionBlobsInEveryPlace)
         ASSERT_EQ(host.Groups(), 1);
         host.ReadTiled(0, store);
     }
+    EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
+}
+
+namespace {
+
+// A stack-level optical path of one exposure device with the time.
+ZygField StackExposure(int64_t value)
+{
+    using namespace zygschema;
+    const ZygField device = Nested(
+        0, RootOf({Int32(kDeviceSubTypeTag, 0), Nested(kDevicePropSetTag, RootOf({Int64(kExposureTag, value)}))}));
+    return Nested(kOpticalPathTag, RootOf({device}));
+}
+
+// One stack of two planes in directories 0 and 1 of a container of version
+// 3 build 41: type 8192, placed at (0.5, 2), an exposure time of 500 at the
+// stack level, and a slide image in a blob of its first frame. Its
+// companion folder holds one further file.
+struct CustomDataSlide {
+    CustomDataSlide()
+        : slide(DocumentContainer(
+              {Stack(1, {Frame(FrameStore::TiffDirectory, 0,
+                               {FrameProps({}), PixelFrameProps({Boundary({0, 0, kWidth, kHeight})}),
+                                Simple(2024, 0, BlobValue(6, 1, slideImage))}),
+                         Frame(FrameStore::TiffDirectory, 1, {FrameProps({})}),
+                         Props({Int32(2074, 8192), Doubles(2018, {0.5, 2}), Doubles(2019, {1, 1}),
+                                Text(2020, u"10^-6m^1"),
+                                StackExposure(500)}),
+                         ZDim({ZStart(0), ZStep(1)}), PointsPerDim({2})})},
+              {Uint32s(2035, {3, 41})}))
+    {
+        EXPECT_TRUE(AppendTiffDirectories(slide.file, {Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_NONE)}));
+        tile = Libtiff(slide.file, 0).RawTile(0);
+        extra = slide.dir / "_slide_" / "notes" / "scan.txt";
+        fs::create_directories(extra.parent_path());
+        vordal::test::WriteFile(extra, "notes");
+    }
+    const std::string slideImage = "macro image bytes";
+    Slide slide;
+    std::string tile;
+    fs::path extra;
+};
+
+}  // namespace
+
+TEST(ZygEndToEnd, VersionCustomDataAndTheFileList)
+{
+    const CustomDataSlide fixture;
+    Installation installed;
+    const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(core.ok()) << dlerror();
+    ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
+    const std::wstring path = fixture.slide.Path();
+    {
+        Host host(core, path);
+        CMN_VERSION_INFO version{};
+        ASSERT_EQ(FN(GetFileVersion)(host.h, host.file, &version), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(version.product.unMajor, 3);
+        EXPECT_EQ(version.product.unMinor, 41);
+
+        AC_CUSTOM_DATA_INFO info[2] = {};
+        int count = 0;
+        ASSERT_EQ(FN(GetSupportedCustomData)(host.h, host.file, info, 2, &count), VORDA_RESULT_SUCCESS);
+        ASSERT_EQ(count, 2);
+        EXPECT_STREQ(info[0].pszName, L"CroppedLevelImageSize");
+        EXPECT_STREQ(info[1].pszName, L"SlideImage");
+
+        VORDA_PARAM none;
+        uint64_t size = 0;
+        ASSERT_EQ(FN(GetCustomData)(host.h, host.file, L"SlideImage", &none, nullptr, 0, &size), VORDA_RESULT_SUCCESS);
+        std::string slideImage(size, '\0');
+        EXPECT_EQ(FN(GetCustomData)(host.h, host.file, L"SlideImage", &none,
+                                    reinterpret_cast<uint8_t*>(slideImage.data()), size, &size),
+                  VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(slideImage, fixture.slideImage);
+        AC_PARAM_ELEMENT groupId;
+        groupId.pszKey = L"groupId";
+        groupId.pValue = const_cast<wchar_t*>(L"0");
+        VORDA_PARAM cropped;
+        cropped.nSize = 1;
+        cropped.pElements = &groupId;
+        int32_t rect[4] = {};
+        ASSERT_EQ(FN(GetCustomData)(host.h, host.file, L"CroppedLevelImageSize", &cropped,
+                                    reinterpret_cast<uint8_t*>(rect), sizeof(rect), &size),
+                  VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(size, sizeof(rect));
+        EXPECT_EQ(rect[2], static_cast<int32_t>(kWidth));
+        EXPECT_EQ(rect[3], static_cast<int32_t>(kHeight));
+
+        AC_HGROUP group = nullptr;
+        ASSERT_EQ(FN(GetGroup)(host.h, host.file, 0, &group), VORDA_RESULT_SUCCESS);
+        const auto groupText = [&](const wchar_t* key, const VORDA_PARAM* params) {
+            uint64_t bytes = 0;
+            EXPECT_EQ(FN(GetGroupCustomData)(host.h, group, key, params, nullptr, 0, &bytes), VORDA_RESULT_SUCCESS);
+            std::string text(bytes, '\0');
+            EXPECT_EQ(FN(GetGroupCustomData)(host.h, group, key, params, reinterpret_cast<uint8_t*>(text.data()),
+                                             bytes, &bytes),
+                      VORDA_RESULT_SUCCESS);
+            return text;
+        };
+        EXPECT_EQ(groupText(L"ZYG_GroupType", nullptr), "Maximum intensity projection");
+        EXPECT_EQ(groupText(L"ZYG_GroupFrameOrigin", nullptr), "0.5,2");
+        AC_PARAM_ELEMENT channel;
+        channel.pszKey = L"channelId";
+        channel.pValue = const_cast<wchar_t*>(L"0");
+        VORDA_PARAM exposure;
+        exposure.nSize = 1;
+        exposure.pElements = &channel;
+        EXPECT_EQ(groupText(L"ZYG_GroupExposureTime", &exposure), "500");
+
+        int levels = 0;
+        EXPECT_EQ(FN(GetNumOfLevels)(host.h, group, &levels), VORDA_RESULT_SUCCESS);
+        AC_HAREA area = nullptr;
+        ASSERT_EQ(FN(GetArea)(host.h, group, 0, 0, &area), VORDA_RESULT_SUCCESS);
+        AC_AXIS_INFO z{};
+        z.nType = AC_AT_Z;
+        AC_HIMAGE image = nullptr;
+        ASSERT_EQ(FN(GetImage)(host.h, area, L"0", &z, 1, &image), VORDA_RESULT_SUCCESS);
+        ASSERT_NE(image, nullptr);
+        ExpectStoredBytes(WholeBody(FN(GetImageBody), host.h, image), fixture.tile, "tile 0 of plane 0");
+        EXPECT_EQ(FN(ReleaseImage)(host.h, image), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(ReleaseArea)(host.h, area), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(ReleaseGroup)(host.h, group), VORDA_RESULT_SUCCESS);
+    }
+
+    uint32_t files = 0;
+    ASSERT_EQ(FN(GetNumOfFiles)(path.c_str(), &files), VORDA_RESULT_SUCCESS);
+    ASSERT_EQ(files, 2u);
+    uint32_t bytes = 0;
+    ASSERT_EQ(FN(GetFileName)(path.c_str(), 1, nullptr, &bytes), VORDA_RESULT_SUCCESS);
+    std::vector<wchar_t> name(bytes / sizeof(wchar_t));
+    ASSERT_EQ(FN(GetFileName)(path.c_str(), 1, name.data(), &bytes), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(std::wstring(name.data()), fixture.extra.wstring());
+    wchar_t id[129] = {};
+    EXPECT_EQ(FN(GetFileId)(path.c_str(), id), VORDA_RESULT_UNSUPPORTED_OPERATION);
+    EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
+}
+
+// A host that links the core library has its names in the global scope; the
+// plug-in's own calls (the file list opens the container) still reach the
+// plug-in, not the core's functions of the same names.
+TEST(ZygEndToEnd, TheFileListWithTheCoreInTheGlobalScope)
+{
+    const CustomDataSlide fixture;
+    Installation installed;
+    const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_GLOBAL);
+    ASSERT_TRUE(core.ok()) << dlerror();
+    ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
+    uint32_t files = 0;
+    EXPECT_EQ(FN(GetNumOfFiles)(fixture.slide.Path().c_str(), &files), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(files, 2u);
     EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
 }

@@ -172,11 +172,12 @@ TEST(PluginLibrary, SymbolTablesShareOnlyTheListedNames)
         EXPECT_EQ(taken.count("g_ErrMsgMutex"), 1u);
     }
 
+    // Besides the entry points, only the file identity's four helpers.
     std::set<std::string> exported;
     for (const std::string& name : DynamicSymbols(VORDAL_PLUGIN_LIBRARY_FILE, true)) {
         if (!IsAccessorEntryPoint(name)) exported.insert(name);
     }
-    EXPECT_THAT(exported, IsEmpty());
+    EXPECT_EQ(exported, (std::set<std::string>{"GetDateTimeString", "GetSampleImageBody", "GetValue", "ReleaseAndClose"}));
 
     const std::set<std::string>& pluginDefined = DynamicSymbols(VORDAL_PLUGIN_LIBRARY_FILE, true);
     std::set<std::string> coreTakes;

@@ -153,4 +153,3 @@ bool CZygMultiDimImage::ImgPlaneProperty(const wchar_t* name, std::string& out)
 
 // Stand-ins for the operations of later stages.
 bool CZygMultiDimImage::VectorGraphicsImages_init(std::vector<CVectorGraphicsImage*>&) { VORDAL_ASSERT_FAIL(); }
-bool CZygMultiDimImage::VordaPropset_init(const wchar_t*, AC_PARAM&, CVordaPropset&) { VORDAL_ASSERT_FAIL(); }

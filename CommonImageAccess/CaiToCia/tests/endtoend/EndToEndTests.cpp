@@ -552,8 +552,11 @@ std::string LibtiffJpegTables(const fs::path& file, tdir_t directory)
 // its document and one of its images, then that image's bytes.
 TEST(ZygEndToEnd, PropertySetsOfAJpegStack)
 {
+    // Display limits of 0 to 255: eight significant bits.
+    std::vector<ZygField> props = PlacedStack();
+    props.push_back(Doubles(2003, {0, 255}));
     Slide slide(DocumentContainer(
-        {ZStack(1, true, kWidth, kHeight, 2, PlacedStack())},
+        {ZStack(1, true, kWidth, kHeight, 2, props)},
         {DocPropSet({Text(34, u"Scanner"), Text(35, u"2.1"), Int32(21, 1234), Text(15, u"Ann")})}));
     const fs::path ome = slide.StackFolder(1) / "frame_t.tif";
     const OmeLevel level{{OmePlane{{{"TheZ", "0"}}}, OmePlane{{{"TheZ", "1"}}}}, "1"};

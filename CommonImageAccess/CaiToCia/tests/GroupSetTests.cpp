@@ -65,28 +65,6 @@ DocSpec HandledDoc()
     return doc;
 }
 
-// One case of a table: the set's parameters, then the set as text or the
-// result and the line logged.
-struct SetCase {
-    const char* name;
-    HostParams::Entries params;
-    AC_Result result;
-    std::wstring text;
-    std::wstring line;
-};
-
-void CheckCases(AC_HAREA area, const wchar_t* set, const std::vector<SetCase>& cases)
-{
-    for (const SetCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        HostParams params(c.params);
-        const Asked asked = AskArea(area, set, params, c.line);
-        EXPECT_EQ(asked.result, c.result);
-        EXPECT_EQ(asked.text, c.text);
-        EXPECT_TRUE(asked.sawLine) << "no line " << std::string(c.line.begin(), c.line.end());
-    }
-}
-
 using Params = HostParams::Entries;
 
 }  // namespace
@@ -95,14 +73,14 @@ TEST(GroupSets, ChannelIdLists)
 {
     FakeHandles h({Group({Grey8(), Grey8(), Grey8()})}, HandledDoc());
     AC_HAREA area = h.Area();
-    CheckCases(area, L"EnabledChannelIdList",
+    CheckAreaCases(area, L"EnabledChannelIdList",
                {
                    {"every channel in order", {}, AC_RESULT_SUCCESS, L"id=0,1,2", L""},
                    {"any parameter", {{L"channelId", L"0"}}, AC_RESULT_INVALID_PARAM, L"",
                     L"This propset function expects no params!"},
                });
     const std::wstring refusal = L"This propset function expects 1 param and key should be channelId only!";
-    CheckCases(area, L"ImageChannelIdList",
+    CheckAreaCases(area, L"ImageChannelIdList",
                {
                    {"canonical id", {{L"channelId", L"1"}}, AC_RESULT_SUCCESS, L"id=1", L""},
                    {"leading zero", {{L"channelId", L"01"}}, AC_RESULT_INVALID_PARAM, L"", L""},
@@ -121,7 +99,7 @@ TEST(GroupSets, ChannelInfo)
                   HandledDoc());
     const std::wstring grey = L"bitCount=8; colorSpace=GRAYSCALE; compression=NONE; depth=1; format=RAW; name=channel 0";
     const std::wstring bgr = L"bitCount=24; colorSpace=BGR; compression=NONE; depth=3; format=JPEG; name=channel 1";
-    CheckCases(h.Area(), L"ChannelInfo",
+    CheckAreaCases(h.Area(), L"ChannelInfo",
                {
                    {"8-bit grey raw", {{L"channelId", L"0"}}, AC_RESULT_SUCCESS, grey,
                     L"ZYG Layer 'fake image', channel 'channel 0', component format type = "
@@ -147,8 +125,8 @@ TEST(GroupSets, AxesAndAxisInfo)
     // Z of five planes 1.5 µm apart, one time point.
     FakeHandles zOnly({Group({Grey8()}, {EvenAxis(Z, 2, 1.5, 5, micrometres), EvenAxis(T, 4, 1, 1, L"10^0s^1")})},
                       HandledDoc());
-    CheckCases(zOnly.Area(), L"Axes", {{"Z of 5, T of 1", {}, AC_RESULT_SUCCESS, L"axisName=ZSTACK", L""}});
-    CheckCases(zOnly.Area(), L"AxisInfo",
+    CheckAreaCases(zOnly.Area(), L"Axes", {{"Z of 5, T of 1", {}, AC_RESULT_SUCCESS, L"axisName=ZSTACK", L""}});
+    CheckAreaCases(zOnly.Area(), L"AxisInfo",
                {
                    {"ZSTACK", {{L"axisName", L"ZSTACK"}}, AC_RESULT_SUCCESS,
                     L"end=8; maxSize=5; start=2; step=1.5; units=10^-6m^1",
@@ -170,18 +148,18 @@ TEST(GroupSets, AxesAndAxisInfo)
     // milliseconds.
     FakeHandles zAndT({Group({Grey8()}, {EvenAxis(Z, 0, 1, 2, micrometres), EvenAxis(T, 0, 0.5, 3, L"10^0s^1")})},
                       HandledDoc());
-    CheckCases(zAndT.Area(), L"Axes", {{"Z and T", {}, AC_RESULT_SUCCESS, L"axisName=ZSTACK,TIMELAPSE", L""}});
-    CheckCases(zAndT.Area(), L"AxisInfo",
+    CheckAreaCases(zAndT.Area(), L"Axes", {{"Z and T", {}, AC_RESULT_SUCCESS, L"axisName=ZSTACK,TIMELAPSE", L""}});
+    CheckAreaCases(zAndT.Area(), L"AxisInfo",
                {{"0, 0.5, 1 s", {{L"axisName", L"TIMELAPSE"}}, AC_RESULT_SUCCESS,
                  L"end=1000; maxSize=3; start=0; step=500; units=10^-3s^1", L""}});
 
     FakeHandles uneven({Group({Grey8()}, {ListAxis(T, {0, 0.5, 2}, L"10^0s^1")})}, HandledDoc());
-    CheckCases(uneven.Area(), L"AxisInfo",
+    CheckAreaCases(uneven.Area(), L"AxisInfo",
                {{"uneven", {{L"axisName", L"TIMELAPSE"}}, AC_RESULT_SUCCESS,
                  L"end=2000; maxSize=3; start=0; step=0; units=10^-3s^1", L""}});
 
     FakeHandles flat({Group({Grey8()})}, HandledDoc());
-    CheckCases(flat.Area(), L"Axes", {{"X and Y only", {}, AC_RESULT_SUCCESS, L"axisName=", L""}});
+    CheckAreaCases(flat.Area(), L"Axes", {{"X and Y only", {}, AC_RESULT_SUCCESS, L"axisName=", L""}});
 }
 
 TEST(GroupSets, ObjectiveLensStageAndWork)
@@ -319,19 +297,19 @@ TEST(GroupSets, RegionLists)
     regions.regionList[1].id = 2;
     regions.regionList[2].id = 9;
     FakeHandles h({regions, Group({Grey8()})}, HandledDoc());
-    CheckCases(h.Area(0, 0, 0), L"AnalysisROIList",
+    CheckAreaCases(h.Area(0, 0, 0), L"AnalysisROIList",
                {
                    {"in stored order", {}, AC_RESULT_SUCCESS, L"id=5,2,9", L""},
                    {"any parameter", {{L"roiId", L"5"}}, AC_RESULT_INVALID_PARAM, L"",
                     L"This propset function expects no params!"},
                });
-    CheckCases(h.Area(0, 0, 1), L"AnalysisROIList", {{"no regions", {}, AC_RESULT_SUCCESS, L"id=", L""}});
-    CheckCases(h.Area(0, 0, 0), L"ImagingROIList",
+    CheckAreaCases(h.Area(0, 0, 1), L"AnalysisROIList", {{"no regions", {}, AC_RESULT_SUCCESS, L"id=", L""}});
+    CheckAreaCases(h.Area(0, 0, 0), L"ImagingROIList",
                {
                    {"always empty", {}, AC_RESULT_SUCCESS, L"id=", L""},
                    {"any parameter", {{L"id", L"1"}}, AC_RESULT_FAILURE, L"", L""},
                });
-    CheckCases(h.Area(0, 0, 0), L"ImagingROIInfo",
+    CheckAreaCases(h.Area(0, 0, 0), L"ImagingROIInfo",
                {
                    {"never answered", {{L"roiId", L"5"}}, AC_RESULT_FAILURE, L"", L""},
                    {"without parameters", {}, AC_RESULT_FAILURE, L"", L""},
@@ -357,22 +335,22 @@ TEST(GroupSets, NamesAndTimes)
     withoutTimes.updateTime = L"";
 
     FakeHandles timed({named, unnamed}, withTimes);
-    CheckCases(timed.Area(0, 0, 0), L"GroupName",
+    CheckAreaCases(timed.Area(0, 0, 0), L"GroupName",
                {
                    {"named", {}, AC_RESULT_SUCCESS, L"name=Stack A", L""},
                    {"any parameter", {{L"id", L"1"}}, AC_RESULT_FAILURE, L"", L""},
                });
-    CheckCases(timed.Area(0, 0, 1), L"GroupName", {{"empty name", {}, AC_RESULT_FAILURE, L"", L""}});
-    CheckCases(timed.Area(), L"CreationDateTime",
+    CheckAreaCases(timed.Area(0, 0, 1), L"GroupName", {{"empty name", {}, AC_RESULT_FAILURE, L"", L""}});
+    CheckAreaCases(timed.Area(), L"CreationDateTime",
                {{"the document's", {}, AC_RESULT_SUCCESS, L"dateTime=2024-01-01T00:00:00", L""}});
-    CheckCases(timed.Area(), L"UpdateDateTime",
+    CheckAreaCases(timed.Area(), L"UpdateDateTime",
                {{"the document's", {}, AC_RESULT_SUCCESS,
                  L"dataTime=2024-02-02T00:00:00; dateTime=2024-02-02T00:00:00", L""}});
 
     FakeHandles untimed({named}, withoutTimes);
-    CheckCases(untimed.Area(), L"CreationDateTime",
+    CheckAreaCases(untimed.Area(), L"CreationDateTime",
                {{"the group's", {}, AC_RESULT_SUCCESS, L"dateTime=2025-05-05T05:05:05", creationWarning}});
-    CheckCases(untimed.Area(), L"UpdateDateTime",
+    CheckAreaCases(untimed.Area(), L"UpdateDateTime",
                {{"the group's creation", {}, AC_RESULT_SUCCESS,
                  L"dataTime=2025-05-05T05:05:05; dateTime=2025-05-05T05:05:05", updateWarning}});
 }

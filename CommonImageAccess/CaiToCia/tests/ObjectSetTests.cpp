@@ -99,13 +99,7 @@ TEST(ImageSets, AxisPosition)
     FakeHandles h({spec}, HandledDoc());
     AC_HIMAGE image = h.Image(L"0", {AxisAt(AC_AT_TIME, 1)});
     const std::wstring notAxis = L"Value of the first parameter must be TIMELAPSE, ZSTACK or LAMBDA!";
-    const struct {
-        const char* name;
-        HostParams::Entries params;
-        AC_Result result;
-        std::wstring text;
-        std::wstring line;
-    } cases[] = {
+    CheckFrameCases(image, L"AxisPosition", {
         {"single Z plane", {{L"axisName", L"ZSTACK"}}, AC_RESULT_INVALID_PARAM, L"",
          L"The specified dimension 'Z' is not applicable for this image!"},
         {"no wavelength axis", {{L"axisName", L"LAMBDA"}}, AC_RESULT_INVALID_PARAM, L"",
@@ -119,12 +113,7 @@ TEST(ImageSets, AxisPosition)
         // After the refusals: two parameters of one key share the cache key
         // of the one parameter, so a cached set would answer them.
         {"1.5 s in milliseconds", {{L"axisName", L"TIMELAPSE"}}, AC_RESULT_SUCCESS, L"position=1500", L""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        HostParams params(c.params);
-        ExpectAsked(AskFrame(image, L"AxisPosition", params, c.line), c.result, c.text);
-    }
+    });
 }
 
 TEST(ImageSets, StimulationRegionsAndJpegTables)
@@ -188,13 +177,7 @@ TEST(AreaSets, AnalysisRoiInfo)
     // Area 2 of level 1: row 0, column 2, at pixel (512, 0) of the level.
     AC_HAREA area = h.Area(2, 1);
     const std::wstring regionA = L"data=(256,5),(0,513); name=Region A; rotation=30; shape=Polygon; type=PolygonROI";
-    const struct {
-        const char* name;
-        HostParams::Entries params;
-        AC_Result result;
-        std::wstring text;
-        std::wstring line;
-    } cases[] = {
+    CheckAreaCases(area, L"AnalysisROIInfo", {
         {"hexadecimal id", {{L"roiId", L"0x1"}}, AC_RESULT_SUCCESS, regionA, L""},
         {"no points", {{L"roiId", L"7"}}, AC_RESULT_SUCCESS,
          L"data=; name=Empty; rotation=0; shape=Rectangle; type=RectangleROI", L""},
@@ -206,10 +189,5 @@ TEST(AreaSets, AnalysisRoiInfo)
         {"other key", {{L"roiID", L"1"}}, AC_RESULT_INVALID_PARAM, L"", L"Name of the first parameter must be 'roiId'!"},
         // After the refusal of two parameters, which share its cache key.
         {"decimal id", {{L"roiId", L"1"}}, AC_RESULT_SUCCESS, regionA, L""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        HostParams params(c.params);
-        ExpectAsked(AskArea(area, L"AnalysisROIInfo", params, c.line), c.result, c.text);
-    }
+    });
 }

@@ -1,5 +1,7 @@
 #include "PropsetSetSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 
 #include "tests/support/LogCapture.h"
@@ -85,6 +87,34 @@ Asked AskArea(AC_HAREA area, const wchar_t* name, const HostParams& params, cons
 Asked AskFrame(AC_HIMAGE image, const wchar_t* name, const HostParams& params, const std::wstring& line)
 {
     return Ask(line, [&](AC_HPROPERTY* set) { return _AC_GetFrameProperty(image, name, params.get(), set); });
+}
+
+namespace {
+
+template <typename AskFn>
+void CheckCases(AskFn ask, const std::vector<SetCase>& cases)
+{
+    for (const SetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Asked asked = ask(HostParams(c.params), c.line);
+        EXPECT_EQ(asked.result, c.result);
+        EXPECT_EQ(asked.text, c.text);
+        EXPECT_TRUE(asked.sawLine) << "no line " << std::string(c.line.begin(), c.line.end());
+    }
+}
+
+}  // namespace
+
+void CheckAreaCases(AC_HAREA area, const wchar_t* set, const std::vector<SetCase>& cases)
+{
+    CheckCases([&](const HostParams& params, const std::wstring& line) { return AskArea(area, set, params, line); },
+               cases);
+}
+
+void CheckFrameCases(AC_HIMAGE image, const wchar_t* set, const std::vector<SetCase>& cases)
+{
+    CheckCases([&](const HostParams& params, const std::wstring& line) { return AskFrame(image, set, params, line); },
+               cases);
 }
 
 }  // namespace ciatest

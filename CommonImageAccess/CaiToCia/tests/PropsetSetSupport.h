@@ -46,4 +46,17 @@ struct Asked {
 Asked AskArea(AC_HAREA area, const wchar_t* name, const HostParams& params, const std::wstring& line = L"");
 Asked AskFrame(AC_HIMAGE image, const wchar_t* name, const HostParams& params, const std::wstring& line = L"");
 
+// One case of a table: the set's parameters, then the set as text or the
+// result and the line logged.
+struct SetCase {
+    const char* name;
+    HostParams::Entries params;
+    AC_Result result;
+    std::wstring text;
+    std::wstring line;
+};
+// Asks the set of each case, in order, through the area or the image.
+void CheckAreaCases(AC_HAREA area, const wchar_t* set, const std::vector<SetCase>& cases);
+void CheckFrameCases(AC_HIMAGE image, const wchar_t* set, const std::vector<SetCase>& cases);
+
 }  // namespace ciatest

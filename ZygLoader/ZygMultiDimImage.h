@@ -19,6 +19,13 @@
 class CZygImgDoc;
 class CKuvFile;
 class CZygFrame;
+class CVectorGraphicsPoint;
+class CZygDataFieldForBlob;
+class CZygDataFieldForBlobWithZygTags;
+class CZygMetaDataForShapeVolumeObject;
+namespace pugi {
+class xml_node;
+}
 using CZygMetaDataForImgFrames = std::map<CFrameIdx, CZygMetaDataForImgFrame*>;
 
 class CZygMultiDimImage : public CMultiDimImage {
@@ -172,6 +179,30 @@ public:
     bool CheckLutInfo_DimensionChannel2005Node(double& shadow, double& highlight);
     wchar_t* SampleName() override;
     wchar_t* SampleDescription() override;
+
+    // Regions of interest: the measurement blobs of the stack, of its
+    // frames and channels, then of the document, in that order.
+    bool VectorGraphicsImages_initFromBlob(CZygDataFieldForBlob& blob, std::vector<CVectorGraphicsImage*>& images);
+    // Version 4: the ROI XML from its root element down to the object list.
+    void ParseXmlOfRoiBlobV4(const pugi::xml_node& qrXml, std::vector<CVectorGraphicsImage*>& images);
+    void ReadEachXmlRoi(const pugi::xml_node& objectList, std::vector<CVectorGraphicsImage*>& images);
+    void ReadShapePoints(const pugi::xml_node& shapePoints, std::vector<CVectorGraphicsPoint*>& points);
+    // Version 3: one region per object tag tree.
+    bool VectorGraphicsImages_initFromBlobWithZygTags(std::vector<CVectorGraphicsImage*>& images,
+                                                      CZygDataFieldForBlobWithZygTags& blob);
+    // The shape class of a "measure:ShapeClass" property, classified; shape
+    // type and shape stay empty for a class that gives no region.
+    void ReadRoiTypeAndShape(const pugi::xml_node& shapeClassProperty, std::wstring& shapeClass,
+                             std::wstring& shapeType, std::wstring& shape);
+    // The same for a tag tree, with the points its geometry fields give.
+    bool GetShapeAndPoints(const std::wstring& shapeClass, CZygMetaDataForShapeVolumeObject& object,
+                           std::wstring& shapeType, std::wstring& shape, std::vector<CVectorGraphicsPoint*>& points);
+    // The geometry collectors: each appends to an empty list.
+    void GetRectanglePoints(CZygMetaDataForShapeVolumeObject& object, std::vector<CVectorGraphicsPoint*>& points);
+    void GetCirclePoints(CZygMetaDataForShapeVolumeObject& object, std::vector<CVectorGraphicsPoint*>& points);
+    void GetMultiplePoints(CZygMetaDataForShapeVolumeObject& object, std::vector<CVectorGraphicsPoint*>& points);
+    void GetEllipsePoints(CZygMetaDataForShapeVolumeObject& object, std::vector<CVectorGraphicsPoint*>& points);
+    void GetSinglePoint(CZygMetaDataForShapeVolumeObject& object, std::vector<CVectorGraphicsPoint*>& points);
 
 protected:
     bool Coords_init(CCoords& coords) override;

@@ -64,6 +64,8 @@ target_link_libraries(vordal_plugin_deps INTERFACE PkgConfig::UUID Threads::Thre
 target_link_libraries(vordal_plugin_deps INTERFACE XercesC::XercesC)
 # libtiff: TIFF containers and tile files are read through it.
 target_link_libraries(vordal_plugin_deps INTERFACE TIFF::TIFF)
+# pugixml: the ROI XML of measurement blobs.
+target_link_libraries(vordal_plugin_deps INTERFACE pugixml::pugixml)
 
 set_property(GLOBAL PROPERTY VORDAL_PLUGIN_OBJECTS "")
 

@@ -24,6 +24,7 @@
 #include "Vordaldll/Vordal.h"
 #include "CommonImageAccess/CaiToCia/tests/ZygSlides.h"
 #include "ZygLoader/tests/ZygDocumentFixtures.h"
+#include "ZygLoader/tests/ZygRoiFixtures.h"
 #include "tests/support/IniFile.h"
 #include "tests/support/LoadedLibrary.h"
 
@@ -160,10 +161,9 @@ struct StoreOfTiles {
 };
 
 // Directories 0 and 1 of the container, uncompressed tiles.
-StoreOfTiles ContainerDirectories()
+StoreOfTiles ContainerDirectories(const Bytes& container = ShownStackContainer({ZStack(1, false, kWidth, kHeight)}))
 {
-    StoreOfTiles store{"container directories", std::make_unique<Slide>(ShownStackContainer({ZStack(1, false, kWidth, kHeight)})),
-                {}, kTile, kWidth};
+    StoreOfTiles store{"container directories", std::make_unique<Slide>(container), {}, kTile, kWidth};
     EXPECT_TRUE(AppendTiffDirectories(store.slide->file, {Tiled(COMPRESSION_NONE), Tiled(COMPRESSION_NONE)}));
     for (int plane = 0; plane < 2; ++plane) {
         Libtiff container(store.slide->file, static_cast<tdir_t>(plane));
@@ -555,8 +555,19 @@ TEST(ZygEndToEnd, PropertySetsOfAJpegStack)
     // Display limits of 0 to 255: eight significant bits.
     std::vector<ZygField> props = PlacedStack();
     props.push_back(Doubles(2003, {0, 255}));
+    ZygField stack = ZStack(1, true, kWidth, kHeight, 2, props);
+    // Two regions, IDs 0 and 1; a region holds the stored points less half a
+    // pixel.
+    using vordal::zygtest::RoiClass;
+    using vordal::zygtest::RoiName;
+    using vordal::zygtest::RoiObject;
+    using vordal::zygtest::RoiPointsOf;
+    stack.volume->children.push_back(vordal::zygtest::XmlRoiBlob(
+        {RoiObject({RoiName(u"cells"), RoiClass(u"kq.polygon.meas"),
+                    RoiPointsOf({{16.5, 2.5}, {20.5, 10.5}, {30.5, 4.5}})}),
+         RoiObject({RoiName(u"spot"), RoiClass(u"kq.dot.meas"), RoiPointsOf({{3.5, 4.5}})})}));
     Slide slide(DocumentContainer(
-        {ZStack(1, true, kWidth, kHeight, 2, props)},
+        {stack},
         {DocPropSet({Text(34, u"Scanner"), Text(35, u"2.1"), Int32(21, 1234), Text(15, u"Ann")})}));
     const fs::path ome = slide.StackFolder(1) / "frame_t.tif";
     const OmeLevel level{{OmePlane{{{"TheZ", "0"}}}, OmePlane{{{"TheZ", "1"}}}}, "1"};
@@ -623,6 +634,36 @@ TEST(ZygEndToEnd, PropertySetsOfAJpegStack)
         EXPECT_EQ(text(systemInfo[L"version"]), L"2.1 (Build 1234)");
         EXPECT_EQ(text(systemInfo[L"deviceName"]), L"");
         EXPECT_EQ(text(systemInfo[L"userName"]), L"Ann");
+
+        auto regions = set(L"AnalysisROIList", nullptr);
+        ASSERT_EQ(regions[L"id"].size(), 2u);
+        EXPECT_EQ(std::wstring(regions[L"id"][0].value.pszString), L"0");
+        EXPECT_EQ(std::wstring(regions[L"id"][1].value.pszString), L"1");
+        // In pixels of the area, which starts at x 16.
+        const struct {
+            const wchar_t* id;
+            const wchar_t* name;
+            const wchar_t* type;
+            const wchar_t* shape;
+            std::vector<std::pair<int, int>> points;
+        } regionCases[] = {
+            {L"0", L"cells", L"CLIP", L"POLYGON", {{0, 2}, {4, 10}, {14, 4}}},
+            {L"1", L"spot", L"POINT", L"POINT", {{-13, 4}}},
+        };
+        for (const auto& r : regionCases) {
+            const OneParam roi(L"roiId", r.id);
+            auto info = set(L"AnalysisROIInfo", &roi.param);
+            EXPECT_EQ(text(info[L"name"]), r.name);
+            EXPECT_EQ(text(info[L"type"]), r.type);
+            EXPECT_EQ(text(info[L"shape"]), r.shape);
+            EXPECT_EQ(number(info[L"rotation"]), 0);
+            std::vector<std::pair<int, int>> points;
+            for (const AC_VALUE& point : info[L"data"]) {
+                EXPECT_EQ(point.nType, AC_VT_POINT);
+                points.emplace_back(point.value.point.x, point.value.point.y);
+            }
+            EXPECT_EQ(points, r.points);
+        }
 
         auto imageSize = set(L"ImageSize", nullptr);
         ASSERT_EQ(imageSize[L"size"].size(), 1u);
@@ -748,4 +789,33 @@ TEST(ZygEndToEnd, RawSubRectangles)
         EXPECT_EQ(FN(ReleaseAccessor)(&h), VORDA_RESULT_SUCCESS);
         EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
     }
+}
+
+// Regions of interest in all four places a stack reads them (its own
+// volume, a frame, a channel and the document) leave the road of a read
+// as it is: the tiles are libtiff's bytes.
+TEST(ZygEndToEnd, StacksWithRegionBlobsInEveryPlace)
+{
+    using vordal::zygtest::RoiClass;
+    using vordal::zygtest::RoiObject;
+    using vordal::zygtest::RoiPointsOf;
+    const std::u16string line = RoiObject({RoiClass(u"kq.line.meas"), RoiPointsOf({{1, 2}, {3, 4}})});
+    const ZygVolume dot = vordal::zygtest::ShapeTree(u"kq.dot.meas", u"dot", {vordal::zygtest::PointField(21249, 5, 6)});
+    ZygField stack = ZStack(1, false, kWidth, kHeight);
+    stack.volume->children.push_back(vordal::zygtest::XmlRoiBlob({line}));
+    stack.volume->children.front().volume->children.push_back(vordal::zygtest::TagTreeRoiBlob({dot}));
+    stack.volume->children.push_back(Nested(2036, RootOf({vordal::zygtest::XmlRoiBlob({line})})));
+    const StoreOfTiles store = ContainerDirectories(
+        CollectionContainer({stack, FlowShowing({stack}), vordal::zygtest::TagTreeRoiBlob({dot, dot})}));
+
+    Installation installed;
+    const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(core.ok()) << dlerror();
+    ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
+    {
+        Host host(core, store.slide->Path());
+        ASSERT_EQ(host.Groups(), 1);
+        host.ReadTiled(0, store);
+    }
+    EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
 }

@@ -282,6 +282,3 @@ CDeepZoomTile* CZygTiffTile::NextTileOnDisk()
     VORDAL_ASSERT(found != tiles.end());
     return found->second;
 }
-
-bool CZygDeepZoomTile::VordaPropset_init(const wchar_t*, AC_PARAM&, CVordaPropset&) { VORDAL_ASSERT_FAIL(); }
-bool CZygTiffTile::VordaPropset_init(const wchar_t*, AC_PARAM&, CVordaPropset&) { VORDAL_ASSERT_FAIL(); }

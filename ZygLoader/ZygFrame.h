@@ -55,8 +55,6 @@ public:
 
 protected:
     bool PixelBuf_rValidated(CArrayStartAndSize<unsigned char>& buf, CPixelRect& rect) override;
-    // The image property sets come with the accessor interface.
-    bool VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out) override;
 
 private:
     CKuvTile& _MetaData;
@@ -72,9 +70,6 @@ public:
     // The next tile of the frame, then tile (0, 0) of the frame in the next
     // recorded directory; null after the last.
     CDeepZoomTile* NextTileOnDisk() override;
-
-protected:
-    bool VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out) override;
 };
 
 // Makes the directory current unless it already is; above 65535 is an

@@ -19,13 +19,6 @@ constexpr uint32_t kRootVolumeTag = 0;
 // Built once when the library is loaded.
 const std::vector<std::wstring> g_ExpectedFileExtensions = InitExpectedFileExtensions();
 
-// What the operations answer until they are built.
-bool NotYetAvailable()
-{
-    errno = ENOSYS;
-    return false;
-}
-
 }  // namespace
 
 std::vector<std::wstring> InitExpectedFileExtensions() { return {L"zyg"}; }
@@ -111,6 +104,3 @@ TIFF* CZygImgDoc::AsTiffFilePtr()
     }
     return _AsTiffFilePtr;
 }
-
-// Stand-in of the operation that later work builds.
-bool CZygImgDoc::VordaPropset_init(const wchar_t*, AC_PARAM&, CVordaPropset&) { return NotYetAvailable(); }

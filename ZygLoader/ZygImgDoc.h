@@ -134,7 +134,6 @@ protected:
     bool ReadFileHeader() override;
     bool ReadFileMetaData() override;
     bool MultiDimImages_init(CMultiDimImages& images) override;
-    bool VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out) override;
     bool VordaCustomProperties_init(StringMap& properties) override;
     bool SlideProperties_init(StringMap& properties) override;
 

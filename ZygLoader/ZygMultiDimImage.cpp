@@ -150,6 +150,3 @@ bool CZygMultiDimImage::ImgPlaneProperty(const wchar_t* name, std::string& out)
     auto* doc = dynamic_cast<CZygImgDoc*>(&ParentImgDoc());
     return doc != nullptr && doc->IteratePlaneProperty(name, out);
 }
-
-// Stand-ins for the operations of later stages.
-bool CZygMultiDimImage::VordaPropset_init(const wchar_t*, AC_PARAM&, CVordaPropset&) { VORDAL_ASSERT_FAIL(); }

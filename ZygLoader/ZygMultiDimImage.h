@@ -215,7 +215,6 @@ protected:
     bool DeepZoomTilePixelHeight_init(uint32_t& out, uint16_t key) override;
     bool LeftCroppingOfLevel0TileMatrixInPixels_init(int32_t& out) override;
     bool TopCroppingOfLevel0TileMatrixInPixels_init(int32_t& out) override;
-    bool VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out) override;
     bool Channels_init(CChannels& channels) override;
     bool ObjectiveLens_init(CObjectiveLens*& lens) override;
 

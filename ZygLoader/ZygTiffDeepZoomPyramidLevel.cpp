@@ -56,8 +56,3 @@ bool CZygTiffDeepZoomPyramidLevel::NumOfRows_init(uint32_t& count)
     }
     return true;
 }
-
-bool CZygTiffDeepZoomPyramidLevel::VordaPropset_init(const wchar_t*, AC_PARAM&, CVordaPropset&)
-{
-    VORDAL_ASSERT_FAIL();
-}

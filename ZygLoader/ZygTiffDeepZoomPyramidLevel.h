@@ -22,7 +22,6 @@ protected:
     // Both leave the container handle on the first frame's directory.
     bool NumOfCols_init(uint32_t& count) override;
     bool NumOfRows_init(uint32_t& count) override;
-    bool VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out) override;
 
 private:
     CZygMultiDimImage& Stack();

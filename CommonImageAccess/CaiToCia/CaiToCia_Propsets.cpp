@@ -18,6 +18,7 @@
 #include "CommonImageAccess/Pyramid/DeepZoomPyramidLevel.h"
 #include "CommonImageAccess/Pyramid/DeepZoomTile.h"
 #include "CommonImageAccess/Pyramid/MultiDimTile.h"
+#include "CommonImageAccess/VordaCompat/PropsetHandlers.h"
 #include "CommonImageAccess/VordaPropsetProvider.h"
 #include "CommonUtil/Logging.h"
 
@@ -26,9 +27,6 @@ namespace {
 // Handlers write this for a value the file does not give; the key then
 // counts no values.
 constexpr int kNoValueMarker = INT_MAX;
-// Channel texts of the look-up table: the base follows the prefix.
-constexpr int kBaseFromPrefix = 0;
-constexpr unsigned long kLow32Bits = 0xFFFFFFFFul;
 
 bool Holds(const PropsetKeys& keys, const wchar_t* name) { return keys.count(name) != 0; }
 
@@ -183,8 +181,7 @@ VORDAL_ACCESSOR_ENTRY AC_Result _AC_GetLUT(AC_HAREA hMultiDimTile, const wchar_t
         CMultiDimTile& area = *static_cast<CMultiDimTile*>(hMultiDimTile);
         CEntryLock lock(DocumentOf(area));
         // Lenient on purpose: hosts pass "0x1", " 1" or "1abc" here.
-        const uint32_t id =
-            static_cast<uint32_t>(std::wcstoul(channelID, nullptr, kBaseFromPrefix) & kLow32Bits);
+        const uint32_t id = vordacompat::Low32BitsOfNumberIn(channelID);
         CChannels& channels = area.Level().ParentMultiDimImg().Channels();
         const auto found = channels.find(id);
         if (found == channels.end()) {

@@ -75,8 +75,8 @@ public:
                                      CArrayStartAndSize<unsigned char>& data) = 0;
 
 protected:
-    // Document property sets, answered by the accessor interface's handlers.
-    bool VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out) override = 0;
+    // Document property sets: the name goes to its handler.
+    bool VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out) override;
     // Lists the custom data the document offers.
     virtual bool VordaCustomProperties_init(StringMap& properties) = 0;
 
@@ -114,6 +114,12 @@ protected:
     StringMap _VordaCustomProperties;
 
 private:
+    // The document property sets: each fills out, or returns false with
+    // errno set.
+    bool VordaPropset_SystemInfo(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_UserComment(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_IdInfo(AC_PARAM& params, CVordaPropset& out);
+
     // Buckets of the file-name set at construction.
     static constexpr size_t kFileNameBuckets = 10;
 

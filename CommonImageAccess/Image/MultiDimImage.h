@@ -99,8 +99,8 @@ protected:
     virtual bool DeepZoomTilePixelHeight_init(uint32_t& out, uint16_t key) = 0;
     virtual bool LeftCroppingOfLevel0TileMatrixInPixels_init(int32_t& out) = 0;
     virtual bool TopCroppingOfLevel0TileMatrixInPixels_init(int32_t& out) = 0;
-    // Group property sets, answered by the accessor interface's handlers.
-    bool VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out) override = 0;
+    // Group property sets: the name goes to its handler below.
+    bool VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out) override;
     // One point per channel.
     virtual CDimension* ChannelDimension_init();
     virtual bool Channels_init(CChannels& channels) = 0;
@@ -136,6 +136,24 @@ private:
                          const std::vector<CDimension*>& frameIdxDimensions);
     void Properties_init();
     void Properties_destroy();
+
+    // The group property sets: each fills out from the parameters, or
+    // returns false with errno set.
+    bool VordaPropset_CreationDateTime(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_EnabledChannelIdList(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_ImageChannelIdList(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_ChannelInfo(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_Axes(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_AxisInfo(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_ObjectiveLensInfo(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_XYStagePosition(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_GroupName(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_AnalysisRoiList(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_ImagingRoiList(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_ImagingRoiInfo(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_UpdateDateTime(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_WorkInfo(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_LutInfo(AC_PARAM& params, CVordaPropset& out);
 
     CImgDoc& _ParentImgDoc;
     const uint32_t _ID;

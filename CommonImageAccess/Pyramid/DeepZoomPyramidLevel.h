@@ -70,11 +70,12 @@ public:
     virtual bool DeepZoomTilesAreTogetherOnDisk() = 0;
 
 protected:
-    // The level's property sets, answered by the accessor interface's
-    // handlers.
-    bool VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out) override = 0;
+    // The level's property sets: the name goes to its handler.
+    bool VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out) override;
 
 private:
+    // "PixelLength": the size of one pixel of this level in micrometres.
+    bool VordaPropset_OpticalResolution(AC_PARAM& params, CVordaPropset& out);
     // Tile size under the level's key times the tile count; false when
     // either is not known or the product does not fit a pixel size.
     bool GridSize(uint32_t tileSize, uint32_t count, double& out);

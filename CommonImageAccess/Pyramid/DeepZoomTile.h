@@ -62,11 +62,20 @@ protected:
     // row, top row first, no padding). A tile that cannot be read: false
     // with errno set, or an assertion.
     virtual bool PixelBuf_rValidated(CArrayStartAndSize<unsigned char>& buf, CPixelRect& rect) = 0;
+    // The image's property sets: the name goes to its handler.
+    bool VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out) override;
 
     const int32_t TileColIdx;
     const int32_t TileRowIdx;
 
 private:
+    // The image property sets: each fills out, or returns false with errno
+    // set.
+    bool VordaPropset_StimulationRoiList(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_StimulationRoiInfo(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_ZtlCoords(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_JpegTables(AC_PARAM& params, CVordaPropset& out);
+
     // The frame's X (Y) position moved by whole tiles of the size under key 0.
     CCoordinate* ShiftedByTiles(CCoordinate& frameCoordinate, int32_t tiles, uint32_t tileSize);
 

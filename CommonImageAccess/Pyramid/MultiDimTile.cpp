@@ -107,14 +107,6 @@ bool CMultiDimTile::ZoomoutFactor_init(double& out)
     return !std::isnan(out);
 }
 
-bool CMultiDimTile::VordaPropset_init(const wchar_t* /*name*/, AC_PARAM& /*params*/, CVordaPropset& /*out*/)
-{
-    // No set of an area is answered here; the accessor interface's handlers
-    // take the names they know.
-    errno = ENODATA;
-    return false;
-}
-
 bool CMultiDimTile::CoordsAreValid(CCoords& coords)
 {
     CDimensions& dimensions = _Level.Dimensions();

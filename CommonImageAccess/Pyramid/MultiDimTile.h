@@ -47,11 +47,14 @@ protected:
     bool PixelOrRealWorldWidth_init(double& out) override;
     bool PixelOrRealWorldHeight_init(double& out) override;
     bool ZoomoutFactor_init(double& out) override;
-    // The area's property sets, answered by the accessor interface's
-    // handlers.
+    // The area's property sets: the name goes to its handler.
     bool VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out) override;
 
 private:
+    // The area property sets: each fills out, or returns false with errno
+    // set.
+    bool VordaPropset_AnalysisRoiInfo(AC_PARAM& params, CVordaPropset& out);
+    bool VordaPropset_DeepZoomTileSize(AC_PARAM& params, CVordaPropset& out);
     // False (EINVAL, logged) for a non-zero index on a dimension the image
     // lacks; a type that does not tell frames apart is an assertion.
     bool CoordsAreValid(CCoords& coords);

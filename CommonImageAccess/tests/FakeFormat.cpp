@@ -173,6 +173,24 @@ FakeLens::~FakeLens()
 
 FakeRegion::FakeRegion(uint32_t id) : CVectorGraphicsImage(id, L"region", L"Rectangle", L"RectangleROI", 0, {}) {}
 
+namespace {
+
+std::vector<CVectorGraphicsPoint*> NewPoints(const std::vector<std::pair<double, double>>& points)
+{
+    std::vector<CVectorGraphicsPoint*> made;
+    for (const auto& [x, y] : points) {
+        made.push_back(new CVectorGraphicsPoint(x, y));
+    }
+    return made;
+}
+
+}  // namespace
+
+FakeRegion::FakeRegion(const RegionSpec& spec)
+    : CVectorGraphicsImage(spec.id, spec.name, spec.shape, spec.shapeType, spec.rotation, NewPoints(spec.points))
+{
+}
+
 FakeRegion::~FakeRegion() { Destroyed().push_back("region"); }
 
 FakeFrame::~FakeFrame()
@@ -433,10 +451,11 @@ uint32_t FakeImage::PixelWidthForLevel(uint32_t level)
     return width;
 }
 
-bool FakeImage::LUTInfoShadowHighlight(int /*channelId*/, int /*channelDepth*/, int& shadow, int& highlight)
+bool FakeImage::LUTInfoShadowHighlight(int channelId, int channelDepth, int& shadow, int& highlight)
 {
-    shadow = 0;
-    highlight = 255;
+    lutAsked.emplace_back(channelId, channelDepth);
+    shadow = spec.texts.lutShadow;
+    highlight = spec.texts.lutHighlight;
     return true;
 }
 
@@ -489,6 +508,9 @@ bool FakeImage::VectorGraphicsImages_init(std::vector<CVectorGraphicsImage*>& im
     for (uint32_t id = 0; id < spec.regions; ++id) {
         images.push_back(new FakeRegion(id));
     }
+    for (const RegionSpec& region : spec.regionList) {
+        images.push_back(new FakeRegion(region));
+    }
     return ok;
 }
 
@@ -534,10 +556,12 @@ bool FakeImage::TopCroppingOfLevel0TileMatrixInPixels_init(int32_t& out)
 
 bool FakeImage::VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out)
 {
+    ++calls["VordaPropset_init"];
     if (spec.propsets) {
         return spec.propsets(name, params, out);
     }
-    return AnswerPropsetFromTable(L"group", name, out);
+    return spec.propsetsFromTable ? AnswerPropsetFromTable(L"group", name, out)
+                                  : CMultiDimImage::VordaPropset_init(name, params, out);
 }
 
 bool FakeImage::Channels_init(CChannels& channels)
@@ -554,7 +578,9 @@ bool FakeImage::Channels_init(CChannels& channels)
 bool FakeImage::ObjectiveLens_init(CObjectiveLens*& lens)
 {
     const bool ok = Enter("ObjectiveLens_init");
-    lens = new FakeLens();
+    if (spec.texts.hasLens) {
+        lens = new FakeLens(spec.texts.lensWorkingDistance, spec.texts.lensWorkingDistanceUnits);
+    }
     return ok;
 }
 
@@ -599,9 +625,11 @@ bool FakeDoc::Thumbnail(CArrayStartAndSize<unsigned char>& /*bitmap*/)
     return false;
 }
 
-bool FakeDoc::VordaPropset_init(const wchar_t* name, AC_PARAM& /*params*/, CVordaPropset& out)
+bool FakeDoc::VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out)
 {
-    return AnswerPropsetFromTable(L"document", name, out);
+    ++calls["VordaPropset_init"];
+    return docSpec.propsetsFromTable ? AnswerPropsetFromTable(L"document", name, out)
+                                     : CImgDoc::VordaPropset_init(name, params, out);
 }
 
 bool FakeDoc::VordaCustomProperties_init(StringMap& /*properties*/) { return true; }

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@
 
 namespace fakefmt {
 
-// Every object of the test format answers a property set from one table:
+// Every object of the test format answers a property set from one table
+// (unless its spec asks for the model's own handlers, `propsetsFromTable`):
 // "answeredBy" names the object (`who`, a literal), "count" holds 1, 2 and
 // 3, "noValue" and "noPoint" the no-value markers, "badMarker" a marker
 // beside another value, "Alpha" and "Zeta" one value each. A set named
@@ -108,6 +110,38 @@ struct ChannelSpec {
     bool pixelFormatFails = false;
 };
 
+// A region of interest of the image, its points in full-resolution pixels.
+struct RegionSpec {
+    uint32_t id = 0;
+    std::wstring name = L"region";
+    std::wstring shape = L"Polygon";
+    std::wstring shapeType = L"PolygonROI";
+    double rotation = 0;
+    std::vector<std::pair<double, double>> points;
+};
+
+// What an image tells of itself for its property sets.
+struct ImageTexts {
+    std::wstring name = L"fake image";
+    std::wstring creationTime = L"2026-01-01T00:00:00";
+    // Stage position (NaN: not known) and its units.
+    double stageX = 0;
+    double stageY = 0;
+    std::wstring stageXUnits = L"10^-6m^1";
+    std::wstring stageYUnits = L"10^-6m^1";
+    // Not given when absent.
+    std::optional<std::wstring> experimentName = L"fake";
+    std::optional<std::wstring> sampleName = L"fake";
+    std::optional<std::wstring> sampleDescription = L"fake";
+    // No lens: ObjectiveLens_init succeeds without one.
+    bool hasLens = true;
+    double lensWorkingDistance = 0.55;
+    std::wstring lensWorkingDistanceUnits = L"10^-3m^1";
+    // The limits LUTInfoShadowHighlight answers.
+    int lutShadow = 0;
+    int lutHighlight = 255;
+};
+
 struct ImageSpec {
     std::vector<DimensionSpec> dimensions;
     // Channels 0 .. channels - 1 (or the IDs of channelIds when given);
@@ -130,8 +164,14 @@ struct ImageSpec {
     // (kUnknownCrop: not known).
     int32_t leftCrop = 0;
     int32_t topCrop = 0;
-    // Regions of interest made by VectorGraphicsImages_init.
+    // Regions of interest made by VectorGraphicsImages_init: IDs 0 ..
+    // regions - 1 without points, then those of regionList.
     uint32_t regions = 0;
+    std::vector<RegionSpec> regionList;
+    ImageTexts texts;
+    // Property sets of the image, its levels and its stored tiles: from the
+    // test table (true) or from the model's handlers.
+    bool propsetsFromTable = true;
     // The grid of each level (index = level number; 1 x 1 where absent),
     // the stored tiles in file order, tile sizes under single keys (over
     // tileWidth and tileHeight), whether the grid may have holes.
@@ -251,22 +291,31 @@ private:
 
 class FakeLens : public CObjectiveLens {
 public:
-    FakeLens() { ++alive; }
+    FakeLens(double workingDistance = 0.55, std::wstring workingDistanceUnits = L"10^-3m^1")
+        : workingDistance_(workingDistance), workingDistanceUnits_(std::move(workingDistanceUnits))
+    {
+        ++alive;
+    }
     ~FakeLens() override;
     const wchar_t* Name() override { return L"fake lens"; }
     double Magnification() override { return 20; }
     const wchar_t* ImmersionMedium() override { return L"Air"; }
     double NumericalAperture() override { return 0.8; }
-    double WorkingDistance() override { return 0.55; }
-    const wchar_t* WorkingDistanceUnits() override { return L"10^-3m^1"; }
+    double WorkingDistance() override { return workingDistance_; }
+    const wchar_t* WorkingDistanceUnits() override { return workingDistanceUnits_.c_str(); }
     double RefractiveIndex() override { return 1; }
     static int alive;
+
+private:
+    double workingDistance_;
+    std::wstring workingDistanceUnits_;
 };
 
 // A region of interest that reports its destruction.
 class FakeRegion : public CVectorGraphicsImage {
 public:
     explicit FakeRegion(uint32_t id);
+    explicit FakeRegion(const RegionSpec& spec);
     ~FakeRegion() override;
 };
 
@@ -297,11 +346,13 @@ public:
     CallCounts calls;
     // Frame indexes in the order Frame_init was asked for them.
     std::vector<CFrameIdx> framesMade;
+    // The channel and depth of each LUTInfoShadowHighlight call.
+    std::vector<std::pair<int, int>> lutAsked;
     static int alive;
 
-    const wchar_t* Name() override { return L"fake image"; }
+    const wchar_t* Name() override { return spec.texts.name.c_str(); }
     const wchar_t* Description() override { return L"an image of the test format"; }
-    std::wstring CreationTime() override { return L"2026-01-01T00:00:00"; }
+    std::wstring CreationTime() override { return spec.texts.creationTime; }
     bool HasMissingTilesConcept() override { return spec.missingTiles; }
     void GetCroppedLevelImageSize(uint32_t levelId, int* rect) override;
     int ImageStackType() override { return 0; }
@@ -311,14 +362,14 @@ public:
     bool ImageFrameProperties(const wchar_t* name, std::string& out) override;
     void DbgValidateNullDeepZoomTile() override {}
     uint32_t PixelWidthForLevel(uint32_t level) override;
-    double StageXPositionValue() override { return 0; }
-    const wchar_t* StageXPositionUnits() override { return L"10^-6m^1"; }
-    double StageYPositionValue() override { return 0; }
-    const wchar_t* StageYPositionUnits() override { return L"10^-6m^1"; }
-    wchar_t* ExperimentName() override { return text_.data(); }
+    double StageXPositionValue() override { return spec.texts.stageX; }
+    const wchar_t* StageXPositionUnits() override { return spec.texts.stageXUnits.c_str(); }
+    double StageYPositionValue() override { return spec.texts.stageY; }
+    const wchar_t* StageYPositionUnits() override { return spec.texts.stageYUnits.c_str(); }
+    wchar_t* ExperimentName() override { return TextOrNull(spec.texts.experimentName); }
     bool LUTInfoShadowHighlight(int channelId, int channelDepth, int& shadow, int& highlight) override;
-    wchar_t* SampleName() override { return text_.data(); }
-    wchar_t* SampleDescription() override { return text_.data(); }
+    wchar_t* SampleName() override { return TextOrNull(spec.texts.sampleName); }
+    wchar_t* SampleDescription() override { return TextOrNull(spec.texts.sampleDescription); }
 
 protected:
     bool Coords_init(CCoords& coords) override;
@@ -339,7 +390,7 @@ protected:
 private:
     // Counts the call; false (errno ENODATA) when the table lists it as failing.
     bool Enter(const char* name);
-    std::wstring text_ = L"fake";
+    static wchar_t* TextOrNull(std::optional<std::wstring>& text) { return text ? text->data() : nullptr; }
 };
 
 // The document's file and what its reads do.
@@ -352,6 +403,17 @@ struct DocSpec {
     // "SlideProperties_init".
     Failing failing;
     int failingErrno = ENODATA;
+    // Document property sets from the test table (true) or from the
+    // model's handlers, and the texts these read.
+    bool propsetsFromTable = true;
+    std::wstring description = L"a document of the test format";
+    std::wstring creationTime = L"2026-01-01T00:00:00";
+    std::wstring author = L"tests";
+    std::wstring buildNumber = L"1";
+    std::wstring hardwareName = L"none";
+    std::wstring hardwareVersion = L"none";
+    std::wstring updateTime = L"2026-01-02T00:00:00";
+    std::wstring familyId = L"fake-family";
 };
 
 class FakeDoc : public CImgDoc {
@@ -376,18 +438,18 @@ public:
     bool Thumbnail(CArrayStartAndSize<unsigned char>& bitmap) override;
     const wchar_t* DocPersistentID() override { return L"fake-id"; }
     const wchar_t* Name() override { return L"fake document"; }
-    const wchar_t* Description() override { return L"a document of the test format"; }
-    std::wstring CreationTime() override { return L"2026-01-01T00:00:00"; }
-    const wchar_t* Author() override { return L"tests"; }
+    const wchar_t* Description() override { return docSpec.description.c_str(); }
+    std::wstring CreationTime() override { return docSpec.creationTime; }
+    const wchar_t* Author() override { return docSpec.author.c_str(); }
     const wchar_t* AuthorCompany() override { return L"Vordal"; }
     const wchar_t* CreatorSoftwareName() override { return L"FakeFormat"; }
     std::wstring CreatorSoftwareVersion() override { return L"1"; }
-    std::wstring CreatorSoftwareBuildNumber() override { return L"1"; }
-    const wchar_t* CreatorHardwareName() override { return L"none"; }
-    const wchar_t* CreatorHardwareVersion() override { return L"none"; }
+    std::wstring CreatorSoftwareBuildNumber() override { return docSpec.buildNumber; }
+    const wchar_t* CreatorHardwareName() override { return docSpec.hardwareName.c_str(); }
+    const wchar_t* CreatorHardwareVersion() override { return docSpec.hardwareVersion.c_str(); }
     std::vector<CUserDefinedImgDocProperty>* UserDefinedProperties() override { return nullptr; }
-    std::wstring UpdateDateTime() override { return L"2026-01-02T00:00:00"; }
-    const wchar_t* FamilyId() override { return L"fake-family"; }
+    std::wstring UpdateDateTime() override { return docSpec.updateTime; }
+    const wchar_t* FamilyId() override { return docSpec.familyId.c_str(); }
 
 protected:
     bool ReadFileHeader() override { return Enter("ReadFileHeader"); }

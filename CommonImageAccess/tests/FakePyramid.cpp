@@ -46,9 +46,10 @@ bool FakeLevel::NumOfCols_init(uint32_t& out) { return Answer("NumOfCols_init", 
 
 bool FakeLevel::NumOfRows_init(uint32_t& out) { return Answer("NumOfRows_init", spec.rows, out); }
 
-bool FakeLevel::VordaPropset_init(const wchar_t* name, AC_PARAM& /*params*/, CVordaPropset& out)
+bool FakeLevel::VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out)
 {
-    return AnswerPropsetFromTable(L"level", name, out);
+    return image_.spec.propsetsFromTable ? AnswerPropsetFromTable(L"level", name, out)
+                                         : CDeepZoomPyramidLevel::VordaPropset_init(name, params, out);
 }
 
 FakeTile::FakeTile(CFrame& frame, CDeepZoomPyramidLevel& level, FakeImage& image, size_t order)
@@ -105,9 +106,10 @@ bool FakeTile::PixelBuf_rValidated(CArrayStartAndSize<unsigned char>& buf, CPixe
     return true;
 }
 
-bool FakeTile::VordaPropset_init(const wchar_t* name, AC_PARAM& /*params*/, CVordaPropset& out)
+bool FakeTile::VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out)
 {
-    return AnswerPropsetFromTable(L"image", name, out);
+    return image_.spec.propsetsFromTable ? AnswerPropsetFromTable(L"image", name, out)
+                                         : CDeepZoomTile::VordaPropset_init(name, params, out);
 }
 
 bool MakeFakeTiles(CFrame& frame, const CFrameIdx& idx, FakeImage& image, CDeepZoomTiles& tiles)

@@ -102,6 +102,3 @@ bool CKuvDeepZoomPyramidLevel::NumOfRows_init(uint32_t& rows)
         },
         rows);
 }
-
-// The level's property sets are answered by a later stage.
-bool CKuvDeepZoomPyramidLevel::VordaPropset_init(const wchar_t*, AC_PARAM&, CVordaPropset&) { VORDAL_ASSERT_FAIL(); }

@@ -45,7 +45,6 @@ public:
 protected:
     bool NumOfCols_init(uint32_t& cols) override;
     bool NumOfRows_init(uint32_t& rows) override;
-    bool VordaPropset_init(const wchar_t* name, AC_PARAM& params, CVordaPropset& out) override;
 
 private:
     CKuvTiles _KuvTiles;

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Accessor/AccessorInterface.h"
@@ -206,6 +208,130 @@ void AskLookUpTables(AC_HAREA area, CMultiDimImage& group, ZygModelExerciseSumma
     }
 }
 
+// Every key and every value of a set, as a host reads them.
+void ReadSet(AC_HPROPERTY set)
+{
+    int numOfKeys = 0;
+    if (_AC_GetPropertyKeyList(set, nullptr, 0, &numOfKeys) != AC_RESULT_SUCCESS || numOfKeys <= 0) {
+        return;
+    }
+    std::vector<const wchar_t*> keys(static_cast<size_t>(numOfKeys));
+    _AC_GetPropertyKeyList(set, keys.data(), numOfKeys, &numOfKeys);
+    for (const wchar_t* key : keys) {
+        int count = 0;
+        if (_AC_GetPropertyValue(set, key, nullptr, 0, &count) != AC_RESULT_SUCCESS || count <= 0) {
+            continue;
+        }
+        std::vector<AC_VALUE> values(static_cast<size_t>(count));
+        _AC_GetPropertyValue(set, key, values.data(), count, &count);
+    }
+}
+
+// Parameters of a set: each key with its text value.
+class SetParams {
+public:
+    SetParams(std::initializer_list<std::pair<const wchar_t*, std::wstring>> entries)
+    {
+        for (const auto& [key, value] : entries) {
+            texts_.push_back(value);
+            keys_.push_back(key);
+        }
+        for (size_t i = 0; i < texts_.size(); ++i) {
+            AC_PARAM_ELEMENT element;
+            element.pszKey = keys_[i];
+            element.pValue = texts_[i].data();
+            elements_.push_back(element);
+        }
+        param_.nSize = static_cast<int>(elements_.size());
+        param_.pElements = elements_.data();
+    }
+    const AC_PARAM* get() const { return elements_.empty() ? nullptr : &param_; }
+
+private:
+    std::vector<std::wstring> texts_;
+    std::vector<const wchar_t*> keys_;
+    std::vector<AC_PARAM_ELEMENT> elements_;
+    AC_PARAM param_;
+};
+
+constexpr const wchar_t* kAxisNames[] = {L"ZSTACK", L"TIMELAPSE", L"LAMBDA"};
+
+// A set asked through an area (or, with an image, through the image) and
+// read whole; the set, or null.
+AC_HPROPERTY AskSet(AC_HAREA area, AC_HIMAGE image, const wchar_t* name, const SetParams& params,
+                    ZygModelExerciseSummary& summary)
+{
+    AC_HPROPERTY set = nullptr;
+    const AC_Result result = image != nullptr ? _AC_GetFrameProperty(image, name, params.get(), &set)
+                                              : _AC_GetAreaProperty(area, name, params.get(), &set);
+    if (result != AC_RESULT_SUCCESS) {
+        return nullptr;
+    }
+    ++summary.entryPointSets;
+    ReadSet(set);
+    return set;
+}
+
+// The texts under the set's "id" key.
+std::vector<std::wstring> IdsOf(AC_HPROPERTY set)
+{
+    std::vector<std::wstring> ids;
+    int count = 0;
+    if (set == nullptr || _AC_GetPropertyValue(set, L"id", nullptr, 0, &count) != AC_RESULT_SUCCESS || count <= 0) {
+        return ids;
+    }
+    std::vector<AC_VALUE> values(static_cast<size_t>(count));
+    _AC_GetPropertyValue(set, L"id", values.data(), count, &count);
+    for (const AC_VALUE& value : values) {
+        if (value.nType == AC_VT_STRING && value.value.pszString != nullptr) {
+            ids.emplace_back(value.value.pszString);
+        }
+    }
+    return ids;
+}
+
+// Every set an area answers: of its group, its document, its level and
+// itself, with the parameters the group's channels, axes and regions give.
+void AskAreaSets(AC_HAREA area, CMultiDimImage& group, ZygModelExerciseSummary& summary)
+{
+    static const wchar_t* const kWithoutParams[] = {
+        L"CreationDateTime", L"EnabledChannelIdList", L"Axes",     L"ObjectiveLensInfo", L"XYStagePosition",
+        L"GroupName",        L"ImagingROIList",       L"ImagingROIInfo", L"UpdateDateTime",    L"WorkInfo",
+        L"SystemInfo",       L"UserComment",          L"IdInfo",   L"PixelLength",       L"ImageSize"};
+    for (const wchar_t* name : kWithoutParams) {
+        AskSet(area, nullptr, name, {}, summary);
+    }
+    std::vector<uint32_t> channels;
+    Guarded(summary, [&] {
+        for (const auto& entry : group.Channels()) {
+            channels.push_back(entry.first);
+        }
+    });
+    for (const uint32_t id : channels) {
+        const std::wstring text = std::to_wstring(id);
+        AskSet(area, nullptr, L"ImageChannelIdList", {{L"channelId", text}}, summary);
+        AskSet(area, nullptr, L"ChannelInfo", {{L"channelId", text}}, summary);
+        AskSet(area, nullptr, L"LUTInfo", {{L"channelId", text}, {L"planeName", L"all"}}, summary);
+    }
+    for (const wchar_t* axis : kAxisNames) {
+        AskSet(area, nullptr, L"AxisInfo", {{L"axisName", axis}}, summary);
+    }
+    for (const std::wstring& id : IdsOf(AskSet(area, nullptr, L"AnalysisROIList", {}, summary))) {
+        AskSet(area, nullptr, L"AnalysisROIInfo", {{L"roiId", id}}, summary);
+    }
+}
+
+// Every set an image answers.
+void AskImageSets(AC_HIMAGE image, ZygModelExerciseSummary& summary)
+{
+    for (const wchar_t* name : {L"StimulationROIList", L"StimulationROIInfo", L"JpegTables"}) {
+        AskSet(nullptr, image, name, {}, summary);
+    }
+    for (const wchar_t* axis : kAxisNames) {
+        AskSet(nullptr, image, L"AxisPosition", {{L"axisName", axis}}, summary);
+    }
+}
+
 void WalkArea(AC_HGROUP group, int level, uint64_t areaId, const ReadChoice& choice,
               ZygModelExerciseSummary& summary)
 {
@@ -216,6 +342,7 @@ void WalkArea(AC_HGROUP group, int level, uint64_t areaId, const ReadChoice& cho
     CMN_RECT rect{};
     _AC_GetAreaPosition(area, &rect);
     AskLookUpTables(area, *static_cast<CMultiDimImage*>(group), summary);
+    AskAreaSets(area, *static_cast<CMultiDimImage*>(group), summary);
     std::vector<AC_AXIS_INFO> positions;
     try {
         positions = MiddlePositions(group);
@@ -229,6 +356,7 @@ void WalkArea(AC_HGROUP group, int level, uint64_t areaId, const ReadChoice& cho
         return;
     }
     _AC_GetImageSize(image, &rect);
+    AskImageSets(image, summary);
     ReadBody(image, summary);
     ReadRectangle(image, choice, summary);
     const wchar_t* channels[] = {L"0"};

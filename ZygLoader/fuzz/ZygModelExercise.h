@@ -13,7 +13,10 @@
 // of every axis, a bounded walk to the next images and their whole bodies;
 // of each group every channel's pixel format (all its answers and its
 // look-up table), and of each first image the rectangle as a raw
-// sub-rectangle.
+// sub-rectangle. Through each area every property set is asked and read
+// whole: the group sets with the parameters the walk derives (each channel
+// ID, each axis name, each region ID the group lists, the plane "all"), the
+// document, level and area sets, and the image sets of each first image.
 // Used by the fuzz target and by the tests that replay its corpus.
 //
 // Input layout: byte 0 picks the tile file's name (0 to 5: a candidate
@@ -48,6 +51,8 @@ struct ZygModelExerciseSummary : TileReadCounts {
     // Channels whose pixel format was made, and rectangles read.
     size_t pixelFormats = 0;
     size_t entryPointRectangles = 0;
+    // Property sets answered through the entry points.
+    size_t entryPointSets = 0;
 };
 
 ZygModelExerciseSummary ExerciseZygModel(const std::filesystem::path& folder, const uint8_t* data, size_t size);

@@ -34,6 +34,8 @@ TEST(ZygModelCorpusReads, ReadSeedsReadTiles)
         EXPECT_EQ(summary.entryPointBodies > 0, bodiesThroughEntryPoints);
         EXPECT_EQ(summary.entryPointRectangles > 0, bodiesThroughEntryPoints);
         EXPECT_GT(summary.pixelFormats, 0u);
+        // Sets are asked through an area.
+        EXPECT_EQ(summary.entryPointSets > 0, bodiesThroughEntryPoints);
     }
 }
 

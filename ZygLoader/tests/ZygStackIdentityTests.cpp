@@ -82,11 +82,14 @@ TEST(ZygStack, AMissingTileIsAnErrorOnlyForTiffStoredStacks)
     EXPECT_NO_THROW(set[1].DbgValidateNullDeepZoomTile());
 }
 
-TEST(ZygStack, LaterOperationsAreAssertionsUntilBuilt)
+// The group sets are the common model's; a stack without name has no
+// "GroupName".
+TEST(ZygStack, GroupNameOfAStackWithoutNameIsAnAssertion)
 {
     StackSet set(OneStack({Frame(FrameStore::TiffDirectory)}));
     AC_HPROPERTY handle = nullptr;
-    EXPECT_THROW(set[0].VordaPropset(L"ChannelInfo", nullptr, &handle), const char*);
+    EXPECT_THROW(set[0].VordaPropset(L"GroupName", nullptr, &handle), const char*);
+    EXPECT_EQ(handle, nullptr);
 }
 
 TEST(ZygStack, StackFolderBesideTheContainer)

@@ -163,6 +163,27 @@ TEST(ZygStackProperties, StageAndWorkTexts)
     EXPECT_EQ(bare[0].ExperimentName(), nullptr);
 }
 
+// "XYStagePosition" of a Zyg stack: its stored stage in nanometres; a
+// stack without stage answers not found, one without properties a corrupt
+// file.
+TEST(ZygStackProperties, StagePositionSet)
+{
+    const ZygField stage =
+        Nested(21000, RootOf({ValueUnit(21007, 12.5, u"10^-6m^1"), ValueUnit(21008, -0.003, u"10^-3m^1")}));
+    ScannedStack known({stage});
+    AC_HPROPERTY set = nullptr;
+    ASSERT_EQ(known->VordaPropset(L"XYStagePosition", nullptr, &set), AC_RESULT_SUCCESS);
+    const auto& position = static_cast<CVordaPropset*>(set)->at(L"position");
+    ASSERT_EQ(position.size(), 1u);
+    EXPECT_EQ(position[0].value.point.x, 12500);
+    EXPECT_EQ(position[0].value.point.y, -3000);
+
+    ScannedStack without({});
+    EXPECT_EQ(without->VordaPropset(L"XYStagePosition", nullptr, &set), AC_RESULT_PROPERTY_NOT_FOUND);
+    StackSet bare(OneStack({Frame(FrameStore::TiffDirectory)}));
+    EXPECT_EQ(bare[0].VordaPropset(L"XYStagePosition", nullptr, &set), AC_RESULT_FILE_CORRUPT);
+}
+
 TEST(ZygStackProperties, LutLimits)
 {
     const double nan = std::nan("");

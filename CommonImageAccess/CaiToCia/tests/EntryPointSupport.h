@@ -16,7 +16,10 @@ namespace ciatest {
 
 // The group, level-0 area and image handles of a test-format document.
 struct FakeHandles {
-    explicit FakeHandles(std::vector<fakefmt::ImageSpec> specs) : doc(std::move(specs)) {}
+    explicit FakeHandles(std::vector<fakefmt::ImageSpec> specs, fakefmt::DocSpec docSpec = {})
+        : doc(std::move(specs), std::move(docSpec))
+    {
+    }
 
     AC_HGROUP Group(int id = 0)
     {

@@ -74,8 +74,9 @@ TEST(PropsetEntries, Routing)
         {"group set", false, L"ChannelInfo", AC_RESULT_SUCCESS, L"group", L""},
         {"document set", false, L"SystemInfo", AC_RESULT_SUCCESS, L"document", L""},
         {"level set", false, L"PixelLength", AC_RESULT_SUCCESS, L"level", L""},
-        // The area tile has no sets of its own in the test format.
-        {"area set", false, L"ImageSize", AC_RESULT_PROPERTY_NOT_FOUND, L"", L""},
+        // The test format's area tile answers through the model's own
+        // handler, which names no answering object.
+        {"area set", false, L"ImageSize", AC_RESULT_SUCCESS, L"", L""},
         {"frame set through an area", false, L"JpegTables", AC_RESULT_INVALID_PARAM, L"", kNotAreaKey},
         {"name differing in case", false, L"systemInfo", AC_RESULT_INVALID_PARAM, L"", kNotAreaKey},
         {"frame set", true, L"AxisPosition", AC_RESULT_SUCCESS, L"image", L""},

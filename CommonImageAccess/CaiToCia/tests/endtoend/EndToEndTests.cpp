@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -491,6 +492,204 @@ TEST(ZygEndToEnd, ASingleStripJpegDirectoryIsAWholeStream)
     EXPECT_EQ(DecodeJpeg(stream), pixels);
     EXPECT_EQ(FN(Close)(h, file), VORDA_RESULT_SUCCESS);
     EXPECT_EQ(FN(ReleaseAccessor)(&h), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
+}
+
+namespace {
+
+// A whole property set through the public interface: key count, keys, then
+// for each key its value count and values.
+template <typename KeysFn, typename ValuesFn>
+std::map<std::wstring, std::vector<AC_VALUE>> ReadSet(KeysFn getKeys, ValuesFn getValues, VORDA_HANDLE h,
+                                                      AC_HPROPERTY set)
+{
+    std::map<std::wstring, std::vector<AC_VALUE>> values;
+    int numOfKeys = 0;
+    EXPECT_EQ(getKeys(h, set, nullptr, 0, &numOfKeys), VORDA_RESULT_SUCCESS);
+    std::vector<const wchar_t*> keys(static_cast<size_t>(numOfKeys));
+    EXPECT_EQ(getKeys(h, set, keys.data(), numOfKeys, &numOfKeys), VORDA_RESULT_SUCCESS);
+    for (const wchar_t* key : keys) {
+        int count = 0;
+        EXPECT_EQ(getValues(h, set, key, nullptr, 0, &count), VORDA_RESULT_SUCCESS);
+        std::vector<AC_VALUE>& list = values[key];
+        list.resize(static_cast<size_t>(count));
+        EXPECT_EQ(getValues(h, set, key, list.data(), count, &count), VORDA_RESULT_SUCCESS);
+    }
+    return values;
+}
+
+// One "key" parameter as a host passes it.
+struct OneParam {
+    OneParam(const wchar_t* key, std::wstring value) : text(std::move(value))
+    {
+        element.pszKey = key;
+        element.pValue = text.data();
+        param.nSize = 1;
+        param.pElements = &element;
+    }
+    std::wstring text;
+    AC_PARAM_ELEMENT element;
+    VORDA_PARAM param;
+};
+
+// The JPEG tables libtiff reads from a directory of a file.
+std::string LibtiffJpegTables(const fs::path& file, tdir_t directory)
+{
+    TIFF* tif = TIFFOpen(file.c_str(), "r");
+    EXPECT_NE(tif, nullptr);
+    std::string tables;
+    uint32_t count = 0;
+    void* data = nullptr;
+    if (tif != nullptr && TIFFSetDirectory(tif, directory) && TIFFGetField(tif, TIFFTAG_JPEGTABLES, &count, &data)) {
+        tables.assign(static_cast<const char*>(data), count);
+    }
+    TIFFClose(tif);
+    return tables;
+}
+
+}  // namespace
+
+// Property sets of a JPEG-compressed OME-TIFF stack, its level, its area,
+// its document and one of its images, then that image's bytes.
+TEST(ZygEndToEnd, PropertySetsOfAJpegStack)
+{
+    // Display limits of 0 to 255: eight significant bits.
+    std::vector<ZygField> props = PlacedStack();
+    props.push_back(Doubles(2003, {0, 255}));
+    ZygField stack = ZStack(1, true, kWidth, kHeight, 2, props);
+    // Two regions, IDs 0 and 1; a region holds the stored points less half a
+    // pixel.
+    using vordal::zygtest::RoiClass;
+    using vordal::zygtest::RoiName;
+    using vordal::zygtest::RoiObject;
+    using vordal::zygtest::RoiPointsOf;
+    stack.volume->children.push_back(vordal::zygtest::XmlRoiBlob(
+        {RoiObject({RoiName(u"cells"), RoiClass(u"kq.polygon.meas"),
+                    RoiPointsOf({{16.5, 2.5}, {20.5, 10.5}, {30.5, 4.5}})}),
+         RoiObject({RoiName(u"spot"), RoiClass(u"kq.dot.meas"), RoiPointsOf({{3.5, 4.5}})})}));
+    Slide slide(DocumentContainer(
+        {stack},
+        {DocPropSet({Text(34, u"Scanner"), Text(35, u"2.1"), Int32(21, 1234), Text(15, u"Ann")})}));
+    const fs::path ome = slide.StackFolder(1) / "frame_t.tif";
+    const OmeLevel level{{OmePlane{{{"TheZ", "0"}}}, OmePlane{{{"TheZ", "1"}}}}, "1"};
+    ASSERT_TRUE(WriteOmeTiff(ome, {Tiled(COMPRESSION_JPEG), Tiled(COMPRESSION_JPEG)}, OmeXml({level})));
+    const std::string tables = LibtiffJpegTables(ome, 1);
+    ASSERT_GT(tables.size(), 4u);
+    // Tables of the same quality: every directory holds the same.
+    ASSERT_EQ(LibtiffJpegTables(ome, 0), tables);
+    const std::string stored = Libtiff(ome, 1).RawTile(1);
+
+    Installation installed;
+    const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(core.ok()) << dlerror();
+    ASSERT_EQ(FN(Initialize)(), VORDA_RESULT_SUCCESS);
+    {
+        Host host(core, slide.Path());
+        const VORDA_HANDLE h = host.h;
+        AC_HGROUP group = nullptr;
+        ASSERT_EQ(FN(GetGroup)(h, host.file, 0, &group), VORDA_RESULT_SUCCESS);
+        AC_HAREA area = nullptr;
+        ASSERT_EQ(FN(GetArea)(h, group, 0, 1, &area), VORDA_RESULT_SUCCESS);
+        auto set = [&](const wchar_t* name, const VORDA_PARAM* param) {
+            AC_HPROPERTY handle = nullptr;
+            EXPECT_EQ(FN(GetAreaProperty)(h, area, name, param, &handle), VORDA_RESULT_SUCCESS)
+                << std::string(name, name + std::wcslen(name));
+            return handle == nullptr ? std::map<std::wstring, std::vector<AC_VALUE>>{}
+                                     : ReadSet(FN(GetPropertyKeyList), FN(GetPropertyValue), h, handle);
+        };
+        auto text = [](const std::vector<AC_VALUE>& values) {
+            return values.size() == 1 && values[0].nType == AC_VT_STRING ? std::wstring(values[0].value.pszString)
+                                                                         : std::wstring(L"?");
+        };
+        auto number = [](const std::vector<AC_VALUE>& values) {
+            return values.size() == 1 && values[0].nType == AC_VT_DOUBLE ? values[0].value.dDouble : -1.0;
+        };
+        auto integer = [](const std::vector<AC_VALUE>& values) {
+            return values.size() == 1 && values[0].nType == AC_VT_INTEGER ? values[0].value.nInteger : -1;
+        };
+
+        const OneParam channel(L"channelId", L"0");
+        auto channelInfo = set(L"ChannelInfo", &channel.param);
+        EXPECT_EQ(channelInfo.size(), 6u);
+        EXPECT_EQ(integer(channelInfo[L"depth"]), 1);
+        EXPECT_EQ(integer(channelInfo[L"bitCount"]), 8);
+        EXPECT_EQ(text(channelInfo[L"format"]), L"JPEG");
+        EXPECT_EQ(text(channelInfo[L"compression"]), L"NONE");
+        EXPECT_EQ(text(channelInfo[L"colorSpace"]), L"GRAYSCALE");
+        EXPECT_NE(text(channelInfo[L"name"]), L"?");
+
+        const OneParam axis(L"axisName", L"ZSTACK");
+        auto axisInfo = set(L"AxisInfo", &axis.param);
+        EXPECT_EQ(number(axisInfo[L"start"]), 0);
+        EXPECT_EQ(number(axisInfo[L"end"]), 1);
+        EXPECT_EQ(number(axisInfo[L"step"]), 1);
+        EXPECT_EQ(integer(axisInfo[L"maxSize"]), 2);
+        EXPECT_EQ(text(axisInfo[L"units"]), L"10^-6m^1");
+
+        auto pixelLength = set(L"PixelLength", nullptr);
+        EXPECT_EQ(number(pixelLength[L"xLength"]), 1);
+        EXPECT_EQ(number(pixelLength[L"yLength"]), 1);
+
+        auto systemInfo = set(L"SystemInfo", nullptr);
+        EXPECT_EQ(text(systemInfo[L"name"]), L"Scanner");
+        EXPECT_EQ(text(systemInfo[L"version"]), L"2.1 (Build 1234)");
+        EXPECT_EQ(text(systemInfo[L"deviceName"]), L"");
+        EXPECT_EQ(text(systemInfo[L"userName"]), L"Ann");
+
+        auto regions = set(L"AnalysisROIList", nullptr);
+        ASSERT_EQ(regions[L"id"].size(), 2u);
+        EXPECT_EQ(std::wstring(regions[L"id"][0].value.pszString), L"0");
+        EXPECT_EQ(std::wstring(regions[L"id"][1].value.pszString), L"1");
+        // In pixels of the area, which starts at x 16.
+        const struct {
+            const wchar_t* id;
+            const wchar_t* name;
+            const wchar_t* type;
+            const wchar_t* shape;
+            std::vector<std::pair<int, int>> points;
+        } regionCases[] = {
+            {L"0", L"cells", L"CLIP", L"POLYGON", {{0, 2}, {4, 10}, {14, 4}}},
+            {L"1", L"spot", L"POINT", L"POINT", {{-13, 4}}},
+        };
+        for (const auto& r : regionCases) {
+            const OneParam roi(L"roiId", r.id);
+            auto info = set(L"AnalysisROIInfo", &roi.param);
+            EXPECT_EQ(text(info[L"name"]), r.name);
+            EXPECT_EQ(text(info[L"type"]), r.type);
+            EXPECT_EQ(text(info[L"shape"]), r.shape);
+            EXPECT_EQ(number(info[L"rotation"]), 0);
+            std::vector<std::pair<int, int>> points;
+            for (const AC_VALUE& point : info[L"data"]) {
+                EXPECT_EQ(point.nType, AC_VT_POINT);
+                points.emplace_back(point.value.point.x, point.value.point.y);
+            }
+            EXPECT_EQ(points, r.points);
+        }
+
+        auto imageSize = set(L"ImageSize", nullptr);
+        ASSERT_EQ(imageSize[L"size"].size(), 1u);
+        EXPECT_EQ(imageSize[L"size"][0].value.point.x, static_cast<int>(kTile));
+
+        AC_AXIS_INFO z{};
+        z.nType = AC_AT_Z;
+        z.nNumber = 1;
+        AC_HIMAGE image = nullptr;
+        ASSERT_EQ(FN(GetImage)(h, area, L"0", &z, 1, &image), VORDA_RESULT_SUCCESS);
+        ASSERT_NE(image, nullptr);
+        AC_HPROPERTY jpegTables = nullptr;
+        ASSERT_EQ(FN(GetFrameProperty)(h, image, L"JpegTables", nullptr, &jpegTables), VORDA_RESULT_SUCCESS);
+        auto frameSet = ReadSet(FN(GetPropertyKeyList), FN(GetPropertyValue), h, jpegTables);
+        ASSERT_EQ(integer(frameSet[L"bufSize"]), static_cast<int>(tables.size()));
+        ASSERT_EQ(frameSet[L"bufPtr"].size(), 1u);
+        // Bytes, NULs included, behind a text-typed pointer.
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(frameSet[L"bufPtr"][0].value.pszString), tables.size()),
+                  tables);
+        ExpectStoredBytes(WholeBody(FN(GetImageBody), h, image), stored, "plane 1 area 1");
+        EXPECT_EQ(FN(ReleaseProperty)(h, jpegTables), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(ReleaseImage)(h, image), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(ReleaseArea)(h, area), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(FN(ReleaseGroup)(h, group), VORDA_RESULT_SUCCESS);
+    }
     EXPECT_EQ(FN(Terminate)(), VORDA_RESULT_SUCCESS);
 }
 

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "NOXAccessor/Edits/ReferenceSection.h"
+#include "NOXAccessor/fuzz/ReferenceSectionExercise.h"
 #include "NOXAccessor/Properties/AreaPropertyRoads.h"
 #include "NOXAccessor/Properties/PropertySources.h"
 #include "NOXAccessor/tests/EditRuleTable.h"
 #include "NOXAccessor/tests/RuleTestSupport.h"
 #include "NOXLoader/NoxSectionBodies.h"
+#include "tests/support/FuzzCorpus.h"
 
 namespace {
 
@@ -225,5 +227,8 @@ TEST_F(ReferenceEdit, DispatchedEditIsWhatTheNextReferenceReadUses)
     CLock lock(g_RefXmlMutex);
     AC_DeleteIntermediateReferenceXmls(area_.handle());
 }
+
+VORDAL_REPLAY_FUZZ_CORPUS(ReferenceSectionFuzzCorpus, VORDAL_FUZZ_CORPUS_ReferenceSectionFuzzer,
+                          ExerciseReferenceSection);
 
 }  // namespace

@@ -110,11 +110,14 @@ AC_Result ShowAsRead(int section, const AC_VALUE* imageSize, std::string& input)
 }
 
 // The references read from the section are made again from the edited one.
+// Reads register them under the area or under its level linker. The linker
+// is looked up first: no two accessor mutexes are held at once.
 void ForgetReferenceFiles(tagAREA_HANDLE* area)
 {
+    tagAREA_HANDLE_LINKER* linker = GetAreaHandleLinker(area);
     CLock lock(g_RefXmlMutex);
     AC_DeleteIntermediateReferenceXmls(area);
-    if (tagAREA_HANDLE_LINKER* linker = GetAreaHandleLinker(area)) {
+    if (linker != nullptr) {
         AC_DeleteIntermediateReferenceXmls(linker);
     }
 }

@@ -3,13 +3,16 @@
 // image-properties section is that of an 8-channel image, through the
 // dispatcher and an identity "UpdateChannelInfo" rule (compiled once, then
 // cached), beside one plain Xerces parse and serialise of the same text.
-// Prints the ratio after the runs.
+// Prints the ratio after the runs. The rule comes from a rule folder (the
+// library embeds no edit rules yet), so the lookup is timed on its own too.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/AreaPropertyRoads.h"
+#include "NOXAccessor/Properties/Rules/RuleResources.h"
 #include "UtilityProjects/XmlUtil/XmlUtil.h"
 #include "bench/BareXercesCycle.h"
 #include "bench/BenchRuleFolder.h"
@@ -19,11 +22,11 @@
 
 namespace {
 
-constexpr char kIdentityRule[] = R"(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+constexpr char kIdentityRule[] = R"xsl(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="xml" encoding="UTF-8"/>
   <xsl:template match="@*|node()"><xsl:copy><xsl:apply-templates select="@*|node()"/></xsl:copy></xsl:template>
 </xsl:stylesheet>
-)";
+)xsl";
 
 const std::string& Text()
 {
@@ -56,6 +59,20 @@ void BM_SetPropertyValue_ChannelName(benchmark::State& state)
     _AC_ReleaseProperty(handle);
 }
 
+// The rule lookup alone: with the rule in a folder (not embedded), each edit
+// reads the INI, lists the folder and reads the file.
+void BM_RuleLookupFromFolder(benchmark::State& state)
+{
+    vordal::test::TempDir dir;
+    const BenchRuleFolder rules{dir / "rules", "UpdateChannelInfo.xsl", kIdentityRule};
+    tagAREA_HANDLE area;
+    for (auto _ : state) {
+        NOXL_SectionType section = NOXL_SECTION_INVALID;
+        const std::unique_ptr<char[]> rule(AC_GetXSLTResource(&area, L"ChannelInfo", L"Update", section));
+        benchmark::DoNotOptimize(rule.get());
+    }
+}
+
 void BM_Bare_ParseAndSerialise(benchmark::State& state)
 {
     InitXmlPlatformUtilsIfNeeded();
@@ -69,6 +86,7 @@ void BM_Bare_ParseAndSerialise(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_SetPropertyValue_ChannelName)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_RuleLookupFromFolder)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_Bare_ParseAndSerialise)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv)

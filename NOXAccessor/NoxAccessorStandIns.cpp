@@ -34,20 +34,8 @@ AC_Result _AC_SetLUT(AC_HAREA /*hArea*/, const wchar_t* /*channelId*/, int* /*pR
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_AddPropertyValue(AC_HPROPERTY /*hProperty*/, const wchar_t* /*propertyKey*/, AC_VALUE* /*pValues*/,
-                               int /*numOfValues*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
 AC_Result _AC_AddAreaProperty(AC_HAREA /*hArea*/, const wchar_t* /*propertySetKey*/, AC_PARAM* /*pParam*/,
                               AC_HPROPERTY* /*phProperty*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_DeleteProperty(AC_HPROPERTY /*hProperty*/, const wchar_t* /*propertyKey*/, AC_VALUE* /*pValues*/,
-                             int /*numOfValues*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }

@@ -14,47 +14,16 @@
 #include <vector>
 
 #include "NOXAccessor/Edits/StoredEdits.h"
-#include "NOXAccessor/ImageSetMetaInfo.h"
-#include "NOXLoader/NoxSectionBodies.h"
 #include "UtilityProjects/XmlUtil/XmlUtil.h"
 #include "bench/BareXercesCycle.h"
+#include "bench/EditedArea.h"
 #include "bench/TimeRatioReporter.h"
-#include "tests/support/NoxImageSetBuilder.h"
 
 namespace {
 
-constexpr int kChannels = 8;
-
-std::string EightChannelText()
-{
-    vordal::test::NoxImageSetSpec spec;
-    spec.channels.clear();
-    for (int c = 1; c <= kChannels; ++c) spec.channels.push_back({"CH" + std::to_string(c)});
-    spec.axes = {{"ZSTACK", 10}, {"TIMELAPSE", 10}};
-    spec.width = 1024;
-    spec.height = 1024;
-    return vordal::test::ImageSetXml(spec);
-}
-
-// A read-write area holding the text as its image-properties section.
-struct EditedArea {
-    explicit EditedArea(const std::string& text)
-    {
-        const std::string body = vordal::nox::XmlBody(text);
-        auto* bytes = new unsigned char[body.size()];
-        std::memcpy(bytes, body.data(), body.size());
-        sections.SetSectionInfo(NOXL_SECTION_IMAGE_PROPERTIES, {}, {}, bytes, static_cast<int>(body.size()));
-        area.pimage_set_meta_info = &sections;
-    }
-    ~EditedArea() { area.pimage_set_meta_info = nullptr; }
-
-    CImageSetMetaInfo sections;
-    tagAREA_HANDLE area;
-};
-
 const std::string& Text()
 {
-    static const std::string text = EightChannelText();
+    static const std::string text = EightChannelImagePropertiesText();
     return text;
 }
 

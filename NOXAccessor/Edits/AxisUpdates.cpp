@@ -248,19 +248,38 @@ AC_Result GetAdditionalProperty(const tagAREA_PROPERTY_HANDLE* handle, const std
     return AC_RESULT_SUCCESS;
 }
 
-AC_Result EditImageDifinition(const std::wstring& key, const std::wstring& paramName, const AC_VALUE* values,
-                              int count, tagAREA_PROPERTY_HANDLE* handle, const wchar_t* /*action*/)
+AC_Result CheckImageDifinitionEdit(const std::wstring& key, const std::wstring& paramName, const AC_VALUE* values,
+                                   int count, const tagAREA_PROPERTY_HANDLE* handle)
 {
     if (values == nullptr) {
         return AC_RESULT_SUCCESS;
+    }
+    if (key == L"ImageSize" || key == L"ReferenceImageSize") {
+        return IsFirstOfType(values, count, AC_VT_POINT) ? AC_RESULT_SUCCESS : AC_RESULT_INVALID_PARAM;
+    }
+    if ((key != L"ChannelInfo" && key != L"ReferenceChannelInfo") ||
+        (paramName != L"depth" && paramName != L"bitCount")) {
+        return AC_RESULT_SUCCESS;
+    }
+    std::wstring channelId;
+    if (GetAdditionalProperty(handle, L"channelId", channelId) != AC_RESULT_SUCCESS ||
+        !IsFirstOfType(values, count, AC_VT_INTEGER)) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    return AC_RESULT_SUCCESS;
+}
+
+AC_Result EditImageDifinition(const std::wstring& key, const std::wstring& paramName, const AC_VALUE* values,
+                              int count, tagAREA_PROPERTY_HANDLE* handle, const wchar_t* /*action*/)
+{
+    if (const AC_Result checked = CheckImageDifinitionEdit(key, paramName, values, count, handle);
+        checked != AC_RESULT_SUCCESS || values == nullptr) {
+        return checked;
     }
     tagAREA_HANDLE* area = handle->parea_handle;
     const bool main = key == L"ImageSize" || key == L"ChannelInfo";
     auto& definitions = main ? area->map_image_definition : area->map_ref_image_definition;
     if (key == L"ImageSize" || key == L"ReferenceImageSize") {
-        if (!IsFirstOfType(values, count, AC_VT_POINT)) {
-            return AC_RESULT_INVALID_PARAM;
-        }
         const AC_POINT size = values[0].value.point;
         if (main) {
             area->image_definition.nwidth = size.x;
@@ -272,20 +291,12 @@ AC_Result EditImageDifinition(const std::wstring& key, const std::wstring& param
         }
         return AC_RESULT_SUCCESS;
     }
-    if (key != L"ChannelInfo" && key != L"ReferenceChannelInfo") {
+    const bool depth = paramName == L"depth";
+    if ((key != L"ChannelInfo" && key != L"ReferenceChannelInfo") || (!depth && paramName != L"bitCount")) {
         return AC_RESULT_SUCCESS;
     }
     std::wstring channelId;
-    if (GetAdditionalProperty(handle, L"channelId", channelId) != AC_RESULT_SUCCESS) {
-        return AC_RESULT_INVALID_PARAM;
-    }
-    const bool depth = paramName == L"depth";
-    if (!depth && paramName != L"bitCount") {
-        return AC_RESULT_SUCCESS;
-    }
-    if (!IsFirstOfType(values, count, AC_VT_INTEGER)) {
-        return AC_RESULT_INVALID_PARAM;
-    }
+    GetAdditionalProperty(handle, L"channelId", channelId);
     const int32_t value = values[0].value.nInteger;
     tagCHANNEL_IMAGE_DEFINITION& definition = definitions[channelId];
     (depth ? definition.ndepth : definition.nbit_count) = value;

@@ -106,8 +106,13 @@ bool IsAxisKey(tagAREA_PROPERTY_HANDLE* handle, const std::wstring& paramName, c
 // The request parameter name as a wide value; 1 with value unchanged when
 // the handle was made without it.
 AC_Result GetAdditionalProperty(const tagAREA_PROPERTY_HANDLE* handle, const std::wstring& name, std::wstring& value);
+// Whether EditImageDifinition would take the edit: 1 for a size that is no
+// point, and for a channel "depth" or "bitCount" without "channelId" or
+// without an integer first value; 0 otherwise (also for no values).
+AC_Result CheckImageDifinitionEdit(const std::wstring& key, const std::wstring& paramName, const AC_VALUE* values,
+                                   int count, const tagAREA_PROPERTY_HANDLE* handle);
 // Keeps the area's size, depth, bit count and image definitions in step
-// with an image-size or channel edit. 1, nothing changed, for a missing
-// "channelId" or a first value missing or of another type than read.
+// with an image-size or channel edit. The refusals of
+// CheckImageDifinitionEdit (1), nothing changed.
 AC_Result EditImageDifinition(const std::wstring& key, const std::wstring& paramName, const AC_VALUE* values,
                               int count, tagAREA_PROPERTY_HANDLE* handle, const wchar_t* action);

@@ -25,6 +25,10 @@ struct tagAREA_PROPERTY_HANDLE {
     std::wstring strparam_name;
     std::wstring strparam_value;
     int32_t ngather_count = 0;
+    // The handle's own copy of the values of a gathered ROI "data" edit
+    // (request_info points at it): the host's array need not outlive its call.
+    std::vector<AC_VALUE> vgathered_values;
+    std::vector<std::wstring> vgathered_texts;
     tagImagePropertyAdditionalInfo request_info;
     // The image-size point of an "ImageSize"/"ReferenceImageSize" model
     // handle; request_info.pvalue_buffer points at it until release.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <climits>
 
+#include "NOXAccessor/Edits/AcquisitionSync.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/Images/ImageKeys.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
@@ -15,13 +16,6 @@ namespace {
 constexpr wchar_t kImageSizeKey[] = L"ImageSize";
 constexpr wchar_t kReferenceImageSizeKey[] = L"ReferenceImageSize";
 constexpr wchar_t kSizeName[] = L"size";
-
-// Stands in for the acquisition synchronisation of a channel image size
-// until it is built: nothing to mirror yet.
-AC_Result SyncImageInfoAndAcquisitionForChannelImageSize(tagAREA_HANDLE* /*area*/, AC_VALUE* /*size*/)
-{
-    return AC_RESULT_SUCCESS;
-}
 
 std::atomic<vordal::nox::ImageSizeEdit> g_sizeEdit{&_AC_SetPropertyValue};
 std::atomic<vordal::nox::ImageSizeSync> g_sizeSync{&SyncImageInfoAndAcquisitionForChannelImageSize};

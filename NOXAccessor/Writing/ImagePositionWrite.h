@@ -13,10 +13,10 @@ namespace vordal::nox {
 using ImageSizeEdit = AC_Result (*)(AC_HPROPERTY property, const wchar_t* name, AC_VALUE* values, int count);
 ImageSizeEdit SetImageSizeEdit(ImageSizeEdit edit);
 
-// The acquisition side of a main channel's new size (answers 0 until the
-// acquisition synchronisation is built). Returns the previous one; null
-// restores the default.
-using ImageSizeSync = AC_Result (*)(tagAREA_HANDLE* area, AC_VALUE* size);
+// The acquisition side of a main channel's new size
+// (SyncImageInfoAndAcquisitionForChannelImageSize by default). Returns the
+// previous one; null restores the default.
+using ImageSizeSync = AC_Result (*)(tagAREA_HANDLE* area, const AC_VALUE* size);
 ImageSizeSync SetImageSizeSync(ImageSizeSync sync);
 
 }  // namespace vordal::nox

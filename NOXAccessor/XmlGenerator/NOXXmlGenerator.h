@@ -17,6 +17,7 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -274,8 +275,25 @@ public:
     bool ConvertAnnotationToScreen(int32_t width, int32_t height, std::string& xml) const;
     bool ConvertAnnotationToBar(int32_t width, int32_t height, std::string& xml) const;
     bool ConvertAnnotation(int32_t direction, int32_t width, int32_t height, std::string& xml) const;
-    void ConvertAnnotationColorBar(int32_t direction, int32_t width, int32_t height,
-                                   const xercesc::DOMNodeList* children) const;
+    // After an edit of a text whose bars were shown in pixels (stored: the
+    // text before it, in colour-bar units): a bar of xml whose rectangle
+    // equals its stored one in pixels gets the stored units back exactly,
+    // every other bar is converted to units. True when xml held a bar.
+    bool ConvertEditedAnnotationToBar(int32_t width, int32_t height, const std::string& stored,
+                                      std::string& xml) const;
+    struct ColorBarRectangle {
+        int32_t x, y, width, height;
+        bool operator==(const ColorBarRectangle& other) const
+        {
+            return x == other.x && y == other.y && width == other.width && height == other.height;
+        }
+    };
+    // Called per rectangle of a colour bar (annotation object id, index of the
+    // rectangle within it); what it leaves in the rectangle is written back.
+    using ColorBarVisit = std::function<void(const std::string&, size_t, ColorBarRectangle&)>;
+    bool ForEachColorBarRectangle(xercesc::XercesDOMParser& parser, const ColorBarVisit& visit) const;
+    void VisitColorBar(const std::string& objectId, const xercesc::DOMNodeList* children,
+                       const ColorBarVisit& visit) const;
     static void ConvertAnnotationColorBarCoordinatesToScreen(int32_t imageWidth, int32_t imageHeight, int32_t& x,
                                                              int32_t& y, int32_t& width, int32_t& height);
     // A non-positive image size leaves the rectangle as it is.

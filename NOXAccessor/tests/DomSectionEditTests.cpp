@@ -9,7 +9,7 @@
 
 #include "NOXAccessor/Edits/StoredEdits.h"
 #include "NOXAccessor/fuzz/SectionEditExercise.h"
-#include "NOXAccessor/XmlGenerator/Templates/NamespaceTable.h"
+#include "NOXAccessor/tests/SectionDocument.h"
 #include "NOXAccessor/tests/ModelPropertyTestSupport.h"
 #include "NOXLoader/NoxSectionBodies.h"
 #include "tests/support/AcValues.h"
@@ -22,6 +22,7 @@ using vordal::test::Double;
 using vordal::test::ImageSetArea;
 using vordal::test::Integer;
 using vordal::test::NoxImageSetSpec;
+using vordal::test::SectionDocument;
 using vordal::test::Text;
 namespace nox = vordal::nox;
 
@@ -83,25 +84,17 @@ const char kFileInformationBody[] = R"(
   <fileinfo:parentId>P2</fileinfo:parentId>
 )";
 
-// The body under a root element that declares the prefixes.
-std::string Document(const std::string& root, std::initializer_list<const char*> prefixes, const char* body)
-{
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root;
-    for (const char* prefix : prefixes) text += " " + vordal::xmlgen::NamespaceDeclaration(prefix);
-    return text + ">" + body + "</" + root + ">\n";
-}
-
 NoxImageSetSpec SectionSpec()
 {
     NoxImageSetSpec spec;
     spec.channels = {{"CH1"}, {"CH2"}};
     spec.axes.clear();
     spec.extraSections[kImagePropertiesCode] = nox::XmlBody(
-        Document("lsmimage:imageProperties",
+        SectionDocument("lsmimage:imageProperties",
                  {"lsmimage", "commonimage", "base", "commonphase", "root", "qdCommonphase", "cameraparam"},
                  kImagePropertiesBody));
     spec.extraSections[kFileInformationCode] =
-        nox::XmlBody(Document("fileinfo:fileInfomation", {"fileinfo"}, kFileInformationBody));
+        nox::XmlBody(SectionDocument("fileinfo:fileInfomation", {"fileinfo"}, kFileInformationBody));
     return spec;
 }
 

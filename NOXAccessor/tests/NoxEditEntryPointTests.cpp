@@ -51,7 +51,7 @@ AC_Result RecordingEdit(AC_HPROPERTY property, const wchar_t* name, AC_VALUE* va
     return g_calls.editResult;
 }
 
-AC_Result RecordingSync(tagAREA_HANDLE* /*area*/, AC_VALUE* size)
+AC_Result RecordingSync(tagAREA_HANDLE* /*area*/, const AC_VALUE* size)
 {
     g_calls.synced.push_back(*size);
     return g_calls.syncResult;

@@ -175,12 +175,18 @@ TEST(SetterDispatch, OnlyWriteModeAreasReachTheModel)
     struct Case {
         const char* what;
         int openMode;
+        bool refused;  // else the stored sections are edited (this area has none)
     };
-    for (const Case& c : {Case{"read", AC_OM_READ}, Case{"read-write (stored sections)", AC_OM_READ_WRITE},
-                          Case{"append", AC_OM_APPEND}}) {
+    for (const Case& c : {Case{"read", AC_OM_READ, true}, Case{"read-write (stored sections)", AC_OM_READ_WRITE, false},
+                          Case{"append", AC_OM_APPEND, true}}) {
         SCOPED_TRACE(c.what);
         EditArea area(c.openMode);
-        EXPECT_EQ(SetOnArea(area, L"UserComment", {}, L"comment", {Text(L"x")}), AC_RESULT_UNSUPPORTED_OPERATION);
+        const AC_Result result = SetOnArea(area, L"UserComment", {}, L"comment", {Text(L"x")});
+        if (c.refused) {
+            EXPECT_EQ(result, AC_RESULT_UNSUPPORTED_OPERATION);
+        } else {
+            EXPECT_TRUE(result == AC_RESULT_PROPERTY_NOT_FOUND || result == AC_RESULT_ILLEGAL_STATE) << result;
+        }
         EXPECT_TRUE(area.model().GetGeneral().description.empty());
     }
 }

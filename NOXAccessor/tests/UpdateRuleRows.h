@@ -207,6 +207,9 @@ inline const std::vector<UpdateRow>& UpdateRows()
         {"UserCommentReplacesTheDescription", LsmSection, L"UserComment", {}, L"comment", {S(L"second")}, {},
          {{"<base:description>first</base:description>", "<base:description>second</base:description>"}},
          ReadsBack(L"UserComment", {}, L"comment", {S(L"second")})},
+        {"UserCommentMarkupIsEscaped", LsmSection, L"UserComment", {}, L"comment", {S(L"a<b>&c")}, {},
+         {{"<base:description>first</base:description>", "<base:description>a&lt;b&gt;&amp;c</base:description>"}},
+         ReadsBack(L"UserComment", {}, L"comment", {S(L"a<b>&c")})},
         {"UserCommentInsertedFirst", CameraSection, L"UserComment", {}, L"comment", {S(L"Ch µ")}, {},
          {{"<commonimage:general>", "<commonimage:general><base:description>Ch µ</base:description>"}},
          ReadsBack(L"UserComment", {}, L"comment", {S(L"Ch µ")})},
@@ -318,6 +321,43 @@ inline const std::vector<UpdateRow>& UpdateRows()
                "<marker:coordinates x1=\"2\" y1=\"3\" x2=\"9\" y2=\"7\"/></marker:regionInfo>"
                "<marker:coordinateSystem>XY</marker:coordinateSystem><roi:roiType>LineROI</roi:roiType>"}},
          ReadsBack(L"ImagingROIInfo", roi1, L"data", {P(2, 3), P(9, 7)})},
+        {"ImagingRoiPolygonOfOtherPointsKeepsEachPoint", LsmSection, L"ImagingROIInfo", roi1, L"roiData",
+         {P(0, 0), P(10, 0), P(10, 5), P(0, 5)}, RoiNamesRecord(L"PolygonROI", L"Polygon"),
+         {{imagingRegion + polygon,
+           imagingRegion +
+               "<marker:regionInfo xsi:type=\"marker:polygonRegion\"><marker:shape>Polygon</marker:shape>"
+               "<marker:rotation>0</marker:rotation><marker:coordinates x=\"0\" y=\"0\"/>"
+               "<marker:coordinates x=\"10\" y=\"0\"/><marker:coordinates x=\"10\" y=\"5\"/>"
+               "<marker:coordinates x=\"0\" y=\"5\"/></marker:regionInfo>"
+               "<marker:coordinateSystem>XY</marker:coordinateSystem><roi:roiType>PolygonROI</roi:roiType>"}},
+         ReadsBack(L"ImagingROIInfo", roi1, L"data", {P(0, 0), P(10, 0), P(10, 5), P(0, 5)})},
+        {"ImagingRoiFreeLineOfThreePoints", LsmSection, L"ImagingROIInfo", roi1, L"roiData", {P(1, 2), P(3, 4), P(5, 1)},
+         RoiNamesRecord(L"FreeLineROI", L"Free Line"),
+         {{imagingRegion + polygon,
+           imagingRegion +
+               "<marker:regionInfo xsi:type=\"marker:freeLineRegion\"><marker:shape>Free Line</marker:shape>"
+               "<marker:rotation>0</marker:rotation><marker:coordinates x=\"1\" y=\"2\"/>"
+               "<marker:coordinates x=\"3\" y=\"4\"/><marker:coordinates x=\"5\" y=\"1\"/></marker:regionInfo>"
+               "<marker:coordinateSystem>XY</marker:coordinateSystem><roi:roiType>FreeLineROI</roi:roiType>"}},
+         ReadsBack(L"ImagingROIInfo", roi1, L"data", {P(1, 2), P(3, 4), P(5, 1)})},
+        {"ImagingRoiMappingOfTwoCorners", LsmSection, L"ImagingROIInfo", roi1, L"roiData", {P(-2, 3), P(4, -1)},
+         RoiNamesRecord(L"MappingROI", L"Rectangle"),
+         {{imagingRegion + polygon,
+           imagingRegion +
+               "<marker:regionInfo xsi:type=\"marker:rectangleRegion\"><marker:shape>Rectangle</marker:shape>"
+               "<marker:rotation>0</marker:rotation><marker:coordinates x=\"-2\" y=\"-1\" width=\"7\" height=\"5\"/>"
+               "</marker:regionInfo><marker:coordinateSystem>XY</marker:coordinateSystem>"
+               "<roi:roiType>MappingROI</roi:roiType>"}},
+         std::nullopt},
+        {"ImagingRoiEllipseBoxOfUnorderedPoints", LsmSection, L"ImagingROIInfo", roi1, L"roiData",
+         {P(5, 9), P(-3, 2), P(7, -4), P(0, 12)}, RoiNamesRecord(L"EllipseROI", L"Ellipse"),
+         {{imagingRegion + polygon,
+           imagingRegion +
+               "<marker:regionInfo xsi:type=\"marker:ellipseRegion\"><marker:shape>Ellipse</marker:shape>"
+               "<marker:rotation>0</marker:rotation><marker:coordinates x=\"-3\" y=\"-4\" width=\"11\" height=\"17\"/>"
+               "</marker:regionInfo><marker:coordinateSystem>XY</marker:coordinateSystem>"
+               "<roi:roiType>EllipseROI</roi:roiType>"}},
+         std::nullopt},
         {"ImagingRoiRotationAsTheDispatcherTruncatesIt", LsmSection, L"ImagingROIInfo", roi1, L"rotation", {I(12)}, {},
          {{imagingRegion + "<marker:regionInfo xsi:type=\"marker:polygonRegion\"><marker:shape>Polygon</marker:shape>"
                            "<marker:rotation>0<",

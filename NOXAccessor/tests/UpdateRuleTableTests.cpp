@@ -3,6 +3,7 @@
 // through the key's "Get" rule, and the cases that must change nothing.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,10 +92,14 @@ const std::vector<RuleProbe>& RuleProbes()
     return probes;
 }
 
-// The probes cover every "Update" rule of the image-properties section.
-TEST(UpdateRuleProbeList, NamesEveryRule)
+// The probes name each "Update" rule of the image-properties section once.
+TEST(UpdateRuleProbeList, NamesEveryRuleOnce)
 {
-    EXPECT_EQ(RuleProbes().size(), 33u);
+    std::set<std::wstring> keys;
+    for (const RuleProbe& probe : RuleProbes()) {
+        EXPECT_TRUE(keys.insert(probe.key).second) << Utf16ToUtf8(probe.key);
+    }
+    EXPECT_EQ(keys.size(), 33u);
 }
 
 inline std::ostream& operator<<(std::ostream& out, const RuleProbe& probe) { return out << Utf16ToUtf8(probe.key); }
@@ -104,16 +109,22 @@ protected:
     void SetUp() override { ReleasePreCompiledXsltObjects(); }
 };
 
+// Runs the rule over both fixture sections; each comes out as the identity
+// stylesheet writes it.
+void ExpectBothUnchanged(const std::wstring& key, const RuleParams& params, const std::wstring& name,
+                         const std::vector<RuleValue>& values, const RuleParams& record)
+{
+    for (DocumentOf document : {&LsmSection, &CameraSection}) {
+        std::string output;
+        ASSERT_EQ(RunUpdateRule(document(), key, params, name, values, record, output), AC_RESULT_SUCCESS);
+        EXPECT_EQ(output, IdentityOutput(document()));
+    }
+}
+
 TEST_P(UpdateRuleProbes, UnknownNameChangesNothing)
 {
     const RuleProbe& probe = GetParam();
-    for (DocumentOf document : {&LsmSection, &CameraSection}) {
-        std::string output;
-        ASSERT_EQ(RunUpdateRule(document(), probe.key, probe.selecting, L"noSuchName", probe.values, probe.record,
-                                output),
-                  AC_RESULT_SUCCESS);
-        EXPECT_EQ(output, IdentityOutput(document()));
-    }
+    ExpectBothUnchanged(probe.key, probe.selecting, L"noSuchName", probe.values, probe.record);
 }
 
 TEST_P(UpdateRuleProbes, RequestSelectingNothingChangesNothing)
@@ -122,13 +133,13 @@ TEST_P(UpdateRuleProbes, RequestSelectingNothingChangesNothing)
     if (!probe.selectingNothing) {
         GTEST_SKIP() << "the rule reads no request parameter";
     }
-    for (DocumentOf document : {&LsmSection, &CameraSection}) {
-        std::string output;
-        ASSERT_EQ(RunUpdateRule(document(), probe.key, *probe.selectingNothing, probe.parameter, probe.values,
-                                probe.record, output),
-                  AC_RESULT_SUCCESS);
-        EXPECT_EQ(output, IdentityOutput(document()));
-    }
+    ExpectBothUnchanged(probe.key, *probe.selectingNothing, probe.parameter, probe.values, probe.record);
+}
+
+TEST_P(UpdateRuleProbes, NoValuesChangeNothing)
+{
+    const RuleProbe& probe = GetParam();
+    ExpectBothUnchanged(probe.key, probe.selecting, probe.parameter, {}, {});
 }
 
 TEST_P(UpdateRuleProbes, BareRootStaysTheRoot)
@@ -139,17 +150,6 @@ TEST_P(UpdateRuleProbes, BareRootStaysTheRoot)
                             output),
               AC_RESULT_SUCCESS);
     EXPECT_EQ(output, IdentityOutput(BareLsmRoot()));
-}
-
-TEST_P(UpdateRuleProbes, NoValuesChangeNothing)
-{
-    const RuleProbe& probe = GetParam();
-    for (DocumentOf document : {&LsmSection, &CameraSection}) {
-        std::string output;
-        ASSERT_EQ(RunUpdateRule(document(), probe.key, probe.selecting, probe.parameter, {}, {}, output),
-                  AC_RESULT_SUCCESS);
-        EXPECT_EQ(output, IdentityOutput(document()));
-    }
 }
 
 std::string ProbeName(const ::testing::TestParamInfo<RuleProbe>& info) { return Utf16ToUtf8(info.param.key); }

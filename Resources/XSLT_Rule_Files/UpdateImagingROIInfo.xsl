@@ -157,13 +157,23 @@
   <!-- The coordinate-wise bounding box of the points, its sizes counting
        both end pixels. -->
   <xsl:template name="bounding-box">
-    <xsl:variable name="x" select="number(external:GetAdditionalInformation_writer('propertyValue', 'x', '0'))"/>
-    <xsl:variable name="y" select="number(external:GetAdditionalInformation_writer('propertyValue', 'y', '0'))"/>
+    <xsl:variable name="x">
+      <xsl:call-template name="coordinate">
+        <xsl:with-param name="axis" select="'x'"/>
+        <xsl:with-param name="index" select="0"/>
+      </xsl:call-template>
+    </xsl:variable>
+    <xsl:variable name="y">
+      <xsl:call-template name="coordinate">
+        <xsl:with-param name="axis" select="'y'"/>
+        <xsl:with-param name="index" select="0"/>
+      </xsl:call-template>
+    </xsl:variable>
     <xsl:variable name="minX">
       <xsl:call-template name="extreme">
         <xsl:with-param name="axis" select="'x'"/>
         <xsl:with-param name="sign" select="1"/>
-        <xsl:with-param name="best" select="$x"/>
+        <xsl:with-param name="best" select="number($x)"/>
         <xsl:with-param name="index" select="1"/>
       </xsl:call-template>
     </xsl:variable>
@@ -171,7 +181,7 @@
       <xsl:call-template name="extreme">
         <xsl:with-param name="axis" select="'x'"/>
         <xsl:with-param name="sign" select="-1"/>
-        <xsl:with-param name="best" select="$x"/>
+        <xsl:with-param name="best" select="number($x)"/>
         <xsl:with-param name="index" select="1"/>
       </xsl:call-template>
     </xsl:variable>
@@ -179,7 +189,7 @@
       <xsl:call-template name="extreme">
         <xsl:with-param name="axis" select="'y'"/>
         <xsl:with-param name="sign" select="1"/>
-        <xsl:with-param name="best" select="$y"/>
+        <xsl:with-param name="best" select="number($y)"/>
         <xsl:with-param name="index" select="1"/>
       </xsl:call-template>
     </xsl:variable>
@@ -187,7 +197,7 @@
       <xsl:call-template name="extreme">
         <xsl:with-param name="axis" select="'y'"/>
         <xsl:with-param name="sign" select="-1"/>
-        <xsl:with-param name="best" select="$y"/>
+        <xsl:with-param name="best" select="number($y)"/>
         <xsl:with-param name="index" select="1"/>
       </xsl:call-template>
     </xsl:variable>
@@ -196,8 +206,9 @@
 
   <!-- The least coordinate $axis of $best and the points from $index on
        ($sign 1), or the greatest ($sign -1). Each point is read through
-       its own template: a function call with this template's parameters
-       as arguments is not evaluated reliably inside a parameter passed on. -->
+       its own template into a variable: the processor does not evaluate a
+       call of the extension function reliably in a variable's or a passed
+       parameter's expression. -->
   <xsl:template name="extreme">
     <xsl:param name="axis"/>
     <xsl:param name="sign"/>

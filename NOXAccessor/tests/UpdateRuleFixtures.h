@@ -4,7 +4,8 @@
 // file (channel "A" without name, no update time, no user calibration, a
 // detector without offset, two scanner types) and a camera file (no
 // sharpness filter, a white balance without blue gain, processing history
-// "a" with two keys and two values).
+// "a" with two keys and two values); and a channel group with one element
+// channel.
 #include <string>
 
 #include "NOXAccessor/tests/UpdateRuleSupport.h"
@@ -206,6 +207,20 @@ inline const std::string& CameraSection()
             "<commonphase:depth>3</commonphase:depth><commonphase:bitCount>8</commonphase:bitCount>"
             "<commonphase:colorType>RGB</commonphase:colorType></commonphase:channel>"
             "</commonphase:group></commonimage:phase></commonimage:acquisition>");
+    return text;
+}
+
+// A channel group "G" of one element channel "G1" without colour type.
+inline const std::string& GroupSection()
+{
+    static const std::string text = UpdateFixture(
+        "lsmimage:imageProperties",
+        "<commonimage:imageInfo><commonimage:phase id=\"P1\"><commonphase:group id=\"G1\">"
+        "<commonphase:channel id=\"G\" order=\"1\"><root:productData/>"
+        "<commonphase:elementChannel xsi:type=\"commonphase:ElementChannelInfo\" id=\"G1\" order=\"1\">"
+        "<commonphase:name>first</commonphase:name><commonphase:depth>1</commonphase:depth>"
+        "<commonphase:bitCount>8</commonphase:bitCount></commonphase:elementChannel>"
+        "</commonphase:channel></commonphase:group></commonimage:phase></commonimage:imageInfo>");
     return text;
 }
 

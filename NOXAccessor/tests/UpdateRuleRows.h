@@ -31,6 +31,7 @@ inline const std::vector<UpdateRow>& UpdateRows()
     const RuleParams A = {{L"channelId", L"A"}};
     const RuleParams B = {{L"channelId", L"B"}};
     const RuleParams C1 = {{L"channelId", L"C1"}};
+    const RuleParams G1 = {{L"channelId", L"G1"}};
     const RuleParams zStack = {{L"axisName", L"ZSTACK"}};
     const RuleParams galvano = {{L"type", L"Galvano"}};
     const RuleParams resonant = {{L"type", L"Resonant"}};
@@ -84,6 +85,14 @@ inline const std::vector<UpdateRow>& UpdateRows()
          {{"<commonphase:deviceName>PMT1</commonphase:deviceName>", "<commonphase:deviceName>PMT9</commonphase:deviceName>"}},
          ReadsBack(L"ChannelInfo", A, L"deviceName", {S(L"PMT9")})},
         {"ChannelFormatChangesNothing", LsmSection, L"ChannelInfo", A, L"format", {S(L"RAW")}, {}, {}, std::nullopt},
+        {"ElementChannelColorSpaceInserted", GroupSection, L"ChannelInfo", G1, L"colorSpace", {S(L"GRAYSCALE")}, {},
+         {{"<commonphase:name>first</commonphase:name>",
+           "<commonphase:name>first</commonphase:name><commonphase:elementType>GlayScale</commonphase:elementType>"}},
+         ReadsBack(L"ChannelInfo", G1, L"colorSpace", {S(L"GRAYSCALE")})},
+        {"ElementChannelName", GroupSection, L"ChannelInfo", G1, L"name", {S(L"second")}, {},
+         {{">first<", ">second<"}}, ReadsBack(L"ChannelInfo", G1, L"name", {S(L"second")})},
+        {"ElementChannelCompressionChangesNothing", GroupSection, L"ChannelInfo", G1, L"compression", {S(L"LZW")}, {},
+         {}, std::nullopt},
         {"AcquisitionChannelNameInserted", LsmSection, L"AcquisitionChannelInfo", A, L"name", {S(L"acq")}, {},
          {{acquiredChannelA, acquiredChannelA + "<commonphase:name>acq</commonphase:name>"}},
          ReadsBack(L"AcquisitionChannelInfo", A, L"name", {S(L"acq")})},

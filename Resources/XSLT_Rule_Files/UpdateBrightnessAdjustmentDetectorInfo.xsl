@@ -1,0 +1,93 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!--
+  Sets one value of the detector "channelId" in the brightness-adjustment
+  step "zId" (the first step whose id is that text, its last detector of that
+  id): "hv" (the voltage), "gain", "offset", inserted where the generator
+  writes them. A step or detector that is not there changes nothing.
+-->
+<xsl:stylesheet version="1.0"
+    xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns:external="http://www.vordal.org/xslt/extension"
+    xmlns:commonimage="http://www.vordal.org/zem/model/commonimage"
+    xmlns:lsmparam="http://www.vordal.org/zem/model/lsmparam"
+    exclude-result-prefixes="external commonimage lsmparam">
+
+  <xsl:output method="xml" encoding="UTF-8"/>
+
+  <xsl:variable name="name" select="string(external:GetAdditionalInformation_writer('propertyName', '0', '0'))"/>
+  <xsl:variable name="count" select="number(string(external:GetAdditionalInformation_writer('valueSize', '0', '0')))"/>
+  <xsl:variable name="value" select="string(external:GetAdditionalInformation_writer('propertyValue', '0', '0'))"/>
+
+  <!-- The element that "propertyName" names ("" when the rule does not know it). -->
+  <xsl:variable name="leaf" select="substring-before(substring-after('|hv=voltage|gain=gain|offset=offset|', concat('|', $name, '=')), '|')"/>
+  <xsl:variable name="edit" select="$leaf != '' and $count &gt;= 1"/>
+  <xsl:variable name="target" select="((((//commonimage:acquisition)[1]/commonimage:imagingParam/lsmparam:brightnessAdjustmentParam/lsmparam:phaseBrightnessAdjustment/lsmparam:zBrightnessAdjustment[string(lsmparam:id[last()]) = string(external:GetAdditionalInformation_writer('zId', '0', '0'))])[1]/lsmparam:pmtParam[@detectorId = string(external:GetAdditionalInformation_writer('channelId', '0', '0'))])[last()])[$edit]"/>
+
+  <xsl:template match="lsmparam:pmtParam">
+    <xsl:choose>
+      <xsl:when test="count(. | $target) = count($target)">
+        <xsl:call-template name="set-leaf">
+          <xsl:with-param name="leaf" select="$leaf"/>
+          <xsl:with-param name="order" select="'|voltage|offset|gain|'"/>
+          <xsl:with-param name="new">
+            <xsl:element name="lsmparam:{$leaf}"><xsl:value-of select="$value"/></xsl:element>
+          </xsl:with-param>
+        </xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="copy"/>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- Every node the edit does not touch is copied as it stands. -->
+  <xsl:template match="@*|node()" name="copy">
+    <xsl:copy>
+      <xsl:apply-templates select="@*|node()"/>
+    </xsl:copy>
+  </xsl:template>
+
+  <!-- The context element with each node of $existing replaced by $new;
+       without one, $new goes before the first child that the generator
+       writes after it (local names in $later, as "|a|b|"), else last. -->
+  <xsl:template name="set-child">
+    <xsl:param name="existing"/>
+    <xsl:param name="later"/>
+    <xsl:param name="new"/>
+    <xsl:variable name="next" select="*[contains($later, concat('|', local-name(), '|'))][1]"/>
+    <xsl:copy>
+      <xsl:apply-templates select="@*"/>
+      <xsl:for-each select="node()">
+        <xsl:choose>
+          <xsl:when test="count(. | $existing) = count($existing)">
+            <xsl:copy-of select="$new"/>
+          </xsl:when>
+          <xsl:otherwise>
+            <xsl:if test="not($existing) and count(. | $next) = count($next)">
+              <xsl:copy-of select="$new"/>
+            </xsl:if>
+            <xsl:apply-templates select="."/>
+          </xsl:otherwise>
+        </xsl:choose>
+      </xsl:for-each>
+      <xsl:if test="not($existing) and not($next)">
+        <xsl:copy-of select="$new"/>
+      </xsl:if>
+    </xsl:copy>
+  </xsl:template>
+
+  <!-- The context element with its children named $leaf (local name)
+       replaced by $new; without one, $new goes where the generator writes
+       it: before the first child that $order ("|a|b|", the builder's order
+       of the children) names after $leaf, else last. -->
+  <xsl:template name="set-leaf">
+    <xsl:param name="leaf"/>
+    <xsl:param name="order"/>
+    <xsl:param name="new"/>
+    <xsl:call-template name="set-child">
+      <xsl:with-param name="existing" select="*[local-name() = $leaf]"/>
+      <xsl:with-param name="later" select="concat('|', substring-after($order, concat('|', $leaf, '|')))"/>
+      <xsl:with-param name="new" select="$new"/>
+    </xsl:call-template>
+  </xsl:template>
+</xsl:stylesheet>

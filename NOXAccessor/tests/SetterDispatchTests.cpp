@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "NOXAccessor/Edits/StoredEdits.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Setters/PropertyEdit.h"
 #include "NOXAccessor/Setters/PropertySetters.h"
@@ -175,7 +176,7 @@ TEST(SetterDispatch, OnlyWriteModeAreasReachTheModel)
     struct Case {
         const char* what;
         int openMode;
-        bool refused;  // else the stored sections are edited (this area has none)
+        bool refused;  // else the stored image-properties section is edited by its rule
     };
     for (const Case& c : {Case{"read", AC_OM_READ, true}, Case{"read-write (stored sections)", AC_OM_READ_WRITE, false},
                           Case{"append", AC_OM_APPEND, true}}) {
@@ -185,7 +186,10 @@ TEST(SetterDispatch, OnlyWriteModeAreasReachTheModel)
         if (c.refused) {
             EXPECT_EQ(result, AC_RESULT_UNSUPPORTED_OPERATION);
         } else {
-            EXPECT_TRUE(result == AC_RESULT_PROPERTY_NOT_FOUND || result == AC_RESULT_ILLEGAL_STATE) << result;
+            EXPECT_EQ(result, AC_RESULT_SUCCESS);
+            std::string stored;
+            ASSERT_EQ(ReadEditableSectionText(&area.area(), NOXL_SECTION_IMAGE_PROPERTIES, stored), AC_RESULT_SUCCESS);
+            EXPECT_NE(stored.find(">x<"), std::string::npos) << stored;
         }
         EXPECT_TRUE(area.model().GetGeneral().description.empty());
     }

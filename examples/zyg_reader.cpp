@@ -181,7 +181,14 @@ void PrintGroup(VORDA_HANDLE h, AC_HFILE file, int g, const std::vector<std::str
     }
     AC_HAREA area = nullptr;
     if (GetArea(h, group, 0, 0, &area) == VORDA_RESULT_SUCCESS) {
-        PrintSet(h, area, L"ChannelInfo", nullptr, "  ");
+        // "ChannelInfo" describes one channel, named by its id.
+        AC_PARAM_ELEMENT channel;
+        channel.pszKey = L"channelId";
+        channel.pValue = const_cast<wchar_t*>(L"0");
+        VORDA_PARAM firstChannel;
+        firstChannel.nSize = 1;
+        firstChannel.pElements = &channel;
+        PrintSet(h, area, L"ChannelInfo", &firstChannel, "  ");
         PrintSet(h, area, L"Axes", nullptr, "  ");
         for (size_t plane = 0; plane < libtiffTiles.size(); ++plane) {
             AC_AXIS_INFO z{};

@@ -8,26 +8,11 @@
 
 #include "NOXAccessor/Edits/StoredEdits.h"
 #include "NOXAccessor/ImageSetMetaInfo.h"
+#include "tests/support/AcValues.h"
 
 namespace {
 
 constexpr size_t kLengthWordSize = 4;
-
-AC_VALUE TextValue(const wchar_t* text)
-{
-    AC_VALUE value{};
-    value.nType = AC_VT_STRING;
-    value.value.pszString = text;
-    return value;
-}
-
-AC_VALUE IntegerValue(int number)
-{
-    AC_VALUE value{};
-    value.nType = AC_VT_INTEGER;
-    value.value.nInteger = number;
-    return value;
-}
 
 // The body of an edited section holds its length word and that many bytes.
 void CheckStoredBody(const CImageSetMetaInfo& sections, int type)
@@ -62,10 +47,10 @@ void ExerciseSectionEdits(const std::filesystem::path& /*folder*/, const uint8_t
     tagAREA_HANDLE area;
     area.pimage_set_meta_info = &sections;
 
-    const AC_VALUE target = IntegerValue(7);
-    const AC_VALUE locked = TextValue(L"true");
-    const AC_VALUE photon = TextValue(L"PHOTON");
-    const AC_VALUE texts[] = {TextValue(L"b"), TextValue(L"a")};
+    const AC_VALUE target = vordal::test::Integer(7);
+    const AC_VALUE locked = vordal::test::Text(L"true");
+    const AC_VALUE photon = vordal::test::Text(L"PHOTON");
+    const AC_VALUE texts[] = {vordal::test::Text(L"b"), vordal::test::Text(L"a")};
     constexpr int kImage = NOXL_SECTION_IMAGE_PROPERTIES;
     constexpr int kFile = NOXL_SECTION_FILE_INFORMATION;
     const std::vector<std::pair<int, std::function<AC_Result()>>> edits = {

@@ -15,32 +15,19 @@
 #include "EntryPointSupport.h"
 #include "ZygLoader/Identity/FileIdentity.h"
 #include "ZygLoader/Identity/Sha512.h"
+#include "tests/support/AcValues.h"
 #include "tests/support/TempDir.h"
 
 using namespace fakefmt;
 using namespace ciatest;
 namespace fs = std::filesystem;
+using vordal::test::Integer;
+using vordal::test::Text;
 
 namespace {
 
 constexpr wchar_t kCreated[] = L"2026-03-04T05:06:07+00:00";
 constexpr wchar_t kUpdated[] = L"2026-03-05T00:00:00+00:00";
-
-AC_VALUE Text(const wchar_t* text)
-{
-    AC_VALUE value{};
-    value.nType = AC_VT_STRING;
-    value.value.pszString = text;
-    return value;
-}
-
-AC_VALUE Integer(int n)
-{
-    AC_VALUE value{};
-    value.nType = AC_VT_INTEGER;
-    value.value.nInteger = n;
-    return value;
-}
 
 // The group sets the identity asks for: the axes with their sizes, channel
 // 0 enabled, and the two dates (absent when `dates` is clear).

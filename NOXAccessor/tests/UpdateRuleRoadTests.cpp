@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "NOXAccessor/Properties/PropertyKeyTable.h"
+#include "NOXAccessor/tests/UpdateRoadMirrors.h"
 #include "NOXAccessor/tests/UpdateRoadSupport.h"
 #include "NOXAccessor/tests/UpdateRuleProbes.h"
 
@@ -54,6 +55,26 @@ TEST_P(UpdateRuleRoad, StoresTheFixtureWithTheFragmentReplaced)
 }
 
 INSTANTIATE_TEST_SUITE_P(UpdateRows, UpdateRuleRoad, ::testing::ValuesIn(UpdateRows()), UpdateRowName);
+
+// The acquisition expectations are what the counterpart's own rule makes of
+// the same edit before the image-side rule runs.
+TEST(UpdateRuleMirrors, AreTheCounterpartRulesOutputs)
+{
+    for (const auto& [name, mirror] : AcquisitionMirrors()) {
+        SCOPED_TRACE(name);
+        ReleasePreCompiledXsltObjects();
+        const UpdateRow* row = FindUpdateRow(name);
+        ASSERT_NE(row, nullptr);
+        std::string acquired;
+        ASSERT_EQ(RunUpdateRule(row->document(), mirror.key, mirror.params.empty() ? row->params : mirror.params,
+                                row->parameter, row->values, row->record, acquired),
+                  AC_RESULT_SUCCESS);
+        std::string both;
+        ASSERT_EQ(RunUpdateRule(acquired, row->key, row->params, row->parameter, row->values, row->record, both),
+                  AC_RESULT_SUCCESS);
+        EXPECT_EQ(both, ChangedOutput(row->document(), ChangesWithMirror(*row)));
+    }
+}
 
 // One edit per rule whose value must survive saving: read back on fresh
 // opens for reading (the area's model where it answers the key) and for

@@ -35,6 +35,17 @@ std::vector<HostCall> HostCallsOfRow(const UpdateRow& row)
     return HostCallsOf(row.parameter, host == HostValues().end() ? row.values : host->second, row.record);
 }
 
+// Rows the road refuses before anything changes. An axis's parameter name
+// and base position are no names of the acquisition axis: their mirrored
+// edit is refused (6), and with it the image-side edit.
+const std::map<std::string, AC_Result>& RoadRefusals()
+{
+    static const std::map<std::string, AC_Result> refusals = {
+        {"AxisParamNameInserted", AC_RESULT_UNSUPPORTED_OPERATION},
+    };
+    return refusals;
+}
+
 class UpdateRuleRoad : public ::testing::TestWithParam<UpdateRow> {
 protected:
     void SetUp() override { ReleasePreCompiledXsltObjects(); }
@@ -44,8 +55,14 @@ TEST_P(UpdateRuleRoad, StoresTheFixtureWithTheFragmentReplaced)
 {
     const UpdateRow& row = GetParam();
     const RoadFile file(row.document());
+    const auto refused = RoadRefusals().find(row.name);
+    if (refused != RoadRefusals().end()) {
+        EXPECT_EQ(file.Edit(row.key, row.params, HostCallsOfRow(row)), refused->second);
+        EXPECT_EQ(file.Stored(), row.document());
+        return;
+    }
     ASSERT_EQ(file.Edit(row.key, row.params, HostCallsOfRow(row)), AC_RESULT_SUCCESS);
-    EXPECT_EQ(file.Stored(), ChangedOutput(row.document(), row.changes));
+    EXPECT_EQ(file.Stored(), ChangedOutput(row.document(), ChangesWithMirror(row)));
     if (row.readBack) {
         // A new handle's rule sees the edit, and answers as often as asked.
         const RuleAnswer first = AreaAnswer(file.area(), *row.readBack);
@@ -76,6 +93,33 @@ TEST(UpdateRuleMirrors, AreTheCounterpartRulesOutputs)
     }
 }
 
+// With an image size recorded and a first imaging region of type LINE or
+// POINT, a new maximum size of an axis reaches the acquisition axis as the
+// image height or the pixel count; the image axis takes the size given.
+TEST(UpdateRuleMirrors, AxisMaxSizeFollowsTheFirstRegionsShape)
+{
+    struct Case {
+        const wchar_t* regionType;
+        const char* acquiredSize;
+    };
+    const RuleParams zStack = {{L"axisName", L"ZSTACK"}};
+    for (const Case& c : {Case{L"LINE", "256"}, Case{L"POINT", "131072"}}) {
+        SCOPED_TRACE(Utf16ToUtf8(c.regionType));
+        ReleasePreCompiledXsltObjects();
+        const RoadFile file(LsmSection());
+        ASSERT_EQ(file.Edit(L"ImageSize", {}, {{L"size", {P(512, 256)}}}), AC_RESULT_SUCCESS);
+        ASSERT_EQ(file.Edit(L"ImagingROIInfo", {{L"roiId", L"1"}}, {{L"type", {S(c.regionType)}}}), AC_RESULT_SUCCESS);
+        ASSERT_EQ(file.Edit(L"AxisInfo", zStack, {{L"maxSize", {I(1000)}}}), AC_RESULT_SUCCESS);
+        EXPECT_EQ(file.Stored(),
+                  ChangedOutput(LsmSection(),
+                                {{"<commonparam:maxSize>5</commonparam:maxSize></commonimage:axis>",
+                                  "<commonparam:maxSize>1000</commonparam:maxSize></commonimage:axis>"},
+                                 {"<commonparam:maxSize>5</commonparam:maxSize><commonparam:paramName>",
+                                  std::string("<commonparam:maxSize>") + c.acquiredSize +
+                                      "</commonparam:maxSize><commonparam:paramName>"}}));
+    }
+}
+
 // One edit per rule whose value must survive saving: read back on fresh
 // opens for reading (the area's model where it answers the key) and for
 // forced reading (the rule).
@@ -84,7 +128,7 @@ const std::vector<std::string>& ReopenedRowNames()
     static const std::vector<std::string> names = {
         "ChannelGrayscaleStoredAsGlayScale",
         "AcquisitionChannelNameInserted",
-        "AxisParamNameInserted",
+        "AxisMaxSize",
         "AcquisitionAxisStep",
         "ImageSize",
         "AcquisitionImageSizeOfTheScannerType",

@@ -1,11 +1,12 @@
 // Cost of rule edits of a stored section against the bare XML library:
 // _AC_SetPropertyValue of "ChannelInfo"/"name" and of "PixelLength"/"xLength"
-// on a read-write area whose image-properties section is that of an
-// 8-channel image, through the dispatcher and the embedded "UpdateChannelInfo"
-// and "UpdatePixelLength" rules (compiled once, then cached), beside one plain
-// Xerces parse and serialise of the same text. Prints both ratios after the
-// runs. The lookup of a rule that only a rule folder holds is timed on its
-// own too.
+// on the area of a file opened READ_WRITE whose image-properties section is
+// that of an 8-channel image, through the dispatcher and the embedded
+// "UpdateChannelInfo" and "UpdatePixelLength" rules (compiled once, then
+// cached; both edits are mirrored to the acquisition side first), beside one
+// plain Xerces parse and serialise of the same text. Prints both ratios after
+// the runs. The lookup of a rule that only a rule folder holds is timed on
+// its own too.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -41,13 +42,17 @@ const std::string& Text()
 void RunEdit(benchmark::State& state, const wchar_t* key, const wchar_t* requestName, const wchar_t* requestValue,
              const wchar_t* name, const AC_VALUE& value)
 {
-    EditedArea edited(Text());
+    const EditedFile edited(Text());
+    if (edited.area() == nullptr) {
+        state.SkipWithError("file not opened");
+        return;
+    }
     tagImagePropertyAdditionalInfo request;
     if (requestName != nullptr) {
         request.mPropertyAdditionalInfoMap[requestName] = requestValue;
     }
     AC_HPROPERTY handle = nullptr;
-    if (GetAreaPropertyHandle(key, requestName != nullptr ? requestName : L"", request, nullptr, &edited.area,
+    if (GetAreaPropertyHandle(key, requestName != nullptr ? requestName : L"", request, nullptr, edited.area(),
                               &handle) != AC_RESULT_SUCCESS) {
         state.SkipWithError("no property handle");
         return;

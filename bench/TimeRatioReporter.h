@@ -38,6 +38,30 @@ private:
     std::map<std::string, double> times_;
 };
 
+// One ratio to print: "<label>: <ratio> ..." of two named benchmarks.
+struct TimeRatio {
+    const char* label;
+    const char* numerator;
+    const char* denominator;
+};
+
+// Runs the benchmarks the command line selects once and prints each ratio
+// whose two benchmarks ran.
+inline void RunAndPrintTimeRatios(const std::vector<TimeRatio>& ratios,
+                                  benchmark::ConsoleReporter::OutputOptions options =
+                                      benchmark::ConsoleReporter::OO_Defaults)
+{
+    TimeRatioReporter reporter(options);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const TimeRatio& ratio : ratios) {
+        const double top = reporter.Time(ratio.numerator);
+        const double bottom = reporter.Time(ratio.denominator);
+        if (top > 0 && bottom > 0) {
+            std::printf("%s: %.3f (%.3f ms vs %.3f ms)\n", ratio.label, top / bottom, top, bottom);
+        }
+    }
+}
+
 // Runs the benchmarks the command line selects and prints
 // "<label>: <ratio> (<numerator> ms vs <denominator> ms)" of the two named
 // ones when both ran.
@@ -45,11 +69,5 @@ inline void RunAndPrintTimeRatio(const char* label, const char* numerator, const
                                  benchmark::ConsoleReporter::OutputOptions options =
                                      benchmark::ConsoleReporter::OO_Defaults)
 {
-    TimeRatioReporter reporter(options);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double top = reporter.Time(numerator);
-    const double bottom = reporter.Time(denominator);
-    if (top > 0 && bottom > 0) {
-        std::printf("%s: %.3f (%.3f ms vs %.3f ms)\n", label, top / bottom, top, bottom);
-    }
+    RunAndPrintTimeRatios({{label, numerator, denominator}}, options);
 }

@@ -4,7 +4,8 @@
 #   An object library that becomes part of libVordaldll and of the static
 #   vordal_core library the tests link (so internal classes stay testable).
 # vordal_add_test(NAME SOURCES ... [LIBS ...])
-#   A GoogleTest executable linked against vordal_core, registered with ctest.
+#   A GoogleTest executable linked against vordal_core, registered with ctest
+#   one test per suite (SuiteTests.cmake).
 #
 # vordal_thread_tests(PROGRAM PATTERN ...)
 #   Names the tests of a test program that start threads, as GoogleTest
@@ -61,7 +62,7 @@ if(VORDAL_BUILD_TESTS AND VORDAL_TEST_PCH)
   target_compile_options(vordal_test_pch PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
 endif()
 
-# How test programs link. Every test runs as a process of its own, and a
+# How test programs link. Every test suite runs as a process of its own, and a
 # position-independent sanitized program spends about a third of its
 # start-up on relocations, so they are plain executables; the thread
 # sanitizer keeps its usual memory layout. A plain executable changes the
@@ -174,19 +175,17 @@ function(vordal_thread_tests program)
 endfunction()
 
 function(_vordal_discover_tests name)
-  set(environment ENVIRONMENT "VORDAL_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
   get_target_property(threads ${name} VORDAL_THREAD_TESTS)
   if(NOT threads)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${environment})
+    vordal_add_suite_tests(${name})
     return()
   endif()
   if(VORDAL_SANITIZE_THREADS)
     _vordal_keep_thread_test_sources(${name} "${threads}")
   endif()
   string(REPLACE ";" ":" filter "${threads}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${filter}" PROPERTIES ${environment})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}"
-    PROPERTIES ${environment} LABELS threads)
+  vordal_add_suite_tests(${name} FILTER "-${filter}")
+  vordal_add_suite_tests(${name} FILTER "${filter}" SUFFIX ":threads" LABELS threads)
   add_dependencies(vordal_thread_tests ${name})
 endfunction()
 

@@ -20,7 +20,12 @@
 
   <xsl:output method="xml" encoding="UTF-8"/>
 
-  <xsl:variable name="roiId" select="string(external:GetAdditionalInformation_writer('roiId', '0', '0'))"/>
+  <!-- Request values are read into tree fragments ("" when not given): a
+       string variable holding an answer of the writer can take the number
+       of an earlier answer. -->
+  <xsl:variable name="roiId">
+    <xsl:if test="external:GetAdditionalInformation_writer('roiId', '0', '0')"><xsl:value-of select="external:GetAdditionalInformation_writer('roiId', '0', '0')"/></xsl:if>
+  </xsl:variable>
   <xsl:variable name="camera" select="string((//commonimage:imageInfo)[1]/commonimage:acquireDevice[last()]) = 'Camera'"/>
   <xsl:variable name="imagingParam"
       select="(//commonimage:acquisition)[1]/commonimage:imagingParam[$roiId != ''][not(commonparam:region/roi:ROI[@id = $roiId or number(@id) = number($roiId)])]"/>

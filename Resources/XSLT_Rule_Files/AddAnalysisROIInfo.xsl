@@ -18,7 +18,12 @@
 
   <xsl:output method="xml" encoding="UTF-8"/>
 
-  <xsl:variable name="roiId" select="string(external:GetAdditionalInformation_writer('roiId', '0', '0'))"/>
+  <!-- Request values are read into tree fragments ("" when not given): a
+       string variable holding an answer of the writer can take the number
+       of an earlier answer. -->
+  <xsl:variable name="roiId">
+    <xsl:if test="external:GetAdditionalInformation_writer('roiId', '0', '0')"><xsl:value-of select="external:GetAdditionalInformation_writer('roiId', '0', '0')"/></xsl:if>
+  </xsl:variable>
   <xsl:variable name="processing"
       select="(//commonimage:processing)[1][$roiId != ''][not(commonimage:region/roi:ROI[@id = $roiId or number(@id) = number($roiId)])]"/>
   <xsl:variable name="region" select="$processing/commonimage:region[last()]"/>

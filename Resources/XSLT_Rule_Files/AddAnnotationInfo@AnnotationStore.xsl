@@ -17,7 +17,12 @@
 
   <xsl:output method="xml" encoding="UTF-8"/>
 
-  <xsl:variable name="objectId" select="string(external:GetAdditionalInformation_writer('objectId', '0', '0'))"/>
+  <!-- Request values are read into tree fragments ("" when not given): a
+       string variable holding an answer of the writer can take the number
+       of an earlier answer. -->
+  <xsl:variable name="objectId">
+    <xsl:if test="external:GetAdditionalInformation_writer('objectId', '0', '0')"><xsl:value-of select="external:GetAdditionalInformation_writer('objectId', '0', '0')"/></xsl:if>
+  </xsl:variable>
   <xsl:variable name="store" select="/*[$objectId != ''][not(//annotation:annotation[@objectId = $objectId])]"/>
   <xsl:variable name="annotations" select="$store/annotation:annotations[1]"/>
 

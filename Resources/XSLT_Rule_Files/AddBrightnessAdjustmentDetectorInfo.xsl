@@ -18,8 +18,15 @@
 
   <xsl:output method="xml" encoding="UTF-8"/>
 
-  <xsl:variable name="zId" select="string(external:GetAdditionalInformation_writer('zId', '0', '0'))"/>
-  <xsl:variable name="channelId" select="string(external:GetAdditionalInformation_writer('channelId', '0', '0'))"/>
+  <!-- Request values are read into tree fragments ("" when not given): a
+       string variable holding an answer of the writer can take the number
+       of an earlier answer. -->
+  <xsl:variable name="zId">
+    <xsl:if test="external:GetAdditionalInformation_writer('zId', '0', '0')"><xsl:value-of select="external:GetAdditionalInformation_writer('zId', '0', '0')"/></xsl:if>
+  </xsl:variable>
+  <xsl:variable name="channelId">
+    <xsl:if test="external:GetAdditionalInformation_writer('channelId', '0', '0')"><xsl:value-of select="external:GetAdditionalInformation_writer('channelId', '0', '0')"/></xsl:if>
+  </xsl:variable>
   <xsl:variable name="phase"
       select="((//commonimage:acquisition)[1]/commonimage:imagingParam/lsmparam:brightnessAdjustmentParam/lsmparam:phaseBrightnessAdjustment)[1][$zId != '' and $channelId != '']"/>
   <xsl:variable name="existing"

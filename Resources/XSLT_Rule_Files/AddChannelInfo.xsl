@@ -20,7 +20,12 @@
 
   <xsl:output method="xml" encoding="UTF-8"/>
 
-  <xsl:variable name="channelId" select="string(external:GetAdditionalInformation_writer('channelId', '0', '0'))"/>
+  <!-- Request values are read into tree fragments ("" when not given): a
+       string variable holding an answer of the writer can take the number
+       of an earlier answer. -->
+  <xsl:variable name="channelId">
+    <xsl:if test="external:GetAdditionalInformation_writer('channelId', '0', '0')"><xsl:value-of select="external:GetAdditionalInformation_writer('channelId', '0', '0')"/></xsl:if>
+  </xsl:variable>
   <xsl:variable name="imageInfo"
       select="(//commonimage:imageInfo)[1][$channelId != ''][not(commonimage:phase/commonphase:group/commonphase:channel[@id = $channelId])]"/>
   <xsl:variable name="group" select="$imageInfo/commonimage:phase[1]/commonphase:group[1]"/>

@@ -16,7 +16,12 @@
 
   <xsl:output method="xml" encoding="UTF-8"/>
 
-  <xsl:variable name="id" select="string(external:GetAdditionalInformation_writer('id', '0', '0'))"/>
+  <!-- Request values are read into tree fragments ("" when not given): a
+       string variable holding an answer of the writer can take the number
+       of an earlier answer. -->
+  <xsl:variable name="id">
+    <xsl:if test="external:GetAdditionalInformation_writer('id', '0', '0')"><xsl:value-of select="external:GetAdditionalInformation_writer('id', '0', '0')"/></xsl:if>
+  </xsl:variable>
   <xsl:variable name="add"
       select="$id != '' and not(//commonimage:processing/commonimage:productData/commonimage:trmprocessingHistories/trmprocessingHistory:trmprocessingHistory[@id = $id])"/>
   <xsl:variable name="histories"

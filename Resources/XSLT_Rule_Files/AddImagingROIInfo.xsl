@@ -18,7 +18,12 @@
 
   <xsl:output method="xml" encoding="UTF-8"/>
 
-  <xsl:variable name="roiId" select="string(external:GetAdditionalInformation_writer('roiId', '0', '0'))"/>
+  <!-- Request values are read into tree fragments ("" when not given): a
+       string variable holding an answer of the writer can take the number
+       of an earlier answer. -->
+  <xsl:variable name="roiId">
+    <xsl:if test="external:GetAdditionalInformation_writer('roiId', '0', '0')"><xsl:value-of select="external:GetAdditionalInformation_writer('roiId', '0', '0')"/></xsl:if>
+  </xsl:variable>
   <xsl:variable name="imageInfo" select="(//commonimage:imageInfo)[1]"/>
   <xsl:variable name="camera" select="string($imageInfo/commonimage:acquireDevice[last()]) = 'Camera'"/>
   <xsl:variable name="target"

@@ -16,8 +16,14 @@
 
   <xsl:output method="xml" encoding="UTF-8"/>
 
-  <xsl:variable name="objectId" select="string(external:GetAdditionalInformation_writer('objectId', '0', '0'))"/>
-  <xsl:variable name="top" select="string(external:GetAdditionalInformation_writer('layer', '0', '0')) = 'TOP'"/>
+  <!-- Request values are read into tree fragments ("" when not given): a
+       string variable holding an answer of the writer can take the number
+       of an earlier answer. -->
+  <xsl:variable name="objectId">
+    <xsl:if test="external:GetAdditionalInformation_writer('objectId', '0', '0')"><xsl:value-of select="external:GetAdditionalInformation_writer('objectId', '0', '0')"/></xsl:if>
+  </xsl:variable>
+  <xsl:variable name="layer"><xsl:value-of select="external:GetAdditionalInformation_writer('layer', '0', '0')"/></xsl:variable>
+  <xsl:variable name="top" select="string($layer) = 'TOP'"/>
   <xsl:variable name="contents"
       select="/*[$objectId != ''][not((overlay:topLayer[$top] | overlay:middleLayer[not($top)])[string(overlay:objectId[last()]) = $objectId])]"/>
 

@@ -13,9 +13,12 @@
 
   <xsl:output method="xml" encoding="UTF-8"/>
 
-  <xsl:variable name="name" select="string(external:GetAdditionalInformation_writer('propertyName', '0', '0'))"/>
-  <xsl:variable name="count" select="number(string(external:GetAdditionalInformation_writer('valueSize', '0', '0')))"/>
-  <xsl:variable name="value" select="string(external:GetAdditionalInformation_writer('propertyValue', '0', '0'))"/>
+  <!-- Request values are read into tree fragments: a string variable
+       holding an answer of the writer can take the number of an earlier
+       answer. -->
+  <xsl:variable name="name"><xsl:value-of select="external:GetAdditionalInformation_writer('propertyName', '0', '0')"/></xsl:variable>
+  <xsl:variable name="count"><xsl:value-of select="external:GetAdditionalInformation_writer('valueSize', '0', '0')"/></xsl:variable>
+  <xsl:variable name="value"><xsl:value-of select="external:GetAdditionalInformation_writer('propertyValue', '0', '0')"/></xsl:variable>
   <xsl:variable name="edit" select="$name = 'id' and $count &gt;= 1"/>
   <xsl:variable name="gone" select="(//commonimage:processing)[1]/commonimage:region/roi:ROI[$edit][@id = $value or number(@id) = number($value)]"/>
 

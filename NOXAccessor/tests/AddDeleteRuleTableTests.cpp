@@ -14,7 +14,9 @@
 #include "NOXAccessor/Edits/StoredEdits.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 #include "NOXAccessor/tests/AddDeleteRuleRows.h"
+#include "NOXAccessor/tests/WriteTestSupport.h"
 #include "NOXLoader/NoxSectionBodies.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -322,6 +324,37 @@ TEST_P(DeletePropertyRoad, UnknownIdStoresTheSectionUnchanged)
     std::string stored;
     ASSERT_EQ(ReadEditableSectionText(&area.area(), type, stored), AC_RESULT_SUCCESS);
     EXPECT_EQ(stored, AsStored(row, type, before, IdentityOutput(AsRead(row, type, before))));
+}
+
+// Saved with close mode 1, the deletion reads back from the file opened
+// for reading, plain and forced.
+TEST_P(DeletePropertyRoad, ReadsBackAfterSavingAndReopening)
+{
+    const AddDeleteRow& row = GetParam();
+    const TempDir dir;
+    const std::filesystem::path path = dir / "edit.nox";
+    WriteImageSet(path, SpecWith(row, SectionTypeOf(row)));
+    {
+        StoredNoxFile file(path, AC_OM_READ_WRITE);
+        {
+            const AreaProperty property(&file.area(), row.key.c_str(), row.params);
+            ASSERT_EQ(property.result(), AC_RESULT_SUCCESS);
+            ASSERT_EQ(Delete(property, row.parameter, row.values), AC_RESULT_SUCCESS);
+        }
+        ASSERT_EQ(file.ReleaseArea(1), AC_RESULT_SUCCESS);
+    }
+    const bool mirrored = IsNeedSyncImageInfoAndAcquisition(row.key, L"Delete");
+    for (const int mode : {AC_OM_READ, AC_OM_FORCE}) {
+        const ReadBack reopened(path, mode);
+        ASSERT_EQ(reopened.opened(), AC_RESULT_SUCCESS);
+        for (const UpdateReadBack& read : row.readBacks) {
+            SCOPED_TRACE(Utf16ToUtf8(read.key + L"/" + read.name) + " mode " + std::to_string(mode));
+            const AreaProperty property(reopened.area(), read.key.c_str(), read.params);
+            ASSERT_EQ(property.result(), AC_RESULT_SUCCESS);
+            EXPECT_EQ(AnswerOf(&property.record(), read.name), read.expected);
+            if (mirrored) break;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DeleteRows, DeletePropertyRoad, ::testing::ValuesIn(DeleteRows()), AddDeleteRowName);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "NOXAccessor/Edits/StoredEdits.h"
+#include "NOXAccessor/ImageSetMetaInfo.h"
 #include "NOXAccessor/tests/AddDeleteRuleSupport.h"
 #include "NOXAccessor/tests/UpdateRuleFixtures.h"
 
@@ -101,6 +103,24 @@ inline const RuleSection& BareAnnotationRuleSection()
     return section;
 }
 
+// The annotation section an add creates in a file that has none.
+inline const RuleSection& CreatedAnnotationRuleSection()
+{
+    static const RuleSection section{[] {
+                                         CImageSetMetaInfo sections;
+                                         sections.CreateDummyAnnotattionData();
+                                         std::string text;
+                                         const int type = NOXL_SECTION_IMAGE_ANNOTATION;
+                                         EXPECT_EQ(XmlSectionTextOf(sections.GetSectionBody(type),
+                                                                    static_cast<size_t>(sections.GetSectionSize(type)),
+                                                                    text),
+                                                   AC_RESULT_SUCCESS);
+                                         return text;
+                                     }(),
+                                     kAnnotatedImageSize};
+    return section;
+}
+
 inline std::string FixtureOverlayItem(const std::string& layer, const std::string& id, const std::string& objectId)
 {
     return "<overlay:" + layer + " id=\"" + id + "\"><overlay:objectId>" + objectId +
@@ -156,9 +176,13 @@ inline std::string NewOverlayItem(const std::string& layer, const std::string& o
            layer + ">";
 }
 
-inline std::string NewAnnotation(const std::string& objectId)
+// A new annotation; in a section whose root does not declare "marker" the
+// annotation declares it.
+inline std::string NewAnnotation(const std::string& objectId, bool declaresMarker = false)
 {
-    return "<annotation:annotation name=\"\" objectId=\"" + objectId +
+    const std::string declaration =
+        declaresMarker ? " xmlns:marker=\"" + xmlgen::NamespaceUri("marker") + "\"" : std::string();
+    return "<annotation:annotation" + declaration + " name=\"\" objectId=\"" + objectId +
            "\"><marker:regionInfo/><marker:coordinateSystem>XY</marker:coordinateSystem></annotation:annotation>";
 }
 
@@ -269,6 +293,11 @@ inline const std::vector<AddDeleteRow>& AddRows()
          {{L"objectId", L"n1"}}, L"", {},
          {{"\"/>", "\"><annotation:annotations>" + NewAnnotation("n1") +
                        "</annotation:annotations><annotation:auxiliaries/></annotation:annotationStore>"}},
+         {Reads(L"AnnotationList", {}, L"objectId", Ids({L"n1"}))},
+         std::nullopt},
+        {"AnnotationInTheCreatedSection", CreatedAnnotationRuleSection, L"Add", L"AnnotationInfo",
+         {{L"objectId", L"n1"}}, L"", {},
+         {{"<annotation:annotations/>", "<annotation:annotations>" + NewAnnotation("n1", true) + "</annotation:annotations>"}},
          {Reads(L"AnnotationList", {}, L"objectId", Ids({L"n1"}))},
          std::nullopt},
         {"TopLayerItemAfterTheTopLayer", OverlayRuleSection, L"Add", L"OverlayItemInfo",

@@ -275,20 +275,31 @@ protected:
     void SetUp() override { ReleasePreCompiledXsltObjects(); }
 };
 
+// The stored section texts around a deletion of values through the entry
+// point on the area.
+struct AroundTheEdit {
+    std::string before;
+    std::string stored;
+};
+
+AroundTheEdit DeleteOnTheArea(const ImageSetArea& area, const AddDeleteRow& row, NOXL_SectionType type,
+                              const std::vector<RuleValue>& values)
+{
+    AroundTheEdit texts;
+    EXPECT_EQ(ReadEditableSectionText(&area.area(), type, texts.before), AC_RESULT_SUCCESS);
+    const AreaProperty property(area.handle(), row.key.c_str(), row.params);
+    EXPECT_EQ(property.result(), AC_RESULT_SUCCESS);
+    EXPECT_EQ(Delete(property, row.parameter, values), AC_RESULT_SUCCESS);
+    EXPECT_EQ(ReadEditableSectionText(&area.area(), type, texts.stored), AC_RESULT_SUCCESS);
+    return texts;
+}
+
 TEST_P(DeletePropertyRoad, StoresTheRulesOutputAndReadsItBack)
 {
     const AddDeleteRow& row = GetParam();
     const NOXL_SectionType type = SectionTypeOf(row);
-    ImageSetArea area(SpecWith(row, type), AC_OM_READ_WRITE);
-    std::string before;
-    ASSERT_EQ(ReadEditableSectionText(&area.area(), type, before), AC_RESULT_SUCCESS);
-    {
-        const AreaProperty property(area.handle(), row.key.c_str(), row.params);
-        ASSERT_EQ(property.result(), AC_RESULT_SUCCESS);
-        ASSERT_EQ(Delete(property, row.parameter, row.values), AC_RESULT_SUCCESS);
-    }
-    std::string stored;
-    ASSERT_EQ(ReadEditableSectionText(&area.area(), type, stored), AC_RESULT_SUCCESS);
+    const ImageSetArea area(SpecWith(row, type), AC_OM_READ_WRITE);
+    const auto [before, stored] = DeleteOnTheArea(area, row, type, row.values);
     // Mirrored keys also edit their acquisition counterparts: only the
     // image side is this rule's.
     const bool mirrored = IsNeedSyncImageInfoAndAcquisition(row.key, L"Delete");
@@ -308,21 +319,13 @@ TEST_P(DeletePropertyRoad, UnknownIdStoresTheSectionUnchanged)
 {
     const AddDeleteRow& row = GetParam();
     const NOXL_SectionType type = SectionTypeOf(row);
-    ImageSetArea area(SpecWith(row, type), AC_OM_READ_WRITE);
-    std::string before;
-    ASSERT_EQ(ReadEditableSectionText(&area.area(), type, before), AC_RESULT_SUCCESS);
+    const ImageSetArea area(SpecWith(row, type), AC_OM_READ_WRITE);
     std::vector<RuleAnswer> answers;
     for (const UpdateReadBack& read : row.readBacks) answers.push_back(AreaAnswer(area, read));
-    {
-        const AreaProperty property(area.handle(), row.key.c_str(), row.params);
-        ASSERT_EQ(property.result(), AC_RESULT_SUCCESS);
-        ASSERT_EQ(Delete(property, row.parameter, {S(L"nope")}), AC_RESULT_SUCCESS);
-    }
+    const auto [before, stored] = DeleteOnTheArea(area, row, type, {S(L"nope")});
     for (size_t i = 0; i < answers.size(); ++i) {
         EXPECT_EQ(AreaAnswer(area, row.readBacks[i]), answers[i]) << Utf16ToUtf8(row.readBacks[i].key);
     }
-    std::string stored;
-    ASSERT_EQ(ReadEditableSectionText(&area.area(), type, stored), AC_RESULT_SUCCESS);
     EXPECT_EQ(stored, AsStored(row, type, before, IdentityOutput(AsRead(row, type, before))));
 }
 

@@ -13,7 +13,7 @@
     xmlns:external="http://www.vordal.org/xslt/extension"
     xmlns:annotation="http://www.vordal.org/zem/model/annotation"
     xmlns:marker="http://www.vordal.org/zem/model/marker"
-    exclude-result-prefixes="external annotation marker">
+    exclude-result-prefixes="external annotation">
 
   <xsl:output method="xml" encoding="UTF-8"/>
 

@@ -1,0 +1,117 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!--
+  Adds the analysis region "roiId" to the region of the first processing
+  element, after its last region (without a region element, one is made
+  first in the processing element), as the generator writes a new region: a
+  multipoint region of the one point (0, 0). Its order factor is one more
+  than the highest one in the section. An id a region already has (its
+  text, or the same number), or no id, changes nothing.
+-->
+<xsl:stylesheet version="1.0"
+    xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
+    xmlns:external="http://www.vordal.org/xslt/extension"
+    xmlns:commonimage="http://www.vordal.org/zem/model/commonimage"
+    xmlns:marker="http://www.vordal.org/zem/model/marker"
+    xmlns:roi="http://www.vordal.org/zem/model/roi"
+    exclude-result-prefixes="xsi external commonimage marker roi">
+
+  <xsl:output method="xml" encoding="UTF-8"/>
+
+  <!-- Request values are read into tree fragments ("" when not given): a
+       string variable holding an answer of the writer can take the number
+       of an earlier answer. -->
+  <xsl:variable name="roiId">
+    <xsl:if test="external:GetAdditionalInformation_writer('roiId', '0', '0')"><xsl:value-of select="external:GetAdditionalInformation_writer('roiId', '0', '0')"/></xsl:if>
+  </xsl:variable>
+  <xsl:variable name="processing"
+      select="(//commonimage:processing)[1][$roiId != ''][not(commonimage:region/roi:ROI[@id = $roiId or number(@id) = number($roiId)])]"/>
+  <xsl:variable name="region" select="$processing/commonimage:region[last()]"/>
+  <xsl:variable name="orderFactor">
+    <xsl:for-each select="//roi:orderFactor[number(.) = number(.)]">
+      <xsl:sort select="number(.)" data-type="number" order="descending"/>
+      <xsl:if test="position() = 1"><xsl:value-of select="number(.) + 1"/></xsl:if>
+    </xsl:for-each>
+  </xsl:variable>
+
+  <xsl:template match="commonimage:region">
+    <xsl:choose>
+      <xsl:when test="count(. | $region) = count($region)">
+        <xsl:call-template name="insert-child">
+          <xsl:with-param name="earlier" select="'|ROI|'"/>
+          <xsl:with-param name="new">
+            <xsl:call-template name="new-region"/>
+          </xsl:with-param>
+        </xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="copy"/>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template match="commonimage:processing">
+    <xsl:choose>
+      <xsl:when test="count(. | $processing) = count($processing) and not($region)">
+        <xsl:call-template name="insert-child">
+          <xsl:with-param name="earlier" select="''"/>
+          <xsl:with-param name="new">
+            <commonimage:region>
+              <xsl:call-template name="new-region"/>
+            </commonimage:region>
+          </xsl:with-param>
+        </xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="copy"/>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- Every node the edit does not touch is copied as it stands. -->
+  <xsl:template match="@*|node()" name="copy">
+    <xsl:copy>
+      <xsl:apply-templates select="@*|node()"/>
+    </xsl:copy>
+  </xsl:template>
+
+  <!-- The context element with $new right after its last child named in
+       $earlier (local names, as "|a|b|"), else as its first child. -->
+  <xsl:template name="insert-child">
+    <xsl:param name="earlier"/>
+    <xsl:param name="new"/>
+    <xsl:variable name="before" select="*[contains($earlier, concat('|', local-name(), '|'))][last()]"/>
+    <xsl:copy>
+      <xsl:apply-templates select="@*"/>
+      <xsl:if test="not($before)">
+        <xsl:copy-of select="$new"/>
+      </xsl:if>
+      <xsl:for-each select="node()">
+        <xsl:apply-templates select="."/>
+        <xsl:if test="$before and count(. | $before) = 1">
+          <xsl:copy-of select="$new"/>
+        </xsl:if>
+      </xsl:for-each>
+    </xsl:copy>
+  </xsl:template>
+
+  <!-- A new analysis region: the multipoint region of the point (0, 0)
+       with zero pans, zoom and Z position. -->
+  <xsl:template name="new-region">
+    <roi:ROI xsi:type="roi:AnalysisROI" id="{$roiId}" name="" objectId="">
+      <marker:regionInfo xsi:type="marker:pointRegion">
+        <marker:shape>MultiPoint</marker:shape>
+        <marker:coordinates x="0" y="0"/>
+      </marker:regionInfo>
+      <marker:coordinateSystem>XY</marker:coordinateSystem>
+      <roi:roiType>MultiPointROI</roi:roiType>
+      <roi:property xsi:type="roi:MultipointProperty">
+        <roi:orderFactor><xsl:value-of select="concat($orderFactor, substring('1', 1, number($orderFactor = '')))"/></roi:orderFactor>
+        <roi:xpan>0</roi:xpan>
+        <roi:ypan>0</roi:ypan>
+        <roi:zoom>0</roi:zoom>
+        <roi:zPosition>0</roi:zPosition>
+      </roi:property>
+    </roi:ROI>
+  </xsl:template>
+</xsl:stylesheet>

@@ -1,0 +1,39 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!--
+  Leaves out the stimulation regions ("roi:ROI" of xsi:type
+  "roi:LSMStimulationROI") whose id is the value given with "id" (its text,
+  or the same number). Any other name, or an id no region has, changes
+  nothing.
+-->
+<xsl:stylesheet version="1.0"
+    xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns:external="http://www.vordal.org/xslt/extension"
+    xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
+    xmlns:roi="http://www.vordal.org/zem/model/roi"
+    exclude-result-prefixes="external xsi roi">
+
+  <xsl:output method="xml" encoding="UTF-8"/>
+
+  <!-- Request values are read into tree fragments: a string variable
+       holding an answer of the writer can take the number of an earlier
+       answer. -->
+  <xsl:variable name="name"><xsl:value-of select="external:GetAdditionalInformation_writer('propertyName', '0', '0')"/></xsl:variable>
+  <xsl:variable name="count"><xsl:value-of select="external:GetAdditionalInformation_writer('valueSize', '0', '0')"/></xsl:variable>
+  <xsl:variable name="value"><xsl:value-of select="external:GetAdditionalInformation_writer('propertyValue', '0', '0')"/></xsl:variable>
+  <xsl:variable name="edit" select="$name = 'id' and $count &gt;= 1"/>
+  <xsl:variable name="gone" select="//roi:ROI[$edit][string(@xsi:type) = 'roi:LSMStimulationROI'][@id = $value or number(@id) = number($value)]"/>
+
+  <!-- An entry to leave out writes nothing. -->
+  <xsl:template match="roi:ROI">
+    <xsl:if test="count(. | $gone) != count($gone)">
+      <xsl:call-template name="copy"/>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- Every other node is copied as it stands. -->
+  <xsl:template match="@*|node()" name="copy">
+    <xsl:copy>
+      <xsl:apply-templates select="@*|node()"/>
+    </xsl:copy>
+  </xsl:template>
+</xsl:stylesheet>

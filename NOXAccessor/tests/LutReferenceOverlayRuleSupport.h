@@ -7,15 +7,12 @@
 // through the key's "Get" rule as the edited section of an area.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "NOXAccessor/ImageSetMetaInfo.h"
-#include "NOXAccessor/Properties/Rules/RuleResources.h"
+#include "NOXAccessor/tests/SectionRuleTableSupport.h"
 #include "NOXAccessor/tests/UpdateRuleSupport.h"
 #include "NOXLoader/NoxSectionBodies.h"
 
@@ -54,80 +51,14 @@ inline std::string SectionUpdateRowName(const ::testing::TestParamInfo<SectionUp
     return info.param.name;
 }
 
-// Runs the embedded rule of action and key (its full name with the section
-// word) over document, with the request parameters, "propertyName" and the
-// values as the edit gives them.
-inline AC_Result RunSectionRule(const wchar_t* action, const std::string& document, const std::wstring& key,
-                                const RuleParams& params, const std::wstring& name,
-                                const std::vector<RuleValue>& values, std::string& output)
-{
-    InitResources();
-    InitXmlPlatformUtilsIfNeeded();
-    InitXalanIfNeeded();
-    const std::wstring ruleName = RuleNameForKey(key, action);
-    const std::unique_ptr<char[]> rule(AC_GetResource(ruleName.c_str()));
-    if (!rule) {
-        ADD_FAILURE() << "no embedded rule " << Utf16ToUtf8(ruleName);
-        return AC_RESULT_PROPERTY_NOT_FOUND;
-    }
-    std::vector<AC_VALUE> acValues = AcValuesOf(values);
-    tagImagePropertyAdditionalInfo request;
-    for (const auto& [entry, text] : params) request.mPropertyAdditionalInfoMap[entry] = text;
-    request.mPropertyAdditionalInfoMap[L"propertyName"] = name;
-    request.pPropertyValues = acValues.empty() ? nullptr : acValues.data();
-    request.nNumOfPropertyValues = static_cast<int>(acValues.size());
-    TestArea area;
-    const std::unique_ptr<tagAREA_PROPERTY_HANDLE> handle(CreateAREA_PROPERTY_HANDLE(&area.image, key.c_str(), nullptr));
-    return TransformXml(action, document.c_str(), handle.get(), request, rule.get(), output);
-}
-
 inline AC_Result RunSectionUpdate(const SectionUpdateRow& row, const std::string& document, std::string& output)
 {
-    return RunSectionRule(L"Update", document, row.key, row.params, row.parameter, row.values, output);
+    return RunEditRule(L"Update", document, row.key, row.params, row.parameter, row.values, {}, output);
 }
-
-// A property handle of an area of no file whose section of the key's rule
-// is body (as stored: a LUT table, the reference-image records or an XML
-// body), read as a read-write area's edited section.
-class EditedSectionHandle {
-public:
-    EditedSectionHandle(const std::string& body, const std::wstring& key, const RuleParams& params)
-    {
-        NOXL_SectionType type = NOXL_SECTION_INVALID;
-        EXPECT_EQ(AC_GetSectionTypeFromResourceName(RuleNameForKey(key, L"Get").c_str(), type), AC_RESULT_SUCCESS);
-        m_size.nType = AC_VT_POINT;
-        m_size.value.point = kRuleImageSize;
-        m_area->pimage_size = &m_size;
-        auto copy = std::make_unique<unsigned char[]>(body.size());
-        std::memcpy(copy.get(), body.data(), body.size());
-        m_sections.SetSectionInfo(type, {}, {}, copy.release(), static_cast<int>(body.size()));
-        m_area->pimage_set_meta_info = &m_sections;
-        m_area->bproperty_added = true;
-        m_property.emplace(m_area.get(), key.c_str(), params);
-    }
-    ~EditedSectionHandle()
-    {
-        m_property.reset();
-        m_area->pimage_set_meta_info = nullptr;
-        m_area->pimage_size = nullptr;
-    }
-    EditedSectionHandle(const EditedSectionHandle&) = delete;
-    EditedSectionHandle& operator=(const EditedSectionHandle&) = delete;
-
-    AC_Result result() const { return m_property->result(); }
-    AC_HPROPERTY handle() const { return &m_property->record(); }
-
-private:
-    AccessorConnection m_connection;
-    AC_VALUE m_size{};
-    CImageSetMetaInfo m_sections;
-    RegisteredArea m_area;
-    std::optional<AreaProperty> m_property;
-};
 
 inline RuleAnswer SectionReadBackAnswer(const std::string& document, const SectionReadBack& read)
 {
-    const EditedSectionHandle property(read.body(document), read.key, read.params);
+    const SectionRoadHandle property(StoredSectionBody{read.body(document)}, kRuleImageSize, read.key, read.params);
     if (property.result() != AC_RESULT_SUCCESS) {
         return Fails(property.result());
     }

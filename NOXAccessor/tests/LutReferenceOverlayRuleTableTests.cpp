@@ -87,7 +87,7 @@ TEST(LutReferenceOverlayRules, RequestsSelectingNothingChangeNothing)
         SCOPED_TRACE(c.what);
         ReleasePreCompiledXsltObjects();
         std::string output;
-        ASSERT_EQ(RunSectionRule(L"Update", c.document(), c.key, c.params, c.parameter, c.values, output),
+        ASSERT_EQ(RunEditRule(L"Update", c.document(), c.key, c.params, c.parameter, c.values, {}, output),
                   AC_RESULT_SUCCESS);
         EXPECT_EQ(output, IdentityOutput(c.document()));
     }
@@ -100,7 +100,7 @@ std::string EditedInTurn(std::string document, const std::wstring& key, const Ru
 {
     for (const auto& [name, value] : edits) {
         std::string output;
-        EXPECT_EQ(RunSectionRule(L"Update", document, key, params, name, {value}, output), AC_RESULT_SUCCESS);
+        EXPECT_EQ(RunEditRule(L"Update", document, key, params, name, {value}, {}, output), AC_RESULT_SUCCESS);
         document = output;
     }
     return document;

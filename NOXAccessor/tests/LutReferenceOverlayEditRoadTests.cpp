@@ -36,7 +36,8 @@ const std::string& TextAnnotationSection()
     return text;
 }
 
-// A 1000 x 800 image set with the fixture sections.
+// A 1000 x 800 image set with the fixture sections (the LUT tables hold
+// CH10 before CH1, as a prefix match would find it).
 NoxImageSetSpec RoadSpec(const std::string& annotations)
 {
     NoxImageSetSpec spec;
@@ -47,6 +48,8 @@ NoxImageSetSpec RoadSpec(const std::string& annotations)
     spec.extraSections[NOXL_SECTION_IMAGE_ANNOTATION + kFileCode] = vordal::nox::XmlBody(annotations);
     spec.extraSections[NOXL_SECTION_IMAGE_OVERLAY_ITEM + kFileCode] = vordal::nox::XmlBody(OverlaySection());
     spec.extraSections[kReferenceInformationFileCode] = ReferenceBodyOf(ReferenceTexts());
+    spec.extraSections[kLutFileCode] = LutTableWith(Ch1Lut());
+    spec.extraSections[kReferenceLutFileCode] = LutTableWith(Ch1Lut());
     return spec;
 }
 
@@ -89,13 +92,13 @@ protected:
         return text;
     }
 
-    // The value reads back twice on the open area, then after closing with
-    // the edits kept, on the file opened plain and forced.
-    void ExpectReadsBack(const std::wstring& key, const RuleParams& params, const std::wstring& name,
-                         const RuleAnswer& expected)
+    // check runs twice on the open area, then, after closing with the edits
+    // kept, on the file opened plain and forced.
+    template <typename Check>
+    void ExpectAfterReopening(Check check)
     {
-        EXPECT_EQ(AnswerOn(area(), key, params, name), expected);
-        EXPECT_EQ(AnswerOn(area(), key, params, name), expected);
+        check(area());
+        check(area());
         EXPECT_EQ(file_->ReleaseArea(kKeepEdits), AC_RESULT_SUCCESS);
         EXPECT_EQ(file_->Close(), AC_RESULT_SUCCESS);
         file_.reset();
@@ -103,8 +106,13 @@ protected:
             SCOPED_TRACE(mode);
             const ReadBack reopened(path(), mode);
             ASSERT_EQ(reopened.opened(), AC_RESULT_SUCCESS);
-            EXPECT_EQ(AnswerOn(reopened.area(), key, params, name), expected);
+            check(reopened.area());
         }
+    }
+    void ExpectReadsBack(const std::wstring& key, const RuleParams& params, const std::wstring& name,
+                         const RuleAnswer& expected)
+    {
+        ExpectAfterReopening([&](AC_HAREA opened) { EXPECT_EQ(AnswerOn(opened, key, params, name), expected); });
     }
 
     TempDir dir_;

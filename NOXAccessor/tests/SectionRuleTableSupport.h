@@ -39,6 +39,12 @@ inline std::ostream& operator<<(std::ostream& out, const SectionRuleRow& row) { 
 
 inline std::string SectionRowName(const ::testing::TestParamInfo<SectionRuleRow>& info) { return info.param.name; }
 
+// A section body as the area stores it (a LUT table, the reference-image
+// records, or an XML body).
+struct StoredSectionBody {
+    std::string body;
+};
+
 // A property handle of an area of no file whose section of the key's rule
 // is the given text, so the key is answered by its rule.
 class SectionRoadHandle {
@@ -46,22 +52,21 @@ public:
     SectionRoadHandle(const RuleSection& section, const std::wstring& key, const RuleParams& params)
         : m_text(section.text)
     {
-        NOXL_SectionType type = NOXL_SECTION_INVALID;
-        EXPECT_EQ(AC_GetSectionTypeFromResourceName(RuleNameForKey(key, L"Get").c_str(), type), AC_RESULT_SUCCESS);
-        m_size.nType = AC_VT_POINT;
-        m_size.value.point = section.imageSize;
-        m_area->pimage_size = &m_size;
+        const NOXL_SectionType type = SectionOfKey(key);
         if (type == NOXL_SECTION_IMAGE_PROPERTIES) {
             m_area->pimage_properties_xml = m_text.data();
         } else {
-            const std::string body = nox::XmlBody(section.text);
-            auto copy = std::make_unique<unsigned char[]>(body.size());
-            std::memcpy(copy.get(), body.data(), body.size());
-            m_sections.SetSectionInfo(type, {}, {}, copy.release(), static_cast<int>(body.size()));
-            m_area->pimage_set_meta_info = &m_sections;
-            m_area->bproperty_added = true;
+            UseEditedSection(type, nox::XmlBody(section.text));
         }
-        m_property.emplace(m_area.get(), key.c_str(), params);
+        Open(section.imageSize, key, params);
+    }
+    // The key's section given as the area stores it, read as a read-write
+    // area's edited section.
+    SectionRoadHandle(const StoredSectionBody& stored, AC_POINT imageSize, const std::wstring& key,
+                      const RuleParams& params)
+    {
+        UseEditedSection(SectionOfKey(key), stored.body);
+        Open(imageSize, key, params);
     }
     ~SectionRoadHandle()
     {
@@ -77,6 +82,28 @@ public:
     AC_HPROPERTY handle() const { return &m_property->record(); }
 
 private:
+    static NOXL_SectionType SectionOfKey(const std::wstring& key)
+    {
+        NOXL_SectionType type = NOXL_SECTION_INVALID;
+        EXPECT_EQ(AC_GetSectionTypeFromResourceName(RuleNameForKey(key, L"Get").c_str(), type), AC_RESULT_SUCCESS);
+        return type;
+    }
+    void UseEditedSection(NOXL_SectionType type, const std::string& body)
+    {
+        auto copy = std::make_unique<unsigned char[]>(body.size());
+        std::memcpy(copy.get(), body.data(), body.size());
+        m_sections.SetSectionInfo(type, {}, {}, copy.release(), static_cast<int>(body.size()));
+        m_area->pimage_set_meta_info = &m_sections;
+        m_area->bproperty_added = true;
+    }
+    void Open(AC_POINT imageSize, const std::wstring& key, const RuleParams& params)
+    {
+        m_size.nType = AC_VT_POINT;
+        m_size.value.point = imageSize;
+        m_area->pimage_size = &m_size;
+        m_property.emplace(m_area.get(), key.c_str(), params);
+    }
+
     AccessorConnection m_connection;
     std::string m_text;
     AC_VALUE m_size{};

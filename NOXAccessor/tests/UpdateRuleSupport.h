@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "NOXAccessor/Properties/PropertySources.h"
+#include "NOXAccessor/Properties/Rules/RuleResources.h"
 #include "NOXAccessor/Properties/XsltRuns.h"
 #include "NOXAccessor/tests/PropertyTestSupport.h"
 #include "NOXAccessor/tests/RuleTableSupport.h"
@@ -88,16 +89,18 @@ inline std::string UpdateFixture(const std::string& root, const std::string& bod
     return SectionDocument(root, UpdateFixturePrefixes(), body);
 }
 
-// Runs the embedded rule action + key over document with the record the
-// edit builds: the request parameters, "propertyName" and the values.
-inline AC_Result RunUpdateRule(const std::string& document, const std::wstring& key, const RuleParams& params,
-                               const std::wstring& name, const std::vector<RuleValue>& values,
-                               const RuleParams& record, std::string& output)
+// Runs the embedded rule of action and key (its full name, with the
+// section word of a key outside the image properties) over document with
+// the record the edit builds: the request parameters, "propertyName" and
+// the values.
+inline AC_Result RunEditRule(const wchar_t* action, const std::string& document, const std::wstring& key,
+                             const RuleParams& params, const std::wstring& name, const std::vector<RuleValue>& values,
+                             const RuleParams& record, std::string& output)
 {
     InitResources();
     InitXmlPlatformUtilsIfNeeded();
     InitXalanIfNeeded();
-    const std::wstring ruleName = L"Update" + key;
+    const std::wstring ruleName = RuleNameForKey(key, action);
     const std::unique_ptr<char[]> rule(AC_GetResource(ruleName.c_str()));
     if (!rule) {
         ADD_FAILURE() << "no embedded rule " << Utf16ToUtf8(ruleName);
@@ -112,7 +115,15 @@ inline AC_Result RunUpdateRule(const std::string& document, const std::wstring& 
     request.nNumOfPropertyValues = static_cast<int>(acValues.size());
     TestArea area;
     const std::unique_ptr<tagAREA_PROPERTY_HANDLE> handle(CreateAREA_PROPERTY_HANDLE(&area.image, key.c_str(), nullptr));
-    return TransformXml(L"Update", document.c_str(), handle.get(), request, rule.get(), output);
+    return TransformXml(action, document.c_str(), handle.get(), request, rule.get(), output);
+}
+
+// Runs the embedded rule "Update" + key over document (see RunEditRule).
+inline AC_Result RunUpdateRule(const std::string& document, const std::wstring& key, const RuleParams& params,
+                               const std::wstring& name, const std::vector<RuleValue>& values,
+                               const RuleParams& record, std::string& output)
+{
+    return RunEditRule(L"Update", document, key, params, name, values, record, output);
 }
 
 // The document as a stylesheet that copies every node writes it.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "NOXAccessor/Edits/AreaPropertyAdd.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/AreaPropertyHandle.h"
 #include "NOXAccessor/Properties/PropertyRequest.h"
@@ -177,12 +178,12 @@ AC_Result SyncImageInfoAndAcquisition(tagAREA_HANDLE* area, const std::wstring& 
     const std::wstring acquisitionKey = AcquisitionKeyOf(key);
     if (std::wcscmp(action, kAddAction) == 0) {
         AC_HPROPERTY added = nullptr;
-        const AC_Result result =
-            _AC_AddAreaProperty(area, acquisitionKey.c_str(), const_cast<AC_PARAM*>(params), &added);
+        bool alreadyThere = false;
+        const AC_Result result = AddAreaProperty(area, acquisitionKey, params, &added, alreadyThere);
         if (result == AC_RESULT_SUCCESS) {
             _AC_ReleaseProperty(added);
         }
-        return result;
+        return alreadyThere ? AC_RESULT_SUCCESS : result;  // a counterpart already there is one
     }
     AC_HPROPERTY opened = nullptr;
     if (const AC_Result got = GetAreaPropertyRoiSequence(area, acquisitionKey, params, &opened);

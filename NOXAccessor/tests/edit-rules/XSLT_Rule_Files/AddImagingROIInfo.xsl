@@ -5,15 +5,13 @@
   <xsl:template match="@*|node()">
     <xsl:copy><xsl:apply-templates select="@*|node()"/></xsl:copy>
   </xsl:template>
-  <!-- Appends an entry naming the rule and its request, unless one of that
-       request is there already (then the section stays as it was). -->
+  <!-- Appends an entry naming the rule and its request's "roiId", unless one
+       of that request is there already (then the section stays as it was). -->
   <xsl:template match="/*">
-    <xsl:variable name="roiId" select="external:GetAdditionalInformation_writer('roiId','0','0')"/>
-    <xsl:variable name="objectId" select="external:GetAdditionalInformation_writer('objectId','0','0')"/>
     <xsl:copy>
       <xsl:apply-templates select="@*|node()"/>
-      <xsl:if test="not(added[@key='ImagingROIInfo' and @roiId=$roiId and @objectId=$objectId])">
-        <added key="ImagingROIInfo" roiId="{$roiId}" objectId="{$objectId}"/>
+      <xsl:if test="not(added[@key='ImagingROIInfo' and @roiId=external:GetAdditionalInformation_writer('roiId','0','0')])">
+        <added key="ImagingROIInfo" roiId="{external:GetAdditionalInformation_writer('roiId','0','0')}"/>
       </xsl:if>
     </xsl:copy>
   </xsl:template>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "NOXAccessor/Edits/AreaPropertyAdd.h"
+#include "NOXAccessor/Edits/PropertyCalls.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 
 namespace {
@@ -39,11 +40,6 @@ struct ChannelFields {
 
 std::atomic<vordal::nox::ChannelAdd> g_channelAdd{&_AC_AddAreaProperty};
 
-struct PropertyRelease {
-    void operator()(void* handle) const { _AC_ReleaseProperty(handle); }
-};
-using OwnedProperty = std::unique_ptr<void, PropertyRelease>;
-
 // The single-parameter list {"channelId": id}; id must outlive it.
 class ChannelParam {
 public:
@@ -61,26 +57,11 @@ private:
     AC_PARAM m_param;
 };
 
-// The values of one parameter by the two-call protocol; the texts are
-// copied, so the handle may go.
-AC_Result ReadValues(AC_HPROPERTY handle, const wchar_t* name, std::vector<AC_VALUE>& values)
-{
-    int count = 0;
-    if (const AC_Result sized = _AC_GetPropertyValue(handle, name, nullptr, 0, &count); sized != AC_RESULT_SUCCESS) {
-        return sized;
-    }
-    values.assign(static_cast<size_t>(count > 0 ? count : 0), AC_VALUE{});
-    if (count <= 0) {
-        return AC_RESULT_SUCCESS;
-    }
-    return _AC_GetPropertyValue(handle, name, values.data(), count, &count);
-}
-
 // One field: exactly one value of its type, else absent.
 FieldValue ReadField(AC_HPROPERTY handle, const Field& field)
 {
     std::vector<AC_VALUE> values;
-    if (ReadValues(handle, field.name, values) != AC_RESULT_SUCCESS || values.size() != 1) {
+    if (ReadPropertyValues(handle, field.name, values) != AC_RESULT_SUCCESS || values.size() != 1) {
         return std::nullopt;
     }
     const AC_VALUE& value = values[0];
@@ -102,7 +83,7 @@ AC_Result ReadChannelIds(tagAREA_HANDLE* area, std::vector<std::wstring>& ids)
     }
     const OwnedProperty list(opened);
     std::vector<AC_VALUE> values;
-    if (const AC_Result read = ReadValues(list.get(), kIdName, values); read != AC_RESULT_SUCCESS) {
+    if (const AC_Result read = ReadPropertyValues(list.get(), kIdName, values); read != AC_RESULT_SUCCESS) {
         return read;
     }
     for (const AC_VALUE& value : values) {

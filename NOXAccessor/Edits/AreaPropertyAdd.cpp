@@ -91,11 +91,8 @@ AC_Result AddByRule(tagAREA_HANDLE* area, const std::wstring& key, const AC_PARA
     if (const AC_Result read = ReadEditableSectionText(area, section, text); read != AC_RESULT_SUCCESS) {
         return read;
     }
-    tagAREA_PROPERTY_HANDLE ruleHandle;  // names the rule's cache entry; never registered
-    ruleHandle.parea_handle = area;
-    ruleHandle.strkey = key;
     std::string output;
-    if (const AC_Result ran = TransformXml(kAddAction, text.c_str(), &ruleHandle, request, rule.get(), output);
+    if (const AC_Result ran = TransformXml(kAddAction, text.c_str(), area, key, request, rule.get(), output);
         ran != AC_RESULT_SUCCESS) {
         return ran;
     }

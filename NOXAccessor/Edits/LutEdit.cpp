@@ -123,11 +123,8 @@ AC_Result SetStoredLut(tagAREA_HANDLE* area, const std::wstring& channelId, cons
 
     InitXmlPlatformUtilsIfNeeded();
     InitXalanIfNeeded();
-    tagAREA_PROPERTY_HANDLE ruleHandle;  // names the rule's cache entry; never registered
-    ruleHandle.parea_handle = area;
-    ruleHandle.strkey = key;
     std::string output;
-    if (const AC_Result ran = TransformXml(kUpdateAction, lutXml.c_str(), &ruleHandle, request, rule.get(), output);
+    if (const AC_Result ran = TransformXml(kUpdateAction, lutXml.c_str(), area, key, request, rule.get(), output);
         ran != AC_RESULT_SUCCESS) {
         return ran;
     }

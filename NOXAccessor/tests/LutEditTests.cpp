@@ -221,6 +221,11 @@ TEST(LutSectionSplice, KeepsCountAndOrderAndShrinksByTheDifference)
         ASSERT_NE(spliced, nullptr);
         const std::string out(reinterpret_cast<const char*>(spliced.get()), static_cast<size_t>(size));
         EXPECT_EQ(EntriesOf(out), c.expected);
+        size_t oldLength = 0;
+        for (const auto& [name, xml] : EntriesOf(body)) {
+            if (Utf8ToUtf16(name) == std::wstring(c.channel).substr(0, name.size())) oldLength = xml.size();
+        }
+        EXPECT_EQ(static_cast<size_t>(size), body.size() - oldLength + static_cast<size_t>(xmlLength));
     }
     int size = -1;
     EXPECT_EQ(AC_UpdateLutSection(bytes, static_cast<int>(body.size()), L"D", "x", 1, size), nullptr);

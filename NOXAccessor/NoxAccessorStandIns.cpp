@@ -28,18 +28,6 @@ AC_Result _AC_GetGroupSupportedCustomData(AC_HGROUP /*hGroup*/, AC_CUSTOM_DATA_I
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_SetLUT(AC_HAREA /*hArea*/, const wchar_t* /*channelId*/, int* /*pRed*/, int* /*pGreen*/, int* /*pBlue*/,
-                     int /*length*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_AddAreaProperty(AC_HAREA /*hArea*/, const wchar_t* /*propertySetKey*/, AC_PARAM* /*pParam*/,
-                              AC_HPROPERTY* /*phProperty*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
 AC_Result _AC_SetDataMode(AC_HFILE /*hFile*/, int /*dataMode*/)
 {
     return AC_RESULT_UNSUPPORTED_OPERATION;

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "NOXAccessor/Edits/AreaPropertyAdd.h"
+#include "NOXAccessor/Edits/PropertyCalls.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/AreaPropertyHandle.h"
 #include "NOXAccessor/Properties/PropertyRequest.h"
@@ -73,11 +75,6 @@ struct RoiSequenceRelease {
     void operator()(void* handle) const { ReleasePropertyRoiSequence(handle); }
 };
 using SequenceHandle = std::unique_ptr<void, RoiSequenceRelease>;
-
-struct PropertyRelease {
-    void operator()(void* handle) const { _AC_ReleaseProperty(handle); }
-};
-using OwnedProperty = std::unique_ptr<void, PropertyRelease>;
 
 }  // namespace
 
@@ -177,12 +174,12 @@ AC_Result SyncImageInfoAndAcquisition(tagAREA_HANDLE* area, const std::wstring& 
     const std::wstring acquisitionKey = AcquisitionKeyOf(key);
     if (std::wcscmp(action, kAddAction) == 0) {
         AC_HPROPERTY added = nullptr;
-        const AC_Result result =
-            _AC_AddAreaProperty(area, acquisitionKey.c_str(), const_cast<AC_PARAM*>(params), &added);
+        bool alreadyThere = false;
+        const AC_Result result = AddAreaProperty(area, acquisitionKey, params, &added, alreadyThere);
         if (result == AC_RESULT_SUCCESS) {
             _AC_ReleaseProperty(added);
         }
-        return result;
+        return alreadyThere ? AC_RESULT_SUCCESS : result;  // a counterpart already there is one
     }
     AC_HPROPERTY opened = nullptr;
     if (const AC_Result got = GetAreaPropertyRoiSequence(area, acquisitionKey, params, &opened);
@@ -211,20 +208,12 @@ AC_Result SyncImageInfoAndAcquisitionForChannelImageSize(tagAREA_HANDLE* area, c
             return got;
         }
         const OwnedProperty scanner(opened);
-        int needed = 0;
-        if (const AC_Result sized = _AC_GetPropertyValue(scanner.get(), kScannerTypeName, nullptr, 0, &needed);
-            sized != AC_RESULT_SUCCESS) {
-            return sized;
-        }
-        if (needed < 1) {
-            return AC_RESULT_PROPERTY_NOT_FOUND;
-        }
-        std::vector<AC_VALUE> types(static_cast<size_t>(needed));
-        if (const AC_Result read = _AC_GetPropertyValue(scanner.get(), kScannerTypeName, types.data(), needed, &needed);
+        std::vector<AC_VALUE> types;
+        if (const AC_Result read = ReadPropertyValues(scanner.get(), kScannerTypeName, types);
             read != AC_RESULT_SUCCESS) {
             return read;
         }
-        if (types[0].nType != AC_VT_STRING || types[0].value.pszString == nullptr) {
+        if (types.empty() || types[0].nType != AC_VT_STRING || types[0].value.pszString == nullptr) {
             return AC_RESULT_PROPERTY_NOT_FOUND;
         }
         scannerType = types[0].value.pszString;

@@ -1,6 +1,6 @@
 #pragma once
 // Image-side edits mirrored to their "Acquisition" counterparts before they
-// run, and the look-up-table splice of LUT section edits.
+// run.
 #include <map>
 #include <memory>
 #include <string>
@@ -54,8 +54,3 @@ bool IsT(const AC_PARAM* params);
 AC_PARAM* GetAcParam(const std::map<std::wstring, std::wstring>& request);
 void DeleteAcParam(AC_PARAM* params);
 using AcParamList = std::unique_ptr<AC_PARAM, decltype(&DeleteAcParam)>;
-
-// A new LUT section body (delete[]) with the channel's entry holding xml;
-// null when the body has no entry for the channel. newSize receives its size.
-unsigned char* AC_UpdateLutSection(const unsigned char* body, int size, const wchar_t* channelId, const char* xml,
-                                   int xmlLength, int& newSize);

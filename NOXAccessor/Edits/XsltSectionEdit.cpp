@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "NOXAccessor/Edits/AcquisitionSync.h"
 #include "NOXAccessor/Edits/EditSteps.h"
+#include "NOXAccessor/Edits/LutEdit.h"
 #include "NOXAccessor/Edits/ReferenceSection.h"
 #include "NOXAccessor/Edits/StoredEdits.h"
 #include "NOXAccessor/Handles/Registries.h"
@@ -76,7 +76,8 @@ bool FillRequest(tagAREA_PROPERTY_HANDLE* handle, const std::wstring& name, cons
 }
 
 // The text the rule runs over: the section's XML, or for a LUT key the LUT
-// XML of the request's channel (5 when the section has none).
+// XML of the request's channel (5 when the section has none, 25 when the
+// table runs past the body before it).
 AC_Result RuleInput(const tagAREA_PROPERTY_HANDLE& handle, const unsigned char* body, size_t size, std::string& input)
 {
     if (!IsLutKey(handle.strkey)) {
@@ -86,13 +87,13 @@ AC_Result RuleInput(const tagAREA_PROPERTY_HANDLE& handle, const unsigned char* 
     if (channel == handle.request_info.mPropertyAdditionalInfoMap.end()) {
         return AC_RESULT_INVALID_PARAM;
     }
-    int length = 0;
-    const std::unique_ptr<unsigned char[]> lut(AC_GetLutXMLforChannelId(body, size, channel->second.c_str(), length));
-    if (!lut || length < static_cast<int>(kLengthWordSize)) {
-        return AC_RESULT_NO_LUT;
+    LutEntryPlace place;
+    switch (FindLutEntry(body, size, channel->second.c_str(), place)) {
+    case LutEntrySearch::kFound: break;
+    case LutEntrySearch::kCutShort: return AC_RESULT_FILE_CORRUPT;
+    case LutEntrySearch::kMissing: return AC_RESULT_NO_LUT;
     }
-    input.assign(reinterpret_cast<const char*>(lut.get()) + kLengthWordSize,
-                 static_cast<size_t>(length) - kLengthWordSize);
+    input.assign(reinterpret_cast<const char*>(body) + place.xmlLengthOffset + kLengthWordSize, place.xmlLength);
     return AC_RESULT_SUCCESS;
 }
 

@@ -68,11 +68,11 @@ unsigned char* NewLutBuffer(const unsigned char* xml, uint32_t length)
 
 }  // namespace
 
-unsigned char* AC_GetLutXMLforChannelId(const unsigned char* body, size_t bodySize, const wchar_t* channelId,
-                                        int& size)
+LutEntrySearch FindLutEntry(const unsigned char* body, size_t bodySize, const wchar_t* channelId,
+                            LutEntryPlace& place)
 {
     if (body == nullptr || channelId == nullptr) {
-        return nullptr;
+        return LutEntrySearch::kCutShort;
     }
     std::wstring wanted = channelId;
     if (EndsWith(wanted, kReferenceSuffix)) {
@@ -81,29 +81,41 @@ unsigned char* AC_GetLutXMLforChannelId(const unsigned char* body, size_t bodySi
     BodyCursor cursor(body, bodySize);
     uint32_t entries = 0;
     if (!cursor.ReadLength(entries)) {
-        return nullptr;
+        return LutEntrySearch::kCutShort;
     }
     for (uint32_t e = 0; e < entries; ++e) {
         uint32_t nameLength = 0;
         uint32_t xmlLength = 0;
         const unsigned char* name = nullptr;
         const unsigned char* xml = nullptr;
-        if (!cursor.ReadLength(nameLength) || !cursor.Take(nameLength, name) || !cursor.ReadLength(xmlLength) ||
-            !cursor.Take(xmlLength, xml)) {
-            return nullptr;
+        if (!cursor.ReadLength(nameLength) || !cursor.Take(nameLength, name)) {
+            return LutEntrySearch::kCutShort;
+        }
+        const size_t lengthOffset = static_cast<size_t>(name + nameLength - body);
+        if (!cursor.ReadLength(xmlLength) || !cursor.Take(xmlLength, xml)) {
+            return LutEntrySearch::kCutShort;
         }
         const std::string utf8Name(reinterpret_cast<const char*>(name), nameLength);
-        if (Utf8ToUtf16(utf8Name) != wanted) {
-            continue;
+        if (Utf8ToUtf16(utf8Name) == wanted) {
+            place.xmlLengthOffset = lengthOffset;
+            place.xmlLength = xmlLength;
+            return LutEntrySearch::kFound;
         }
-        if (xmlLength > static_cast<uint32_t>(INT_MAX) - kLengthBytes - 1) {
-            return nullptr;
-        }
-        unsigned char* result = NewLutBuffer(xml, xmlLength);
-        if (result != nullptr) {
-            size = static_cast<int>(xmlLength + kLengthBytes);
-        }
-        return result;
     }
-    return nullptr;
+    return LutEntrySearch::kMissing;
+}
+
+unsigned char* AC_GetLutXMLforChannelId(const unsigned char* body, size_t bodySize, const wchar_t* channelId,
+                                        int& size)
+{
+    LutEntryPlace place;
+    if (FindLutEntry(body, bodySize, channelId, place) != LutEntrySearch::kFound ||
+        place.xmlLength > static_cast<uint32_t>(INT_MAX) - kLengthBytes - 1) {
+        return nullptr;
+    }
+    unsigned char* result = NewLutBuffer(body + place.xmlLengthOffset + kLengthBytes, place.xmlLength);
+    if (result != nullptr) {
+        size = static_cast<int>(place.xmlLength + kLengthBytes);
+    }
+    return result;
 }

@@ -125,6 +125,15 @@ AC_Result TransformXml(const wchar_t* action, const char* xml, tagAREA_PROPERTY_
     return AC_RESULT_SUCCESS;
 }
 
+AC_Result TransformXml(const wchar_t* action, const char* xml, tagAREA_HANDLE* area, const std::wstring& key,
+                       const tagImagePropertyAdditionalInfo& request, const char* ruleText, std::string& output)
+{
+    tagAREA_PROPERTY_HANDLE ruleHandle;  // names the rule's cache entry; never registered
+    ruleHandle.parea_handle = area;
+    ruleHandle.strkey = key;
+    return TransformXml(action, xml, &ruleHandle, request, ruleText, output);
+}
+
 bool IsUpdateDoubleProperty(const tagAREA_PROPERTY_HANDLE* handle, const wchar_t* action)
 {
     if (handle == nullptr || action == nullptr || std::wcscmp(action, kUpdateAction) != 0) {

@@ -31,6 +31,11 @@ AC_Result TransformXML(const char* xml, const wchar_t* ruleName, std::string& ou
 AC_Result TransformXml(const wchar_t* action, const char* xml, tagAREA_PROPERTY_HANDLE* handle,
                        const tagImagePropertyAdditionalInfo& request, const char* ruleText, std::string& output);
 
+// The same run for an edit of the area made without a property handle
+// (a look-up table, an added property): cached under action + key.
+AC_Result TransformXml(const wchar_t* action, const char* xml, tagAREA_HANDLE* area, const std::wstring& key,
+                       const tagImagePropertyAdditionalInfo& request, const char* ruleText, std::string& output);
+
 // Whether an "Update" of the handle's key writes doubles at full precision.
 bool IsUpdateDoubleProperty(const tagAREA_PROPERTY_HANDLE* handle, const wchar_t* action);
 

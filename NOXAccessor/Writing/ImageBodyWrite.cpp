@@ -2,6 +2,7 @@
 // frame of one channel into the area's unit.
 #include <cstdint>
 
+#include "NOXAccessor/Edits/AreaPropertyAdd.h"
 #include "NOXAccessor/Files/FileRetry.h"
 #include "NOXAccessor/Handles/ModePredicates.h"
 #include "NOXAccessor/Handles/Registries.h"
@@ -16,9 +17,6 @@ namespace {
 
 // Block sizes and the position field of an image header are int32.
 constexpr uint64_t kMaxBody = INT32_MAX;
-
-// Channel restructuring is not built yet: there is nothing to move.
-AC_Result RestructureAcquisitionChannel(tagAREA_HANDLE* /*area*/) { return AC_RESULT_SUCCESS; }
 
 // The first body of an area opens its unit; nothing is left behind when a
 // step fails before the unit becomes the area's.

@@ -14,14 +14,12 @@
 #include "NOXAccessor/Properties/AreaPropertyRoads.h"
 #include "NOXAccessor/Writing/ImagePositionWrite.h"
 #include "NOXAccessor/tests/EditRuleTable.h"
-#include "NOXAccessor/tests/ParamList.h"
-#include "NOXAccessor/tests/UpdateRuleFixtures.h"
+#include "NOXAccessor/tests/SyncTestSupport.h"
 #include "NOXLoader/NoxSectionBodies.h"
 #include "tests/support/AcValues.h"
 
 namespace {
 
-using vordal::test::AnswerOf;
 using vordal::test::D;
 using vordal::test::Double;
 using vordal::test::Gives;
@@ -30,63 +28,13 @@ using vordal::test::ImageSetArea;
 using vordal::test::Integer;
 using vordal::test::NoxImageSetSpec;
 using vordal::test::P;
-using vordal::test::ParamList;
+using vordal::test::Property;
+using vordal::test::Read;
+using vordal::test::SyncSpec;
 using vordal::test::Point;
 using vordal::test::RuleAnswer;
 using vordal::test::S;
 using vordal::test::Text;
-
-constexpr int kFileCode = 1;  // file codes are section types + 1
-
-// Frames along Z, as the section's one axis.
-NoxImageSetSpec SyncSpec(const std::string& imageProperties = vordal::test::LsmSection())
-{
-    NoxImageSetSpec spec;
-    spec.channels = {{"A"}, {"B"}};
-    spec.axes = {{"ZSTACK", 5}};
-    spec.extraSections[NOXL_SECTION_IMAGE_PROPERTIES + kFileCode] = vordal::nox::XmlBody(imageProperties);
-    return spec;
-}
-
-// A handle of the area opened as a host opens it; released at the end.
-class Property {
-public:
-    Property(tagAREA_HANDLE& area, const wchar_t* key, ParamList::Entries params = {}) : m_params(std::move(params))
-    {
-        m_result = _AC_GetAreaProperty(&area, key, m_params.get(), &m_handle);
-    }
-    ~Property()
-    {
-        if (m_handle != nullptr) _AC_ReleaseProperty(m_handle);
-    }
-    Property(const Property&) = delete;
-    Property& operator=(const Property&) = delete;
-
-    AC_Result result() const { return m_result; }
-    AC_Result Set(const wchar_t* name, std::vector<AC_VALUE> values) const
-    {
-        return _AC_SetPropertyValue(m_handle, name, values.data(), static_cast<int>(values.size()));
-    }
-    AC_Result Delete(const wchar_t* name, std::vector<AC_VALUE> values) const
-    {
-        return _AC_DeleteProperty(m_handle, name, values.data(), static_cast<int>(values.size()));
-    }
-    RuleAnswer Read(const wchar_t* name) const
-    {
-        return m_result == AC_RESULT_SUCCESS ? AnswerOf(m_handle, name) : vordal::test::Fails(m_result);
-    }
-
-private:
-    ParamList m_params;
-    AC_HPROPERTY m_handle = nullptr;
-    AC_Result m_result = AC_RESULT_SUCCESS;
-};
-
-RuleAnswer Read(tagAREA_HANDLE& area, const wchar_t* key, ParamList::Entries params, const wchar_t* name)
-{
-    const Property property(area, key, std::move(params));
-    return property.Read(name);
-}
 
 size_t RegisteredProperties()
 {

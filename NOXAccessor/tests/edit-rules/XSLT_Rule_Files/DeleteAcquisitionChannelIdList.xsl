@@ -5,7 +5,8 @@
   <xsl:template match="@*|node()">
     <xsl:copy><xsl:apply-templates select="@*|node()"/></xsl:copy>
   </xsl:template>
-  <!-- Deletes nothing; records the id it was given apart from the echo rules' records. -->
+  <!-- Leaves out the acquisition channel of that id and records the id. -->
+  <xsl:template match="*[local-name()='acquisition']//*[local-name()='channel'][@id=external:GetAdditionalInformation_writer('propertyValue','0','0')]"/>
   <xsl:template match="/*">
     <xsl:copy>
       <xsl:apply-templates select="@*|node()"/>

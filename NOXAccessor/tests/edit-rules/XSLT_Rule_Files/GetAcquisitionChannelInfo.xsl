@@ -1,7 +1,9 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
-    xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+    xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
+    xmlns:external="http://www.vordal.org/xslt/extension" exclude-result-prefixes="external">
   <xsl:output method="xml" encoding="UTF-8"/>
-  <!-- How many mirrored edits the section records. -->
-  <xsl:template match="/"><Result><element key="acquisitionEdits"><value xsi:type="IntValue"><xsl:attribute name="value"><xsl:value-of select="count(//*[local-name()='acquisitionEcho' or local-name()='acquisitionDeleted'])"/></xsl:attribute></value></element></Result></xsl:template>
+  <!-- The fields the acquisition channel "channelId" has elements for (none
+       for a field it lacks), and how many mirrored edits the section records. -->
+  <xsl:template match="/"><xsl:variable name="channel" select="(//*[local-name()='acquisition']//*[local-name()='channel'][@id=external:GetAdditionalInformation('channelId')])[1]"/><Result><xsl:for-each select="$channel/*[local-name()='name']"><element key="name"><value xsi:type="StringValue" value="{.}"/></element></xsl:for-each><xsl:for-each select="$channel/*[local-name()='deviceName']"><element key="deviceName"><value xsi:type="StringValue" value="{.}"/></element></xsl:for-each><xsl:for-each select="$channel/*[local-name()='depth']"><element key="depth"><value xsi:type="IntValue" value="{.}"/></element></xsl:for-each><xsl:for-each select="$channel/*[local-name()='bitCount']"><element key="bitCount"><value xsi:type="IntValue" value="{.}"/></element></xsl:for-each><xsl:for-each select="$channel/*[local-name()='colorType']"><element key="colorSpace"><value xsi:type="StringValue" value="{.}"/></element></xsl:for-each><xsl:for-each select="$channel/*[local-name()='imageType']"><element key="imageType"><value xsi:type="StringValue" value="{.}"/></element></xsl:for-each><xsl:for-each select="$channel/@order"><element key="order"><value xsi:type="IntValue" value="{.}"/></element></xsl:for-each><element key="acquisitionEdits"><value xsi:type="IntValue"><xsl:attribute name="value"><xsl:value-of select="count(//*[local-name()='acquisitionEcho' or local-name()='acquisitionDeleted'])"/></xsl:attribute></value></element></Result></xsl:template>
 </xsl:stylesheet>

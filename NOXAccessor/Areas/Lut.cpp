@@ -8,19 +8,11 @@
 #include "NOXAccessor/Handles/AccessorLog.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/Images/ImageKeys.h"
 #include "NOXAccessor/Properties/LutExtraction.h"
 #include "NOXAccessor/Properties/SectionBody.h"
 
 namespace {
-
-constexpr wchar_t kReferenceSuffix[] = L"_ref";
-constexpr size_t kReferenceSuffixLength = 4;
-
-bool IsReferenceChannel(const std::wstring& id)
-{
-    return id.size() >= kReferenceSuffixLength &&
-           id.compare(id.size() - kReferenceSuffixLength, kReferenceSuffixLength, kReferenceSuffix) == 0;
-}
 
 // The channel's LUT text read from the area's reader.
 AC_Result ReadChannelLut(const tagAREA_HANDLE& area, const std::wstring& channelId, std::string& text)

@@ -11,6 +11,7 @@
 #include "NOXAccessor/Handles/AccessorLog.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/ImageSetMetaInfo.h"
+#include "NOXAccessor/Images/ImageKeys.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/LutChannelEntries.h"
 #include "NOXAccessor/Properties/LutExtraction.h"
@@ -25,14 +26,11 @@ namespace {
 constexpr wchar_t kUpdateAction[] = L"Update";
 constexpr wchar_t kLutKey[] = L"LUTInfo";
 constexpr wchar_t kReferenceLutKey[] = L"ReferenceLUTInfo";
-constexpr wchar_t kReferenceSuffix[] = L"_ref";
 constexpr wchar_t kPlaneName[] = L"planeName";
 constexpr wchar_t kDataPlane[] = L"data";
 constexpr wchar_t kPropertyName[] = L"propertyName";
 constexpr wchar_t kLutProperty[] = L"lut";
 constexpr size_t kLengthBytes = 4;
-
-bool IsReferenceChannel(const std::wstring& channelId) { return EndsWith(channelId, kReferenceSuffix); }
 
 // The table text of a read-write edit: none for no entries.
 AC_Result TableText(const int* red, const int* green, const int* blue, int count, std::string& text)

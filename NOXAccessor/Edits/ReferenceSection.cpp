@@ -13,6 +13,7 @@
 #include "NOXAccessor/ImageSetMetaInfo.h"
 #include "NOXAccessor/Properties/XsltRuns.h"
 #include "NOXLoader/SectionTypes.h"
+#include "NOXAccessor/Images/ReferenceChannelId.h"
 #include "UtilityProjects/XmlUtil/XmlFailures.h"
 #include "UtilityProjects/XmlUtil/XmlParserSecurity.h"
 #include "UtilityProjects/XmlUtil/XmlText.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr size_t kWordSize = 4;
 constexpr int kSecondText = 1;
 constexpr wchar_t kUpdateAction[] = L"Update";
-constexpr wchar_t kReferenceSuffix[] = L"_ref";
-constexpr size_t kReferenceSuffixLength = 4;
 constexpr const wchar_t* kReferenceKeys[] = {L"ReferenceChannelInfo", L"ReferenceImageSize",
                                              L"ReferencePixelLength", L"ReferenceChannelAdditionalInfo"};
 constexpr char kSystemId[] = "reference channel";
@@ -276,10 +275,10 @@ bool IsEqualChannelId(const std::wstring& channelId, const char* xml)
     if (channelId.empty()) {
         return true;
     }
-    if (channelId.size() < kReferenceSuffixLength || xml == nullptr) {
+    if (channelId.size() < kReferenceChannelSuffix.size() || xml == nullptr) {
         return false;
     }
-    const std::string id = Utf16ToUtf8(channelId.substr(0, channelId.size() - kReferenceSuffixLength));
+    const std::string id = Utf16ToUtf8(channelId.substr(0, channelId.size() - kReferenceChannelSuffix.size()));
     XMLPlatformUtilsInitializeWithMutex();
     bool equal = false;
     vordal::xml::RunUnlessXmlFails([&] {

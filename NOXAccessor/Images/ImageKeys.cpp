@@ -1,10 +1,10 @@
 #include "NOXAccessor/Images/ImageKeys.h"
 
 #include "NOXAccessor/Handles/Registries.h"
+#include "NOXAccessor/Images/ReferenceChannelId.h"
 
 namespace {
 
-constexpr wchar_t kReferenceSuffix[] = L"_ref";
 constexpr wchar_t kKeySeparator = L'_';
 constexpr wchar_t kWriteSplit[] = L"_0_1";
 constexpr wchar_t kReferenceFrameSplitBase[] = L"0";
@@ -23,8 +23,7 @@ std::wstring Padded(int64_t value, int32_t width)
 
 bool IsReferenceChannel(const std::wstring& channelId)
 {
-    const size_t suffix = std::char_traits<wchar_t>::length(kReferenceSuffix);
-    return channelId.size() >= suffix && channelId.compare(channelId.size() - suffix, suffix, kReferenceSuffix) == 0;
+    return HasReferenceSuffix(channelId);
 }
 
 std::wstring ReferenceChannelStem(const std::wstring& channelId)

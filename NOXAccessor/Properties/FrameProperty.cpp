@@ -26,6 +26,7 @@
 #include "NOXAccessor/RuleResult/XMLDeserializer_xerces.h"
 #include "PlatformAbstractionLayer/PalLog.h"
 #include "UtilityProjects/XmlUtil/AdditionalInfoToXalan.h"
+#include "NOXAccessor/Images/ReferenceChannelId.h"
 #include "UtilityProjects/XmlUtil/TransformerPool.h"
 #include "UtilityProjects/XmlUtil/XmlFailures.h"
 #include "UtilityProjects/XmlUtil/XsltUtil.h"
@@ -33,7 +34,6 @@
 namespace {
 
 constexpr wchar_t kGetAction[] = L"Get";
-constexpr wchar_t kReferenceSuffix[] = L"_ref";
 // Keys of the reference image's properties, which frames do not have.
 constexpr wchar_t kReferencePrefix[] = L"Reference";
 constexpr wchar_t kAxisPositionKey[] = L"AxisPosition";
@@ -148,7 +148,7 @@ AC_Result _AC_GetFrameProperty(AC_HIMAGE hImage, const wchar_t* propertySetKey, 
         NOXA_LOG_ERROR(L"INVALID INPUT PARAMETER");
         return AC_RESULT_INVALID_PARAM;
     }
-    if (EndsWith(image->strchannel_id, kReferenceSuffix)) {
+    if (HasReferenceSuffix(image->strchannel_id)) {
         return AC_RESULT_UNSUPPORTED_OPERATION;  // reference images have no frame properties
     }
     tagAREA_HANDLE* area = image->parea_handle;
@@ -191,7 +191,7 @@ AC_Result _AC_AddFrameProperty(AC_HIMAGE hImage, const wchar_t* propertySetKey, 
         return AC_RESULT_INVALID_PARAM;
     }
     const tagFILE_HANDLE* file = OwningFileOf(image->parea_handle);
-    if ((file != nullptr && !file->bread_write) || EndsWith(image->strchannel_id, kReferenceSuffix)) {
+    if ((file != nullptr && !file->bread_write) || HasReferenceSuffix(image->strchannel_id)) {
         return AC_RESULT_UNSUPPORTED_OPERATION;
     }
     // The handle edits the frame's stored document, which the frame's

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "CommonUtil/CommonUtil.h"
+#include "NOXAccessor/Images/ReferenceChannelId.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 #include "PlatformAbstractionLayer/PalLog.h"
 
 namespace {
 
-constexpr wchar_t kReferenceSuffix[] = L"_ref";
 constexpr size_t kLengthBytes = sizeof(uint32_t);
 
 // Reads the body front to back; every read is checked against the end.
@@ -74,10 +74,7 @@ LutEntrySearch FindLutEntry(const unsigned char* body, size_t bodySize, const wc
     if (body == nullptr || channelId == nullptr) {
         return LutEntrySearch::kCutShort;
     }
-    std::wstring wanted = channelId;
-    if (EndsWith(wanted, kReferenceSuffix)) {
-        wanted.resize(wanted.size() - (std::size(kReferenceSuffix) - 1));
-    }
+    const std::wstring wanted = WithoutReferenceSuffix(std::wstring(channelId));
     BodyCursor cursor(body, bodySize);
     uint32_t entries = 0;
     if (!cursor.ReadLength(entries)) {

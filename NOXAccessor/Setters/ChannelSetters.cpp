@@ -1,6 +1,7 @@
 // The channel tree of the main and reference image: search, leaves, removal
 // and the channel setter with its moves under a parent.
 #include "CommonUtil/Logging.h"
+#include "NOXAccessor/Images/ReferenceChannelId.h"
 #include "NOXAccessor/Properties/OwningFile.h"
 #include "NOXAccessor/Setters/PropertySetters.h"
 #include "NOXAccessor/Setters/SetterSupport.h"

@@ -8,7 +8,6 @@ namespace vordal::nox {
 
 namespace {
 
-constexpr char kReferenceSuffix[] = "_ref";
 constexpr char kTrueText[] = "true";
 
 }  // namespace
@@ -60,13 +59,6 @@ AC_Result GetInputAreaProperties(const tagAREA_PROPERTY_HANDLE* handle,
     return AC_RESULT_SUCCESS;
 }
 
-std::string WithoutReferenceSuffix(const std::string& text)
-{
-    if (EndsWith(text, kReferenceSuffix)) {
-        return text.substr(0, text.size() - (sizeof(kReferenceSuffix) - 1));
-    }
-    return text;
-}
 
 }  // namespace vordal::nox
 

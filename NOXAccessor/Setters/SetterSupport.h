@@ -54,7 +54,5 @@ std::vector<std::string> ReadTypedStrings(const AC_VALUE* values, int count);
 AC_Result GetInputAreaProperties(const tagAREA_PROPERTY_HANDLE* handle,
                                  std::initializer_list<std::pair<const char*, std::string*>> parameters);
 
-// text without the ending "_ref", when it has one.
-std::string WithoutReferenceSuffix(const std::string& text);
 
 }  // namespace vordal::nox

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "CommonUtil/CommonUtil.h"
+#include "NOXAccessor/Images/ReferenceChannelId.h"
 #include "NOXAccessor/Properties/Model/ModelAnswer.h"
 
 namespace vordal::nox::model {
 namespace {
 
-constexpr size_t kReferenceSuffixLength = 4;
 constexpr wchar_t kGrayScaleModelText[] = L"GlayScale";
 constexpr wchar_t kGrayScale[] = L"GRAYSCALE";
 constexpr wchar_t kRawFormat[] = L"RAW";
@@ -53,7 +53,7 @@ std::vector<std::string> ChannelOrder(const CChannelMap& channels)
 std::vector<std::string> WithReferenceSuffix(std::vector<std::string> ids)
 {
     for (std::string& id : ids) {
-        id += "_ref";
+        id += kReferenceChannelSuffix;
     }
     return ids;
 }
@@ -63,10 +63,10 @@ std::vector<std::string> WithReferenceSuffix(std::vector<std::string> ids)
 bool ReferenceId(const ModelAnswer& answer, std::string& id)
 {
     const std::wstring& identifier = answer.handle().strparam_value;
-    if (identifier.size() < kReferenceSuffixLength) {
+    if (identifier.size() < kReferenceChannelSuffix.size()) {
         return false;
     }
-    id = ToString(identifier.substr(0, identifier.size() - kReferenceSuffixLength).c_str());
+    id = ToString(identifier.substr(0, identifier.size() - kReferenceChannelSuffix.size()).c_str());
     return true;
 }
 

@@ -1,5 +1,6 @@
 // LUT texts built from the model, and a neutral LUT text around a table.
 #include "CommonUtil/CommonUtil.h"
+#include "NOXAccessor/Images/ReferenceChannelId.h"
 #include "NOXAccessor/XmlGenerator/Core/DomWalk.h"
 #include "NOXAccessor/XmlGenerator/DomAccess.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
@@ -11,7 +12,6 @@ using xercesc::DOMElement;
 
 namespace {
 
-constexpr char kReferenceSuffix[] = "_ref";
 constexpr char kLutPrefix[] = "lut:";
 constexpr char kLutVersion[] = "1.1.1.1";
 // One blank: the element is written although it says nothing.
@@ -24,9 +24,8 @@ constexpr const char* kNeutralPlanes[] = {"all", "red", "green", "blue"};
 
 CLutData& CNOXXmlGenerator::GetLut(std::string id)
 {
-    if (EndsWith(id, kReferenceSuffix)) {
-        id.resize(id.size() - (sizeof(kReferenceSuffix) - 1));
-        return referenceLutMap[id];
+    if (HasReferenceSuffix(id)) {
+        return referenceLutMap[WithoutReferenceSuffix(std::move(id))];
     }
     return lutMap[id];
 }

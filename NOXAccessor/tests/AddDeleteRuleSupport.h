@@ -43,35 +43,6 @@ struct AddDeleteRow {
 inline std::ostream& operator<<(std::ostream& out, const AddDeleteRow& row) { return out << row.name; }
 inline std::string AddDeleteRowName(const ::testing::TestParamInfo<AddDeleteRow>& info) { return info.param.name; }
 
-// Runs the embedded rule action + key over document with the record the
-// edit builds: for "Add" the request parameters alone, otherwise also
-// "propertyName" and the values.
-inline AC_Result RunEditRule(const wchar_t* action, const std::string& document, const std::wstring& key,
-                             const RuleParams& params, const std::wstring& name, const std::vector<RuleValue>& values,
-                             std::string& output)
-{
-    InitResources();
-    InitXmlPlatformUtilsIfNeeded();
-    InitXalanIfNeeded();
-    const std::wstring ruleName = RuleNameForKey(key, action);
-    const std::unique_ptr<char[]> rule(AC_GetResource(ruleName.c_str()));
-    if (!rule) {
-        ADD_FAILURE() << "no embedded rule " << Utf16ToUtf8(ruleName);
-        return AC_RESULT_PROPERTY_NOT_FOUND;
-    }
-    std::vector<AC_VALUE> acValues = AcValuesOf(values);
-    tagImagePropertyAdditionalInfo request;
-    for (const auto& [entry, text] : params) request.mPropertyAdditionalInfoMap[entry] = text;
-    if (std::wstring(action) != L"Add") {
-        request.mPropertyAdditionalInfoMap[L"propertyName"] = name;
-        request.pPropertyValues = acValues.empty() ? nullptr : acValues.data();
-        request.nNumOfPropertyValues = static_cast<int>(acValues.size());
-    }
-    TestArea area;
-    const std::unique_ptr<tagAREA_PROPERTY_HANDLE> handle(CreateAREA_PROPERTY_HANDLE(&area.image, key.c_str(), nullptr));
-    return TransformXml(action, document.c_str(), handle.get(), request, rule.get(), output);
-}
-
 // The answer of a "Get" rule over text taken as the section of the key's
 // rule, for an image of the section's size.
 inline RuleAnswer SectionReadBack(const RuleSection& section, const std::string& text, const UpdateReadBack& read)

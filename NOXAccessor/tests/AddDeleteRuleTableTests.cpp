@@ -43,14 +43,14 @@ TEST_P(AddDeleteRuleTable, WritesTheFixtureWithTheFragmentReplaced)
     const AddDeleteRow& row = GetParam();
     const RuleSection& section = row.section();
     std::string output;
-    ASSERT_EQ(RunEditRule(row.action, section.text, row.key, row.params, row.parameter, row.values, output),
+    ASSERT_EQ(RunEditRule(row.action, section.text, row.key, row.params, row.parameter, row.values, {}, output),
               AC_RESULT_SUCCESS);
     EXPECT_EQ(output, ChangedOutput(section.text, row.changes));
     ExpectReadBacks(section, output, row.readBacks);
     if (row.update) {
         std::string updated;
         ASSERT_EQ(RunEditRule(L"Update", output, row.update->key, row.update->params, row.update->name,
-                              row.update->values, updated),
+                              row.update->values, {}, updated),
                   AC_RESULT_SUCCESS);
         ExpectReadBacks(section, updated, {row.update->readBack});
     }
@@ -140,7 +140,7 @@ TEST_P(AddDeleteUnchanged, WritesTheSectionUnchanged)
     const UnchangedCase& c = GetParam();
     const std::string& text = c.section().text;
     std::string output;
-    ASSERT_EQ(RunEditRule(c.action, text, c.key, c.params, c.parameter, c.values, output), AC_RESULT_SUCCESS);
+    ASSERT_EQ(RunEditRule(c.action, text, c.key, c.params, c.parameter, c.values, {}, output), AC_RESULT_SUCCESS);
     EXPECT_EQ(output, IdentityOutput(text));
 }
 
@@ -158,7 +158,7 @@ TEST(AddDeleteBareRoot, StaysTheRoot)
             if (row.section().text.find("imageProperties") == std::string::npos) continue;
             SCOPED_TRACE(row.name);
             std::string output;
-            ASSERT_EQ(RunEditRule(row.action, BareLsmRoot(), row.key, row.params, row.parameter, row.values, output),
+            ASSERT_EQ(RunEditRule(row.action, BareLsmRoot(), row.key, row.params, row.parameter, row.values, {}, output),
                       AC_RESULT_SUCCESS);
             EXPECT_EQ(output, IdentityOutput(BareLsmRoot()));
         }
@@ -171,7 +171,7 @@ TEST(AddChannelRule, AppendsTheChannelTheGeneratorAdds)
 {
     ReleasePreCompiledXsltObjects();
     std::string output;
-    ASSERT_EQ(RunEditRule(L"Add", LsmSection(), L"ChannelInfo", {{L"channelId", L"N"}}, L"", {}, output),
+    ASSERT_EQ(RunEditRule(L"Add", LsmSection(), L"ChannelInfo", {{L"channelId", L"N"}}, L"", {}, {}, output),
               AC_RESULT_SUCCESS);
     std::string created = LsmSection();
     const CNOXXmlGenerator generator;
@@ -256,7 +256,7 @@ std::string AsStored(const AddDeleteRow& row, NOXL_SectionType type, const std::
 std::string RuleOutput(const AddDeleteRow& row, const std::string& input, const std::vector<RuleValue>& values)
 {
     std::string output;
-    EXPECT_EQ(RunEditRule(row.action, input, row.key, row.params, row.parameter, values, output), AC_RESULT_SUCCESS);
+    EXPECT_EQ(RunEditRule(row.action, input, row.key, row.params, row.parameter, values, {}, output), AC_RESULT_SUCCESS);
     return output;
 }
 

@@ -91,8 +91,8 @@ inline std::string UpdateFixture(const std::string& root, const std::string& bod
 
 // Runs the embedded rule of action and key (its full name, with the
 // section word of a key outside the image properties) over document with
-// the record the edit builds: the request parameters, "propertyName" and
-// the values.
+// the record the edit builds: the request parameters and the record
+// entries, and but for "Add" also "propertyName" and the values.
 inline AC_Result RunEditRule(const wchar_t* action, const std::string& document, const std::wstring& key,
                              const RuleParams& params, const std::wstring& name, const std::vector<RuleValue>& values,
                              const RuleParams& record, std::string& output)
@@ -110,9 +110,11 @@ inline AC_Result RunEditRule(const wchar_t* action, const std::string& document,
     tagImagePropertyAdditionalInfo request;
     for (const auto& [entry, text] : params) request.mPropertyAdditionalInfoMap[entry] = text;
     for (const auto& [entry, text] : record) request.mPropertyAdditionalInfoMap[entry] = text;
-    request.mPropertyAdditionalInfoMap[L"propertyName"] = name;
-    request.pPropertyValues = acValues.empty() ? nullptr : acValues.data();
-    request.nNumOfPropertyValues = static_cast<int>(acValues.size());
+    if (std::wstring(action) != L"Add") {
+        request.mPropertyAdditionalInfoMap[L"propertyName"] = name;
+        request.pPropertyValues = acValues.empty() ? nullptr : acValues.data();
+        request.nNumOfPropertyValues = static_cast<int>(acValues.size());
+    }
     TestArea area;
     const std::unique_ptr<tagAREA_PROPERTY_HANDLE> handle(CreateAREA_PROPERTY_HANDLE(&area.image, key.c_str(), nullptr));
     return TransformXml(action, document.c_str(), handle.get(), request, rule.get(), output);

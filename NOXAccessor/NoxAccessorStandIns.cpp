@@ -4,30 +4,6 @@
 #include "NOXAccessor/Files/OpenRead.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 
-AC_Result _AC_GetCustomData(AC_HFILE /*hFile*/, const wchar_t* /*key*/, const AC_PARAM* /*pParam*/,
-                            uint8_t* /*pBuffer*/, uint64_t /*bufferSize*/, uint64_t* /*pnSize*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetGroupCustomData(AC_HGROUP /*hGroup*/, const wchar_t* /*key*/, const AC_PARAM* /*pParam*/,
-                                 uint8_t* /*pBuffer*/, uint64_t /*bufferSize*/, uint64_t* /*pnSize*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetSupportedCustomData(AC_HFILE /*hFile*/, AC_CUSTOM_DATA_INFO* /*pInfo*/, int /*capacity*/,
-                                     int* /*pnNumOfEntries*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
-AC_Result _AC_GetGroupSupportedCustomData(AC_HGROUP /*hGroup*/, AC_CUSTOM_DATA_INFO* /*pInfo*/, int /*capacity*/,
-                                          int* /*pnNumOfEntries*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}
-
 AC_Result _AC_SetLUT(AC_HAREA /*hArea*/, const wchar_t* /*channelId*/, int* /*pRed*/, int* /*pGreen*/, int* /*pBlue*/,
                      int /*length*/)
 {
@@ -40,7 +16,3 @@ AC_Result _AC_AddAreaProperty(AC_HAREA /*hArea*/, const wchar_t* /*propertySetKe
     return AC_RESULT_UNSUPPORTED_OPERATION;
 }
 
-AC_Result _AC_SetDataMode(AC_HFILE /*hFile*/, int /*dataMode*/)
-{
-    return AC_RESULT_UNSUPPORTED_OPERATION;
-}

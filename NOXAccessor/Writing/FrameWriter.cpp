@@ -59,6 +59,15 @@ std::wstring CreateExclusively(const std::wstring& base)
     return std::wstring();
 }
 
+}  // namespace
+
+std::wstring CreateTempBeside(const std::wstring& target)
+{
+    return CreateExclusively(GetInsertPrefixFileName(kTempPrefix, target));
+}
+
+namespace {
+
 // The model's main image information with the channel's width and height,
 // for as long as the frame text is generated.
 class ChannelImageSize {
@@ -94,7 +103,7 @@ AC_Result AppendRecorded(tagAREA_HANDLE* area, const std::vector<unsigned char>&
 AC_Result CreateTempFile(tagIMAGE_HANDLE* image, tagNOXFileHandle*& writer)
 {
     tagAREA_HANDLE* area = image->parea_handle;
-    const std::wstring path = CreateExclusively(GetInsertPrefixFileName(kTempPrefix, GetSourceFileName(area)));
+    const std::wstring path = CreateTempBeside(GetSourceFileName(area));
     if (path.empty()) {
         return AC_RESULT_WRITE_OPEN_FAIL;
     }

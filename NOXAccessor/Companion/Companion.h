@@ -26,6 +26,9 @@ enum PyramidResult : int {
 // Where the file's companion is: the one in progress while it is written,
 // else "<path>.hdf5".
 std::wstring CompanionPath(const tagFILE_HANDLE& file);
+// A new empty file "temp_" + the name of target + a unique suffix in the
+// folder target names; empty when none can be made there.
+std::wstring CreateTempBeside(const std::wstring& target);
 // The decimal group index.
 std::wstring PyramidId(const tagGROUP_HANDLE& group);
 

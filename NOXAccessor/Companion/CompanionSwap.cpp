@@ -1,9 +1,9 @@
 #include "NOXAccessor/Companion/CompanionSwap.h"
 
 #include "CommonUtil/Logging.h"
+#include "NOXAccessor/Companion/Companion.h"
 #include "NOXAccessor/Files/CompanionNames.h"
 #include "NOXAccessor/Files/FileRetry.h"
-#include "NOXAccessor/Writing/FrameWriter.h"
 
 namespace vordal::nox {
 

@@ -13,7 +13,6 @@
 #include "NOXAccessor/Groups/LevelLinkers.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/Properties/OwningFile.h"
-#include "NOXAccessor/Writing/FrameWriter.h"
 #include "Pyramid/PyramidConstants.h"
 
 namespace {

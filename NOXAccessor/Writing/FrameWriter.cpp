@@ -40,7 +40,8 @@ std::wstring SectionChannelId(const std::wstring& id)
     return IsReferenceChannel(id) ? ReferenceChannelStem(id) : id;
 }
 
-// Makes a new empty file at a fresh name; empty when none could be made.
+}  // namespace
+
 std::wstring CreateExclusively(const std::wstring& base)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -57,13 +58,6 @@ std::wstring CreateExclusively(const std::wstring& base)
         }
     }
     return std::wstring();
-}
-
-}  // namespace
-
-std::wstring CreateTempBeside(const std::wstring& target)
-{
-    return CreateExclusively(GetInsertPrefixFileName(kTempPrefix, target));
 }
 
 namespace {
@@ -103,7 +97,7 @@ AC_Result AppendRecorded(tagAREA_HANDLE* area, const std::vector<unsigned char>&
 AC_Result CreateTempFile(tagIMAGE_HANDLE* image, tagNOXFileHandle*& writer)
 {
     tagAREA_HANDLE* area = image->parea_handle;
-    const std::wstring path = CreateTempBeside(GetSourceFileName(area));
+    const std::wstring path = CreateExclusively(GetInsertPrefixFileName(kTempPrefix, GetSourceFileName(area)));
     if (path.empty()) {
         return AC_RESULT_WRITE_OPEN_FAIL;
     }

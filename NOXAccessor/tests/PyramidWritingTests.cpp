@@ -164,7 +164,7 @@ TEST_F(PyramidWriting, ChannelsAreStoredAsBytesWithTheirDepthAsSamples)
         SCOPED_TRACE(c.label);
         const fs::path path = Path("channels.nox");
         NewPyramidFile file(path, {kSide}, PyramidSpec(kSide, {c.channel}));
-        file.area().xml_generator.GetChannel()->at("CH1").colorType = c.colorType;
+        file.area().xml_generator.GetChannel(NOX_XML_IMAGE_MAIN)->at("CH1").colorType = c.colorType;
         if (!c.compression.empty()) {
             ParamList params(c.compression);
             ASSERT_EQ(_AC_SetGroupCustomData(file.group(), L"CompressionInfo", const_cast<AC_PARAM*>(params.get())),

@@ -72,10 +72,11 @@ std::vector<CMN_RECT> LevelRects(const tagGROUP_HANDLE& group)
 
 // Each level chunked min(2048, level size) per axis, so no level is left
 // out; JPEG values carry the level's chunk size.
-void AddLevels(PyramidBuilder& builder, const tagGROUP_HANDLE& group, uint64_t planes)
+void AddLevels(PyramidBuilder& builder, const tagGROUP_HANDLE& group, const std::vector<CMN_RECT>& levels,
+               uint64_t planes)
 {
     const CompressionParam& compression = *group.pcompression_param;
-    for (const CMN_RECT& rect : LevelRects(group)) {
+    for (const CMN_RECT& rect : levels) {
         const uint64_t chunkX = std::min<uint64_t>(kPyramidChunkSide, rect.width);
         const uint64_t chunkY = std::min<uint64_t>(kPyramidChunkSide, rect.height);
         const int count = compression.getValuesArraySize();
@@ -144,6 +145,9 @@ std::wstring CompanionInProgress(tagFILE_HANDLE& file)
 
 int CreatePyramid(tagFILE_HANDLE& file, tagGROUP_HANDLE& group, tagAREA_HANDLE& area)
 {
+    // Read before the HDF5 lock is taken: no accessor mutex is taken while
+    // it is held.
+    const std::vector<CMN_RECT> levels = LevelRects(group);
     const std::wstring path = CompanionInProgress(file);
     if (path.empty()) {
         return kPyramidNotCreated;
@@ -158,7 +162,7 @@ int CreatePyramid(tagFILE_HANDLE& file, tagGROUP_HANDLE& group, tagAREA_HANDLE& 
     }
     const uint64_t planes = static_cast<uint64_t>(std::max(AxisMaxSize(area, kZAxis), 1));
     builder->setMaxZ(static_cast<int64_t>(planes));
-    AddLevels(*builder, group, planes);
+    AddLevels(*builder, group, levels, planes);
     const int built = BuildChannels(*builder, area);
     if (built == kPyramidRefused) {
         return built;

@@ -73,20 +73,33 @@ AC_VALUE IntegerValue(int value)
     return v;
 }
 
-// Sets one value of an area property whose request has at most one
-// parameter {name = text}.
+// A property request of no parameter, or of one {name = text}.
+class Request {
+public:
+    Request(const wchar_t* name, const wchar_t* text) : text_(text != nullptr ? text : L"")
+    {
+        element_.pszKey = name;
+        element_.pValue = text_.data();
+        params_.nSize = name != nullptr ? 1 : 0;
+        params_.pElements = name != nullptr ? &element_ : nullptr;
+    }
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+    VORDA_PARAM* get() { return &params_; }
+
+private:
+    std::wstring text_;
+    AC_PARAM_ELEMENT element_;
+    VORDA_PARAM params_;
+};
+
+// Sets one value of an area property.
 bool SetOnArea(VORDA_HANDLE accessor, AC_HAREA area, const wchar_t* key, const wchar_t* paramName,
                const wchar_t* paramText, const wchar_t* valueName, AC_VALUE value)
 {
-    std::wstring text = paramText != nullptr ? paramText : L"";
-    AC_PARAM_ELEMENT element;
-    element.pszKey = paramName;
-    element.pValue = text.data();
-    VORDA_PARAM params;
-    params.nSize = paramName != nullptr ? 1 : 0;
-    params.pElements = paramName != nullptr ? &element : nullptr;
+    Request request(paramName, paramText);
     AC_HPROPERTY property = nullptr;
-    if (!Check(GetAreaProperty(accessor, area, key, &params, &property), "GetAreaProperty")) {
+    if (!Check(GetAreaProperty(accessor, area, key, request.get(), &property), "GetAreaProperty")) {
         return false;
     }
     const bool set = Check(SetPropertyValue(accessor, property, valueName, &value, 1), "SetPropertyValue");
@@ -97,16 +110,10 @@ bool SetOnArea(VORDA_HANDLE accessor, AC_HAREA area, const wchar_t* key, const w
 std::vector<AC_VALUE> ReadOnArea(VORDA_HANDLE accessor, AC_HAREA area, const wchar_t* key, const wchar_t* paramName,
                                  const wchar_t* paramText, const wchar_t* valueName, std::vector<std::wstring>& texts)
 {
-    std::wstring text = paramText != nullptr ? paramText : L"";
-    AC_PARAM_ELEMENT element;
-    element.pszKey = paramName;
-    element.pValue = text.data();
-    VORDA_PARAM params;
-    params.nSize = paramName != nullptr ? 1 : 0;
-    params.pElements = paramName != nullptr ? &element : nullptr;
+    Request request(paramName, paramText);
     std::vector<AC_VALUE> values;
     AC_HPROPERTY property = nullptr;
-    if (!Check(GetAreaProperty(accessor, area, key, &params, &property), "GetAreaProperty")) {
+    if (!Check(GetAreaProperty(accessor, area, key, request.get(), &property), "GetAreaProperty")) {
         return values;
     }
     int count = 0;

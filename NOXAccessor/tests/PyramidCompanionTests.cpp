@@ -24,23 +24,6 @@ constexpr uint64_t kMiddle = 2048;
 constexpr uint64_t kSmall = 1024;
 constexpr hsize_t kChunk = 2048;
 
-// Closes an HDF5 identifier at the end of a scope.
-class Id {
-public:
-    Id(hid_t id, herr_t (*close)(hid_t)) : id_(id), close_(close) {}
-    ~Id()
-    {
-        if (id_ >= 0) close_(id_);
-    }
-    Id(const Id&) = delete;
-    Id& operator=(const Id&) = delete;
-    operator hid_t() const { return id_; }
-
-private:
-    hid_t id_;
-    herr_t (*close_)(hid_t);
-};
-
 struct DatasetLayout {
     std::vector<hsize_t> dims;
     std::vector<hsize_t> chunk;
@@ -54,18 +37,18 @@ DatasetLayout LayoutOf(const fs::path& companion, const std::string& path)
     DatasetLayout layout;
     // Opening our file wrapper once puts the filter plug-in folder first.
     vordal::pyramid::Hdf5File putsPluginFolderFirst;
-    const Id file(H5Fopen(companion.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    const Id dataset(H5Dopen2(file, path.c_str(), H5P_DEFAULT), H5Dclose);
+    const Hdf5Id file(H5Fopen(companion.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    const Hdf5Id dataset(H5Dopen2(file, path.c_str(), H5P_DEFAULT), H5Dclose);
     if (dataset < 0) {
         return layout;
     }
-    const Id space(H5Dget_space(dataset), H5Sclose);
+    const Hdf5Id space(H5Dget_space(dataset), H5Sclose);
     hsize_t dims[4] = {};
     H5Sget_simple_extent_dims(space, dims, nullptr);
     layout.dims.assign(dims, dims + 4);
-    const Id type(H5Dget_type(dataset), H5Tclose);
+    const Hdf5Id type(H5Dget_type(dataset), H5Tclose);
     layout.elementSize = H5Tget_size(type);
-    const Id creation(H5Dget_create_plist(dataset), H5Pclose);
+    const Hdf5Id creation(H5Dget_create_plist(dataset), H5Pclose);
     hsize_t chunk[4] = {};
     H5Pget_chunk(creation, 4, chunk);
     layout.chunk.assign(chunk, chunk + 4);
@@ -83,8 +66,8 @@ template <typename T>
 T RootAttribute(const fs::path& companion, const char* name, hid_t type)
 {
     T value{};
-    const Id file(H5Fopen(companion.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    const Id attribute(H5Aopen(file, name, H5P_DEFAULT), H5Aclose);
+    const Hdf5Id file(H5Fopen(companion.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    const Hdf5Id attribute(H5Aopen(file, name, H5P_DEFAULT), H5Aclose);
     EXPECT_GE(H5Aread(attribute, type, &value), 0) << name;
     return value;
 }
@@ -134,9 +117,9 @@ TEST_F(PyramidCompanion, EveryLevelIsStoredChunkedAtMost2048AndRoundTrips)
 
     char code[4] = {};
     {
-        const Id file(H5Fopen(companion.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-        const Id attribute(H5Aopen(file, "FormatCode", H5P_DEFAULT), H5Aclose);
-        const Id type(H5Aget_type(attribute), H5Tclose);
+        const Hdf5Id file(H5Fopen(companion.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+        const Hdf5Id attribute(H5Aopen(file, "FormatCode", H5P_DEFAULT), H5Aclose);
+        const Hdf5Id type(H5Aget_type(attribute), H5Tclose);
         ASSERT_EQ(H5Tget_size(type), 4u);
         ASSERT_GE(H5Aread(attribute, type, code), 0);
     }
@@ -237,8 +220,8 @@ TEST_F(PyramidCompanion, RectanglesAcrossChunksAndStoredChunksReadBack)
     std::vector<uint8_t> direct;
     {
         vordal::pyramid::Hdf5File putsPluginFolderFirst;
-        const Id file(H5Fopen(CompanionOf(Stored()).c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-        const Id dataset(H5Dopen2(file, DatasetPath(0, 0, 0, "CH1").c_str(), H5P_DEFAULT), H5Dclose);
+        const Hdf5Id file(H5Fopen(CompanionOf(Stored()).c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+        const Hdf5Id dataset(H5Dopen2(file, DatasetPath(0, 0, 0, "CH1").c_str(), H5P_DEFAULT), H5Dclose);
         const hsize_t origin[4] = {0, 2048, 0, 0};
         hsize_t stored = 0;
         ASSERT_GE(H5Dget_chunk_storage_size(dataset, origin, &stored), 0);

@@ -211,6 +211,23 @@ private:
     std::vector<AC_HIMAGE> m_images;
 };
 
+// An HDF5 identifier closed at the end of a scope.
+class Hdf5Id {
+public:
+    Hdf5Id(hid_t id, herr_t (*close)(hid_t)) : id_(id), close_(close) {}
+    ~Hdf5Id()
+    {
+        if (id_ >= 0) close_(id_);
+    }
+    Hdf5Id(const Hdf5Id&) = delete;
+    Hdf5Id& operator=(const Hdf5Id&) = delete;
+    operator hid_t() const { return id_; }
+
+private:
+    hid_t id_;
+    herr_t (*close_)(hid_t);
+};
+
 inline std::filesystem::path CompanionOf(const std::filesystem::path& nox)
 {
     return std::filesystem::path(nox.string() + ".hdf5");
@@ -226,13 +243,10 @@ inline std::string DatasetPath(int level, int t, int order, const std::string& i
 // Overwrites the companion's root attribute "MajorVersion".
 inline void SetCompanionMajorVersion(const std::filesystem::path& companion, uint32_t version)
 {
-    const hid_t file = H5Fopen(companion.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    const Hdf5Id file(H5Fopen(companion.c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
     ASSERT_GE(file, 0);
-    const hid_t attribute = H5Aopen(file, "MajorVersion", H5P_DEFAULT);
-    EXPECT_GE(attribute, 0);
+    const Hdf5Id attribute(H5Aopen(file, "MajorVersion", H5P_DEFAULT), H5Aclose);
     EXPECT_GE(H5Awrite(attribute, H5T_NATIVE_UINT32, &version), 0);
-    H5Aclose(attribute);
-    H5Fclose(file);
 }
 
 }  // namespace vordal::test

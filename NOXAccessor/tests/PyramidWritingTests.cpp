@@ -55,29 +55,25 @@ StoredDataset Inspect(const fs::path& companion, const std::string& path)
 {
     StoredDataset stored;
     vordal::pyramid::Hdf5File putsPluginFolderFirst;
-    const hid_t file = H5Fopen(companion.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
-    const hid_t dataset = H5Dopen2(file, path.c_str(), H5P_DEFAULT);
-    if (dataset >= 0) {
-        const hid_t type = H5Dget_type(dataset);
-        stored.elementSize = H5Tget_size(type);
-        H5Tclose(type);
-        const hid_t space = H5Dget_space(dataset);
-        hsize_t dims[4] = {};
-        H5Sget_simple_extent_dims(space, dims, nullptr);
-        stored.samples = dims[3];
-        H5Sclose(space);
-        const hid_t creation = H5Dget_create_plist(dataset);
+    const Hdf5Id file(H5Fopen(companion.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    const Hdf5Id dataset(H5Dopen2(file, path.c_str(), H5P_DEFAULT), H5Dclose);
+    if (dataset < 0) {
+        return stored;
+    }
+    const Hdf5Id type(H5Dget_type(dataset), H5Tclose);
+    stored.elementSize = H5Tget_size(type);
+    const Hdf5Id space(H5Dget_space(dataset), H5Sclose);
+    hsize_t dims[4] = {};
+    H5Sget_simple_extent_dims(space, dims, nullptr);
+    stored.samples = dims[3];
+    const Hdf5Id creation(H5Dget_create_plist(dataset), H5Pclose);
+    if (H5Pget_nfilters(creation) == 1) {
         unsigned flags = 0;
         size_t count = 8;
         unsigned values[8] = {};
-        if (H5Pget_nfilters(creation) == 1) {
-            stored.filter = H5Pget_filter2(creation, 0, &flags, &count, values, 0, nullptr, nullptr);
-            stored.values.assign(values, values + count);
-        }
-        H5Pclose(creation);
-        H5Dclose(dataset);
+        stored.filter = H5Pget_filter2(creation, 0, &flags, &count, values, 0, nullptr, nullptr);
+        stored.values.assign(values, values + count);
     }
-    H5Fclose(file);
     return stored;
 }
 

@@ -14,17 +14,17 @@ AC_Result ReadPyramidBody(tagIMAGE_HANDLE& image, CMN_RECT& rect, uint8_t* buffe
         group->pcompression_param->setSamplePerPixel(FindImageChannel(area, image.strchannel_id).type == kRgbType ? kRgbSamples
                                                                                                          : 1);
     }
-    if (compressed) {
+    if (compressed && buffer == nullptr) {
         const int64_t stored = getChunkDataSize(&image, &rect);
         if (stored == 0) {
             return AC_RESULT_UNSUPPORTED_OPERATION;
         }
         size = static_cast<uint64_t>(stored);
-        if (buffer == nullptr) {
-            return AC_RESULT_SUCCESS;
-        }
+        return AC_RESULT_SUCCESS;
     }
-    switch (readHDF5Data(&image, &rect, buffer, bufferSize, compressed)) {
+    // One opening of the companion checks the chunk, reports its size and
+    // reads it.
+    switch (ReadPyramidPlane(&image, &rect, buffer, bufferSize, compressed, compressed ? &size : nullptr)) {
     case kPyramidDone:
         return AC_RESULT_SUCCESS;
     case kPyramidRefused:

@@ -136,6 +136,12 @@ int writeHDF5Data(AC_HIMAGE handle, CMN_RECT* rect, uint8_t* data, uint64_t size
 
 int readHDF5Data(AC_HIMAGE handle, CMN_RECT* rect, uint8_t* buffer, uint64_t bufferSize, bool compressed)
 {
+    return ReadPyramidPlane(handle, rect, buffer, bufferSize, compressed, nullptr);
+}
+
+int ReadPyramidPlane(AC_HIMAGE handle, CMN_RECT* rect, uint8_t* buffer, uint64_t bufferSize, bool compressed,
+                     uint64_t* stored)
+{
     const tagIMAGE_HANDLE* image = NOX_AC_GetImageInfoFromHandle(handle);
     if (image == nullptr || image->parea_handle == nullptr || rect == nullptr) {
         return kPyramidMissing;
@@ -145,11 +151,14 @@ int readHDF5Data(AC_HIMAGE handle, CMN_RECT* rect, uint8_t* buffer, uint64_t buf
         return kPyramidMissing;
     }
     if (compressed) {
-        const int64_t stored = ChunkSize(plane, *rect);
-        if (stored == 0) {
+        const int64_t chunk = ChunkSize(plane, *rect);
+        if (chunk == 0) {
             return kPyramidNotOneChunk;
         }
-        if (bufferSize < static_cast<uint64_t>(stored)) {
+        if (stored != nullptr) {
+            *stored = static_cast<uint64_t>(chunk);
+        }
+        if (bufferSize < static_cast<uint64_t>(chunk)) {
             return kPyramidRefused;
         }
     }

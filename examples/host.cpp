@@ -1,9 +1,20 @@
-// A small host of libVordaldll: initialises the library, uses its C
-// interface and terminates it, printing what it did.
+// A small host of libVordaldll: initialises the library, reports the
+// accessors it has, then writes a Nox file whose pixels live in a pyramid
+// companion (three levels, an 8-bit and a 16-bit channel, Z 2 x T 2, LZ4)
+// through the C interface, reopens it and prints what it holds, checking a
+// tile of every level and channel against the pattern it wrote. Any failure
+// or mismatch ends the program with a non-zero status.
+//
+//   vordal_example_host [folder]     (default: a fresh temporary folder)
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "examples/NoxPyramidDemo.h"
 
 #include "PlatformAbstractionLayer/PAL.h"
 #include "Vordaldll/Vordal.h"
@@ -88,9 +99,21 @@ void ReportRegisteredExtensions()
     }
 }
 
+// The folder named on the command line, else a new one under the system's
+// temporary folder; empty when none can be made.
+std::string DemoFolder(int argc, char** argv)
+{
+    if (argc > 1) {
+        return argv[1];
+    }
+    const char* base = std::getenv("TMPDIR");
+    std::string folder = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/vordal-demo-XXXXXX";
+    return mkdtemp(folder.data()) != nullptr ? folder : std::string();
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     PrintCoreLibraryFolder();
     const int initResult = Initialize();
@@ -99,7 +122,9 @@ int main()
         return 1;
     }
     ReportRegisteredExtensions();
+    const std::string folder = DemoFolder(argc, argv);
+    const bool demo = !folder.empty() && vordal::example::RunNoxPyramidDemo(folder);
     const int termResult = Terminate();
     std::printf("Terminate: %d\n", termResult);
-    return termResult == 0 ? 0 : 1;
+    return termResult == 0 && demo ? 0 : 1;
 }

@@ -146,14 +146,20 @@ AC_Result InitializeChannelDepthMap(AC_HAREA handle)
     if (area == nullptr || area->pimage_properties_xml == nullptr) {
         return AC_RESULT_INVALID_PARAM;
     }
-    if (IsHdf5(area)) {
-        // Level sizes come with the pyramid companion support.
-        return AC_RESULT_UNSUPPORTED_OPERATION;
-    }
     const char* xml = area->pimage_properties_xml;
     int32_t width = 0;
     int32_t height = 0;
-    area->xml_generator.ReadImageSize(xml, TextLength(xml), width, height);
+    if (IsHdf5(area)) {
+        // A pyramid level's size is the level's, not the stored image's.
+        CMN_RECT level{};
+        if (const AC_Result read = ReadSizeRect(handle, L"ImageSize", &level); read != AC_RESULT_SUCCESS) {
+            return read;
+        }
+        width = static_cast<int32_t>(level.width);
+        height = static_cast<int32_t>(level.height);
+    } else {
+        area->xml_generator.ReadImageSize(xml, TextLength(xml), width, height);
+    }
     delete[] area->pimage_size;
     area->pimage_size = new AC_VALUE[1]{};
     area->pimage_size->nType = AC_VT_POINT;

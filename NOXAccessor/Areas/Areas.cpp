@@ -74,6 +74,16 @@ tagAREA_HANDLE* TakeArea(AC_HAREA handle, bool& shared)
     return g_HAreaHandleRegGCVect.Search(area) ? area : nullptr;
 }
 
+// Gives a level linker back the area taken out of it by a release that
+// failed.
+void RestoreLinkerArea(AC_HAREA handle, tagAREA_HANDLE* area)
+{
+    CLock lock(g_AreaMutex);
+    if (tagAREA_HANDLE_LINKER* linker = FindLinker(handle)) {
+        linker->parea_handle = area;
+    }
+}
+
 // The tile's own Nox set, opened for the area alone: the area becomes the
 // only holder of its reader, text and metainfo.
 AC_Result OpenTile(const tagFILE_HANDLE& document, tagAREA_HANDLE* area, const std::wstring& path)
@@ -266,7 +276,9 @@ AC_Result _AC_ReleaseArea(AC_HAREA hArea)
     if (IsWriting(area) || area->bunit_finished) {
         const AC_Result written = FinishWrittenArea(area);
         if (written != AC_RESULT_SUCCESS) {
-            // The area stays registered; the host may release it again.
+            // The area stays registered, and a level's linker keeps it, so
+            // the host may release it again through the same handle.
+            RestoreLinkerArea(hArea, area);
             return written;
         }
     }

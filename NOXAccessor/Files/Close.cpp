@@ -7,6 +7,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 
 #include "CommonUtil/Logging.h"
+#include "NOXAccessor/Companion/CompanionSwap.h"
 #include "NOXAccessor/Files/FileRecord.h"
 #include "NOXAccessor/Files/FileRetry.h"
 #include "NOXAccessor/Files/ThumbnailOverwrite.h"
@@ -44,6 +45,8 @@ AC_Result Unpublish(tagFILE_HANDLE* file)
 
 AC_Result CloseNox(tagFILE_HANDLE* file)
 {
+    // A pyramid whose unit was never finished has no file set to join.
+    vordal::nox::DropCompanionInProgress(*file);
     if (file->nopen_mode == AC_OM_WRITE && !file->bwriting_began) {
         RemoveUnwrittenTarget(file);
     }

@@ -26,6 +26,9 @@ void ReleaseFileHandleResources(tagFILE_HANDLE* file)
     file->pwexo_properties = nullptr;
     file->pwexo_stage = nullptr;
     ClearThumbnailBuffer(file);
+    delete[] file->pmacro_image;
+    file->pmacro_image = nullptr;
+    file->nmacro_image_size = 0;
     if (file->shared_source) {
         DropSource(file);
         return;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "NOXAccessor/Areas/AreaPropertyRead.h"
+#include "NOXAccessor/Companion/PyramidLevels.h"
 #include "NOXAccessor/Files/FileRecord.h"
 #include "NOXAccessor/Files/OpenRead.h"
 #include "NOXAccessor/Groups/ImageSizeRule.h"
@@ -104,11 +105,7 @@ AC_Result NoxGroup(const tagFILE_HANDLE* file, tagGROUP_HANDLE* group)
     group->nlevel_count = 1;
     group->nx_areas = 1;
     group->ny_areas = 1;
-    if (IsHdf5(file)) {
-        // Pyramid levels come with the pyramid companion support.
-        return AC_RESULT_UNSUPPORTED_OPERATION;
-    }
-    return AC_RESULT_SUCCESS;
+    return IsHdf5(file) ? vordal::nox::OpenPyramidLevels(*file, *group) : AC_RESULT_SUCCESS;
 }
 
 // A member of a packed file: its folder is unpacked (or shared) and the

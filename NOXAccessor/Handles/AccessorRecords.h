@@ -127,6 +127,10 @@ struct tagFILE_HANDLE {
     uint32_t ndata_mode = 0;
     unsigned char* pmacro_image = nullptr;  // owned array
     uint32_t nmacro_image_size = 0;
+    // Write handle in pyramid mode: the companion being built under a
+    // temporary name, renamed over "<name>.nox.hdf5" when the area is
+    // finished; empty before the first body and after the rename.
+    std::wstring strcompanion_in_progress;
     // Owner of the reader, first block, image-properties text, metainfo and
     // metainfo block once the file is published; the fields above are its
     // views (SharedSource.h).

@@ -1,5 +1,6 @@
 // Plain pixels of a rectangle of a frame, read from the frame's fragments:
 // bands of whole rows, stored plain or coded, split by split in row order.
+#include "NOXAccessor/Companion/PyramidBodies.h"
 #include "NOXAccessor/Images/ImageBody.h"
 
 #include <algorithm>
@@ -360,8 +361,10 @@ AC_Result _AC_GetImageBodyMain(void* handle, CMN_RECT* rect, unsigned char* buff
         }
     }
     if (pyramid) {
-        // Pixels of a pyramid companion are read by the pyramid support.
-        return AC_RESULT_UNSUPPORTED_OPERATION;
+        uint64_t reported = needed;
+        const AC_Result read = vordal::nox::ReadPyramidBody(*image, *rect, buffer, bufferSize, reported, compressed);
+        *size = reported;
+        return read;
     }
     return ReadFragments(image, *rect, frame, buffer, bufferSize);
 }

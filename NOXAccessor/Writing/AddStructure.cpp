@@ -9,6 +9,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 
 #include "CommonUtil/CommonUtil.h"
+#include "NOXAccessor/Groups/LevelLinkers.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
 #include "NOXAccessor/Handles/ModePredicates.h"
 #include "NOXAccessor/Handles/Registries.h"
@@ -69,6 +70,39 @@ AC_HGROUP Publish(std::unique_ptr<tagGROUP_HANDLE> group)
     tagGROUP_HANDLE* published = group.release();
     g_HgroupHandleRegGCVect.Insert(published);
     return published;
+}
+
+// Binds a new area to the linker of its level; every level of a group
+// shares the area of the first level that got one. The caller holds
+// g_AreaMutex. The handle is the level's linker, or the area itself when
+// no level was added.
+AC_HAREA BindLevelArea(const tagGROUP_HANDLE* group, int levelNumber, std::unique_ptr<tagAREA_HANDLE> area)
+{
+    tagAREA_HANDLE_LINKER* match = nullptr;
+    tagAREA_HANDLE_LINKER* other = nullptr;
+    if (const LinkerVector* levels = FindAreaHandleLinkerVector(group)) {
+        for (tagAREA_HANDLE_LINKER* linker : *levels) {
+            if (linker == nullptr) {
+                continue;
+            }
+            if (linker->nlevel == static_cast<uint32_t>(levelNumber)) {
+                match = linker;
+            } else if (linker->parea_handle != nullptr) {
+                other = linker;
+            }
+        }
+    }
+    if (match != nullptr && other != nullptr) {
+        match->parea_handle = other->parea_handle;
+        return match;
+    }
+    tagAREA_HANDLE* published = area.release();
+    g_HAreaHandleRegGCVect.Insert(published);
+    if (match == nullptr) {
+        return published;
+    }
+    match->parea_handle = published;
+    return match;
 }
 
 }  // namespace
@@ -139,11 +173,6 @@ AC_Result _AC_AddArea(AC_HGROUP hGroup, int levelNumber, void* /*pFirst*/, void*
         // Their areas are the members and documents the host adds whole.
         return AC_RESULT_SUCCESS;
     }
-    if (IsHdf5(file)) {
-        // Areas of pyramid levels are bound to the pyramid companion, which
-        // is not written yet.
-        return AC_RESULT_UNSUPPORTED_OPERATION;
-    }
     std::unique_ptr<tagAREA_HANDLE> area(new (std::nothrow) tagAREA_HANDLE());
     if (!area) {
         NOXA_LOG_ERROR(L"MEMORY ALLOCATION FAILED");
@@ -151,6 +180,10 @@ AC_Result _AC_AddArea(AC_HGROUP hGroup, int levelNumber, void* /*pFirst*/, void*
     }
     area->pgroup_handle = const_cast<tagGROUP_HANDLE*>(group);
     CLock lock(g_AreaMutex);
+    if (IsHdf5(file)) {
+        *phArea = BindLevelArea(group, levelNumber, std::move(area));
+        return AC_RESULT_SUCCESS;
+    }
     tagAREA_HANDLE* published = area.release();
     g_HAreaHandleRegGCVect.Insert(published);
     *phArea = published;
@@ -168,6 +201,11 @@ AC_Result _AC_AddLevel(AC_HGROUP hGroup, CMN_RECT* pRect)
     if (!IsHdf5(group->pfile_handle)) {
         return AC_RESULT_SUCCESS;
     }
-    // Levels are the pyramid companion's, which is not written yet.
-    return AC_RESULT_UNSUPPORTED_OPERATION;
+    LinkerVector* levels = GetAreaHandleLinkerVector(group);
+    auto linker = std::make_unique<tagAREA_HANDLE_LINKER>();
+    linker->pgroup_handle = const_cast<tagGROUP_HANDLE*>(group);
+    linker->nlevel = static_cast<uint32_t>(levels->size());
+    linker->level_rect = *pRect;
+    levels->push_back(linker.release());
+    return AC_RESULT_SUCCESS;
 }

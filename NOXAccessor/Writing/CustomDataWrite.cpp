@@ -1,11 +1,14 @@
-// _AC_SetCustomData and _AC_SetGroupCustomData: custom data of multi-area
-// documents being written. The pyramid keys come with pyramid writing.
+// _AC_SetCustomData and _AC_SetGroupCustomData: the macro image and the
+// compression of pyramid files, and custom data of multi-area documents
+// being written.
 #include <memory>
 #include <string>
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 
+#include "NOXAccessor/Companion/CompressionInfo.h"
+#include "NOXAccessor/Companion/MacroImage.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/MultiArea/Tav2InfoWriter.h"
@@ -14,8 +17,8 @@
 
 namespace {
 
-constexpr wchar_t kMacroImageKey[] = L"MacroImage";
-constexpr wchar_t kCompressionInfoKey[] = L"CompressionInfo";
+using vordal::nox::kCompressionInfoKey;
+using vordal::nox::kMacroImageKey;
 
 bool IsPyramidMode(const tagFILE_HANDLE* file) { return (file->ndata_mode & kDataModePyramidCompanion) != 0; }
 
@@ -28,14 +31,14 @@ xercesc::DOMDocument* DocumentOf(const tagFILE_HANDLE* file)
 
 AC_Result _AC_SetCustomData(AC_HFILE hFile, const wchar_t* key, AC_PARAM* pParam)
 {
-    const tagFILE_HANDLE* file = NOX_AC_GetFileInfoFromHandle(hFile);
+    tagFILE_HANDLE* file = NOX_AC_GetFileInfoFromHandle(hFile);
     if (file == nullptr) {
         NOXA_LOG_ERROR(L"FILE HANDLE IS EMPTY");
         return AC_RESULT_INVALID_PARAM;
     }
     const std::wstring name = key != nullptr ? key : L"";
     if (name == kMacroImageKey && IsPyramidMode(file)) {
-        return AC_RESULT_UNSUPPORTED_OPERATION;
+        return vordal::nox::SetMacroImage(*file, pParam);
     }
     if (file->nfile_kind != NOX_FILE_KIND_TAV2INFO) {
         return AC_RESULT_UNSUPPORTED_OPERATION;
@@ -59,7 +62,10 @@ AC_Result _AC_SetGroupCustomData(AC_HGROUP hGroup, const wchar_t* key, AC_PARAM*
     }
     const std::wstring name = key != nullptr ? key : L"";
     if (name == kCompressionInfoKey && IsPyramidMode(file)) {
-        return AC_RESULT_UNSUPPORTED_OPERATION;
+        std::unique_ptr<vordal::pyramid::CompressionParam> compression;
+        const AC_Result parsed = vordal::nox::ParseCompressionInfo(pParam, compression);
+        group->pcompression_param = compression.release();
+        return parsed;
     }
     if (file->nfile_kind != NOX_FILE_KIND_TAV2INFO) {
         return AC_RESULT_UNSUPPORTED_OPERATION;

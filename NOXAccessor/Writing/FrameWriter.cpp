@@ -40,7 +40,8 @@ std::wstring SectionChannelId(const std::wstring& id)
     return IsReferenceChannel(id) ? ReferenceChannelStem(id) : id;
 }
 
-// Makes a new empty file at a fresh name; empty when none could be made.
+}  // namespace
+
 std::wstring CreateExclusively(const std::wstring& base)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -58,6 +59,8 @@ std::wstring CreateExclusively(const std::wstring& base)
     }
     return std::wstring();
 }
+
+namespace {
 
 // The model's main image information with the channel's width and height,
 // for as long as the frame text is generated.

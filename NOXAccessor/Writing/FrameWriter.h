@@ -13,6 +13,9 @@
 // Creates the temporary unit "temp_" + the target's name + a unique suffix
 // in the target's folder, made exclusively; 30 when it cannot be made.
 AC_Result CreateTempFile(tagIMAGE_HANDLE* image, tagNOXFileHandle*& writer);
+// Makes a new empty file named base + "." + a fresh GUID, exclusively; its
+// path, or empty when none could be made.
+std::wstring CreateExclusively(const std::wstring& base);
 
 std::wstring GetUpdateFrameIndex(const tagIMAGE_HANDLE* image);
 bool IsNewFrame(const tagIMAGE_HANDLE* image);

@@ -2,6 +2,7 @@
 // frame of one channel into the area's unit.
 #include <cstdint>
 
+#include "NOXAccessor/Companion/PyramidBodies.h"
 #include "NOXAccessor/Edits/AreaPropertyAdd.h"
 #include "NOXAccessor/Files/FileRetry.h"
 #include "NOXAccessor/Handles/ModePredicates.h"
@@ -44,7 +45,35 @@ AC_Result BeginUnit(tagIMAGE_HANDLE* image)
     return result;
 }
 
-AC_Result _AC_SetImageBodyMain(AC_HIMAGE hImage, CMN_RECT* /*pRect*/, uint8_t* pData, uint64_t dataSize,
+// A body of pyramid mode: the unit gets the frame's bookkeeping, the
+// companion the pixels.
+AC_Result SetPyramidBody(tagIMAGE_HANDLE* image, CMN_RECT* pRect, uint8_t* pData, uint64_t dataSize, bool compressed)
+{
+    if (IsFirstWrite(image)) {
+        // The companion comes first: its creation decides whether the
+        // group's bodies can be stored at all.
+        const AC_Result created = vordal::nox::CreatePyramidOnFirstBody(*image);
+        if (created != AC_RESULT_SUCCESS) {
+            return created;
+        }
+        const AC_Result begun = BeginUnit(image);
+        if (begun != AC_RESULT_SUCCESS) {
+            return begun;
+        }
+    }
+    const AC_Result recorded = RecordFrame(image);
+    if (recorded != AC_RESULT_SUCCESS) {
+        return recorded;
+    }
+    const AC_Result written = vordal::nox::WritePyramidBody(*image, pRect, pData, dataSize, compressed);
+    if (written != AC_RESULT_SUCCESS) {
+        return written;
+    }
+    CountFragment(image);
+    return AC_RESULT_SUCCESS;
+}
+
+AC_Result _AC_SetImageBodyMain(AC_HIMAGE hImage, CMN_RECT* pRect, uint8_t* pData, uint64_t dataSize,
                                bool compressed)
 {
     tagIMAGE_HANDLE* image = NOX_AC_GetImageInfoFromHandle(hImage);
@@ -60,9 +89,7 @@ AC_Result _AC_SetImageBodyMain(AC_HIMAGE hImage, CMN_RECT* /*pRect*/, uint8_t* p
         return AC_RESULT_INVALID_PARAM;
     }
     if (IsHdf5(file)) {
-        // Pixel data of pyramid mode go to the pyramid companion, which is
-        // not written yet.
-        return AC_RESULT_UNSUPPORTED_OPERATION;
+        return SetPyramidBody(image, pRect, pData, dataSize, compressed);
     }
     if (compressed) {
         // Compressed chunks belong to pyramid mode.

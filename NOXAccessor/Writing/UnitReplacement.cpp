@@ -5,6 +5,7 @@
 
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/Areas/TileFiles.h"
+#include "NOXAccessor/Companion/CompanionSwap.h"
 #include "NOXAccessor/Files/CompanionNames.h"
 #include "NOXAccessor/Files/FileRetry.h"
 #include "NOXAccessor/Handles/CloseModes.h"
@@ -68,6 +69,9 @@ bool ReplaceUnitSet(const std::wstring& unit, const std::wstring& target, bool r
 // Drops the unit of a failed finish: the old set stays as it was.
 void AbandonUnit(tagAREA_HANDLE* area)
 {
+    if (tagFILE_HANDLE* file = OwningFileOf(area)) {
+        vordal::nox::DropCompanionInProgress(*file);
+    }
     CloseReadAndTempFiles(area);
     if (!area->strtemp_file_path.empty()) {
         DeleteLogged(area->strtemp_file_path);
@@ -123,7 +127,7 @@ bool DeleteFiles(const std::wstring& path)
 
 AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
 {
-    const tagFILE_HANDLE* file = OwningFileOf(area);
+    tagFILE_HANDLE* file = OwningFileOf(area);
     if (file == nullptr) {
         // The file was closed first: no target is known any more.
         AbandonUnit(area);
@@ -153,9 +157,13 @@ AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
     // A stored file keeps its pyramid companion: only a new file's set is
     // wholly replaced.
     const bool removeCompanion = !file->bread_write && IsNoxMode(file);
-    if (!ReplaceUnitSet(area->strtemp_file_path, target, removeCompanion)) {
+    // A pyramid built beside the unit moves in with it; on failure both
+    // stay where they were.
+    vordal::nox::CompanionSwap companion(file, target);
+    if (!companion.Begin() || !ReplaceUnitSet(area->strtemp_file_path, target, removeCompanion)) {
         return AC_RESULT_WRITE_FAILED;
     }
+    companion.Commit();
     area->bunit_finished = false;
     area->strtemp_file_path.clear();
     NoteWriteInTempFolder(target);

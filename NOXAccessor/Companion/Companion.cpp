@@ -1,0 +1,88 @@
+#include "NOXAccessor/Companion/Companion.h"
+
+#include "NOXAccessor/Files/CompanionNames.h"
+#include "NOXAccessor/Writing/FrameWriter.h"
+#include "PlatformAbstractionLayer/PAL_nonwin.h"
+
+namespace vordal::nox {
+
+namespace {
+
+constexpr wchar_t kTempPrefix[] = L"temp_";
+
+}  // namespace
+
+std::wstring CompanionPath(const tagFILE_HANDLE& file)
+{
+    return file.strcompanion_in_progress.empty() ? NoxHdf5Name(file.strfile_path) : file.strcompanion_in_progress;
+}
+
+std::wstring CreateTempBeside(const std::wstring& target)
+{
+    const size_t slash = target.rfind(L'/');
+    const size_t name = slash == std::wstring::npos ? 0 : slash + 1;
+    return CreateExclusively(target.substr(0, name) + kTempPrefix + target.substr(name));
+}
+
+std::wstring PyramidId(const tagGROUP_HANDLE& group) { return std::to_wstring(group.ngroup_index); }
+
+OpenCompanion::OpenCompanion(const tagFILE_HANDLE& file, int mode)
+{
+    const std::wstring path = CompanionPath(file);
+    if (IsExist(path)) {
+        file_.openFile(path, mode);
+    }
+}
+
+OpenCompanion::~OpenCompanion()
+{
+    if (file_.isOpen()) {
+        file_.close();
+    }
+}
+
+std::unique_ptr<pyramid::PyramidAccessor> OpenCompanion::Pyramid(const tagGROUP_HANDLE& group) const
+{
+    return file_.isOpen() ? file_.getPyramid(PyramidId(group)) : nullptr;
+}
+
+CChannelMap& MainChannels(tagAREA_HANDLE& area)
+{
+    CChannelMap& declared = *area.xml_generator.GetChannel(NOX_XML_IMAGE_MAIN);
+    return declared.empty() ? *area.xml_generator.GetChannel() : declared;
+}
+
+ImageChannel FindImageChannel(tagAREA_HANDLE& area, const std::wstring& id)
+{
+    const std::string wanted = Utf16ToUtf8(id);
+    for (const auto& [channelId, channel] : MainChannels(area)) {
+        if (channel.elementChannels->empty()) {
+            if (channelId == wanted) {
+                return {channel.depth, channel.colorType};
+            }
+            continue;
+        }
+        for (const auto& [elementId, element] : *channel.elementChannels) {
+            if (elementId == wanted) {
+                return {element.depth, element.colorType};
+            }
+        }
+    }
+    return {};
+}
+
+void TimeAndZ(const tagIMAGE_HANDLE& image, int64_t& t, uint64_t& z)
+{
+    t = 0;
+    z = 0;
+    for (int32_t i = 0; image.paxis_info != nullptr && i < image.naxis_count; ++i) {
+        const AC_AXIS_INFO& axis = image.paxis_info[i];
+        if (axis.nType == AC_AT_TIME) {
+            t = axis.nNumber;
+        } else if (axis.nType == AC_AT_Z) {
+            z = static_cast<uint64_t>(axis.nNumber);
+        }
+    }
+}
+
+}  // namespace vordal::nox

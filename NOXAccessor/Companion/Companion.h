@@ -1,0 +1,73 @@
+#pragma once
+// The pyramid companion of a Nox file as one call uses it: its path (the
+// one being built while the file is written), the group's pyramid id, and
+// the file opened for the length of the call under the HDF5 lock.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "NOXAccessor/Handles/AccessorRecords.h"
+#include "Pyramid/File/MultiResolutionFile.h"
+#include "Pyramid/Hdf5/Hdf5Lock.h"
+
+namespace vordal::nox {
+
+// Results of the pyramid helpers; the entry points map them.
+enum PyramidResult : int {
+    kPyramidDone = 0,
+    kPyramidMissing = -1,       // no companion, pyramid, channel, level, reader or writer
+    kPyramidRefused = -2,       // the request does not fit the pyramid
+    kPyramidNotOneChunk = -3,   // a compressed transfer that is not one whole chunk
+    kPyramidWriteFailed = -4,   // the pixels were not stored
+    kPyramidNotCreated = -5,    // the companion could not be made
+    kPyramidShortBuffer = -6,   // the caller's bytes do not cover the rectangle
+};
+
+// Where the file's companion is: the one in progress while it is written,
+// else "<path>.hdf5".
+std::wstring CompanionPath(const tagFILE_HANDLE& file);
+// A new empty file "temp_" + the name of target + a unique suffix in the
+// folder target names; empty when none can be made there.
+std::wstring CreateTempBeside(const std::wstring& target);
+// The decimal group index.
+std::wstring PyramidId(const tagGROUP_HANDLE& group);
+
+// The companion opened for one call. g_Hdf5Mutex is held from before the
+// open to after the close, so no other thread's pyramid work interleaves.
+class OpenCompanion {
+public:
+    OpenCompanion(const tagFILE_HANDLE& file, int mode);
+    ~OpenCompanion();
+    OpenCompanion(const OpenCompanion&) = delete;
+    OpenCompanion& operator=(const OpenCompanion&) = delete;
+
+    bool IsOpen() const { return file_.isOpen(); }
+    pyramid::MultiResolutionFile& File() { return file_; }
+    // The group's pyramid, or null.
+    std::unique_ptr<pyramid::PyramidAccessor> Pyramid(const tagGROUP_HANDLE& group) const;
+
+private:
+    pyramid::Hdf5Lock lock_;  // first in, last out
+    pyramid::MultiResolutionFile file_;
+};
+
+// Depth in bytes and type text ("RGB", ...) of a channel of the main image.
+struct ImageChannel {
+    int32_t depth = 0;
+    std::string type;
+};
+// The main image's channels of the area's model: those declared for the
+// image being written, else those read from the stored image properties.
+CChannelMap& MainChannels(tagAREA_HANDLE& area);
+// The image's channel among the main image's channels of the area's model,
+// in id order: a channel without element channels compares its own id, one
+// with element channels those of its elements. Empty when none matches.
+ImageChannel FindImageChannel(tagAREA_HANDLE& area, const std::wstring& id);
+constexpr char kRgbType[] = "RGB";
+constexpr int kRgbSamples = 3;
+
+// The last time and Z positions among the image's axis positions; 0 when
+// absent.
+void TimeAndZ(const tagIMAGE_HANDLE& image, int64_t& t, uint64_t& z);
+
+}  // namespace vordal::nox

@@ -1,0 +1,15 @@
+#pragma once
+// The file custom data "MacroImage": bytes kept in the companion's root.
+#include "Accessor/AccessorInterface.h"
+#include "NOXAccessor/Handles/AccessorRecords.h"
+
+namespace vordal::nox {
+
+constexpr wchar_t kMacroImageKey[] = L"MacroImage";
+
+// Stores the macro image given as {"macroImageSize", "macroImageBuffer"}:
+// into the companion when it exists (8 when the write fails), else as the
+// file's pending copy for the pyramid's creation. 1 for bad parameters.
+AC_Result SetMacroImage(tagFILE_HANDLE& file, const AC_PARAM* params);
+
+}  // namespace vordal::nox

@@ -5,6 +5,7 @@
 // additions and deletions through the edit entry points on read-write areas.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -261,6 +262,40 @@ std::string RuleOutput(const AddDeleteRow& row, const std::string& input, const 
     return output;
 }
 
+// The acquisition counterpart of a mirrored key.
+std::wstring CounterpartOf(const std::wstring& key)
+{
+    return key == L"EnabledChannelIdList" ? L"AcquisitionChannelIdList" : L"Acquisition" + key;
+}
+
+// The section an edit's own rule sees on the road: for a mirrored key, what
+// the counterpart's rule made of it with the same request first.
+std::string AfterTheMirror(const AddDeleteRow& row, const std::string& input, const std::vector<RuleValue>& values)
+{
+    if (!IsNeedSyncImageInfoAndAcquisition(row.key, row.action)) return input;
+    std::string acquired;
+    EXPECT_EQ(RunEditRule(row.action, input, CounterpartOf(row.key), row.params, row.parameter, values, acquired),
+              AC_RESULT_SUCCESS);
+    return acquired;
+}
+
+// What a road edit reads back: a mirrored deletion also leaves the id out
+// of the acquisition list, where the rule alone keeps it.
+std::vector<UpdateReadBack> RoadReads(const AddDeleteRow& row)
+{
+    static const std::map<std::string, UpdateReadBack> mirrored = {
+        {"ImagingRegion", Reads(L"AcquisitionImagingROIList", {}, L"id", {})},
+        {"ImageChannel", Reads(L"AcquisitionChannelIdList", {}, L"id", Ids({L"B"}))},
+    };
+    if (!IsNeedSyncImageInfoAndAcquisition(row.key, row.action)) return row.readBacks;
+    std::vector<UpdateReadBack> reads;
+    for (const UpdateReadBack& read : row.readBacks) {
+        if (read.key != CounterpartOf(row.key)) reads.push_back(read);
+    }
+    reads.push_back(mirrored.at(row.name));
+    return reads;
+}
+
 // What a fresh property handle of the area answers.
 RuleAnswer AreaAnswer(const ImageSetArea& area, const UpdateReadBack& read)
 {
@@ -301,17 +336,12 @@ TEST_P(DeletePropertyRoad, StoresTheRulesOutputAndReadsItBack)
     const NOXL_SectionType type = SectionTypeOf(row);
     const ImageSetArea area(SpecWith(row, type), AC_OM_READ_WRITE);
     const auto [before, stored] = DeleteOnTheArea(area, row, type, row.values);
-    // Mirrored keys also edit their acquisition counterparts: only the
-    // image side is this rule's.
-    const bool mirrored = IsNeedSyncImageInfoAndAcquisition(row.key, L"Delete");
-    if (!mirrored) {
-        EXPECT_EQ(stored, AsStored(row, type, before, RuleOutput(row, AsRead(row, type, before), row.values)));
-    }
+    EXPECT_EQ(stored, AsStored(row, type, before,
+                               RuleOutput(row, AfterTheMirror(row, AsRead(row, type, before), row.values), row.values)));
     for (int pass = 0; pass < 2; ++pass) {
-        for (const UpdateReadBack& read : row.readBacks) {
+        for (const UpdateReadBack& read : RoadReads(row)) {
             SCOPED_TRACE(Utf16ToUtf8(read.key + L"/" + read.name));
             EXPECT_EQ(AreaAnswer(area, read), read.expected);
-            if (mirrored) break;
         }
     }
 }
@@ -347,16 +377,14 @@ TEST_P(DeletePropertyRoad, ReadsBackAfterSavingAndReopening)
         }
         ASSERT_EQ(file.ReleaseArea(1), AC_RESULT_SUCCESS);
     }
-    const bool mirrored = IsNeedSyncImageInfoAndAcquisition(row.key, L"Delete");
     for (const int mode : {AC_OM_READ, AC_OM_FORCE}) {
         const ReadBack reopened(path, mode);
         ASSERT_EQ(reopened.opened(), AC_RESULT_SUCCESS);
-        for (const UpdateReadBack& read : row.readBacks) {
+        for (const UpdateReadBack& read : RoadReads(row)) {
             SCOPED_TRACE(Utf16ToUtf8(read.key + L"/" + read.name) + " mode " + std::to_string(mode));
             const AreaProperty property(reopened.area(), read.key.c_str(), read.params);
             ASSERT_EQ(property.result(), AC_RESULT_SUCCESS);
             EXPECT_EQ(AnswerOf(&property.record(), read.name), read.expected);
-            if (mirrored) break;
         }
     }
 }
@@ -375,18 +403,12 @@ std::vector<AddDeleteRow> RuleAddRows()
     return rows;
 }
 
-// What the add stores over the section before: the acquisition counterpart
-// of a mirrored key added first.
-std::string ExpectedAdd(const AddDeleteRow& row, NOXL_SectionType type, const std::string& before)
+// What the add stores over the section before: the rule's output over the
+// stored text (an add moves no colour bar, so none is converted), the
+// acquisition counterpart of a mirrored key added first.
+std::string ExpectedAdd(const AddDeleteRow& row, const std::string& before)
 {
-    std::string input = AsRead(row, type, before);
-    if (IsNeedSyncImageInfoAndAcquisition(row.key, L"Add")) {
-        std::string acquired;
-        EXPECT_EQ(RunEditRule(L"Add", input, L"Acquisition" + row.key, row.params, L"", {}, acquired),
-                  AC_RESULT_SUCCESS);
-        input = acquired;
-    }
-    return AsStored(row, type, before, RuleOutput(row, input, {}));
+    return RuleOutput(row, AfterTheMirror(row, before, {}), {});
 }
 
 // The key's add on the area: the result, and whether a handle came back
@@ -439,7 +461,7 @@ TEST_P(AddPropertyRoad, StoresTheRulesOutputAndReadsItBackAfterReopening)
         EXPECT_TRUE(gotHandle);
         std::string stored;
         ASSERT_EQ(ReadEditableSectionText(&file.area(), type, stored), AC_RESULT_SUCCESS);
-        EXPECT_EQ(stored, ExpectedAdd(row, type, before));
+        EXPECT_EQ(stored, ExpectedAdd(row, before));
         for (int pass = 0; pass < 2; ++pass) ExpectAreaReads(&file.area(), row, false);
         if (row.update) {
             const AreaProperty property(&file.area(), row.update->key.c_str(), row.update->params);

@@ -1,5 +1,6 @@
 // _AC_GetLut: the red, green and blue tables of a channel, read once per
-// area from its LUT section and kept in the area's cache.
+// area from its LUT section (a read-write area's edited one when it has it)
+// and kept in the area's cache.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -34,7 +35,8 @@ AC_Result ReadChannelLut(const tagAREA_HANDLE& area, const std::wstring& channel
     // until the area is saved; the reader still holds the old ones.
     const tagFILE_HANDLE* file = OwningFileOf(&area);
     const CImageSetMetaInfo* sections = area.pimage_set_meta_info;
-    const bool edited = file != nullptr && file->bread_write && sections != nullptr && sections->IsSectionUpdated(section);
+    const bool edited =
+        file != nullptr && file->bread_write && sections != nullptr && sections->IsSectionUpdated(section);
     uint64_t size = 0;
     std::unique_ptr<unsigned char[]> copied;
     const unsigned char* body = nullptr;

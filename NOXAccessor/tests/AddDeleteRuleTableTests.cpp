@@ -336,8 +336,8 @@ TEST_P(DeletePropertyRoad, StoresTheRulesOutputAndReadsItBack)
     const NOXL_SectionType type = SectionTypeOf(row);
     const ImageSetArea area(SpecWith(row, type), AC_OM_READ_WRITE);
     const auto [before, stored] = DeleteOnTheArea(area, row, type, row.values);
-    EXPECT_EQ(stored, AsStored(row, type, before,
-                               RuleOutput(row, AfterTheMirror(row, AsRead(row, type, before), row.values), row.values)));
+    const std::string input = AfterTheMirror(row, AsRead(row, type, before), row.values);
+    EXPECT_EQ(stored, AsStored(row, type, before, RuleOutput(row, input, row.values)));
     for (int pass = 0; pass < 2; ++pass) {
         for (const UpdateReadBack& read : RoadReads(row)) {
             SCOPED_TRACE(Utf16ToUtf8(read.key + L"/" + read.name));

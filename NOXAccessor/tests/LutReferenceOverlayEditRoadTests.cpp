@@ -325,7 +325,8 @@ TEST_F(EditRoad, SetLutWritesTheTableTextOfThatChannelOnly)
     ASSERT_EQ(text.size(), 2048u);
     // CH10 comes first and keeps its entry byte for byte.
     EXPECT_EQ(Stored(NOXL_SECTION_LUT),
-              LutTableWith(ChangedOutput(Ch1Lut(), {{"<lut:data>ff000000</lut:data>", "<lut:data>" + text + "</lut:data>"}})));
+              LutTableWith(ChangedOutput(Ch1Lut(), {{"<lut:data>ff000000</lut:data>",
+                                                     "<lut:data>" + text + "</lut:data>"}})));
     ExpectAfterReopening([&](AC_HAREA opened) {
         const FullTables read = TablesOf(opened, L"CH1");
         EXPECT_EQ(read.red, tables.red);
@@ -351,7 +352,8 @@ TEST_F(EditRoad, LutLinearZeroIsStoredFalse)
     const RuleParams red = {{L"channelId", L"CH1"}, {L"planeName", L"red"}};
     ASSERT_EQ(Set(L"LUTInfo", red, L"linear", {I(0)}), AC_RESULT_SUCCESS);
     EXPECT_EQ(Stored(NOXL_SECTION_LUT),
-              LutTableWith(ChangedOutput(Ch1Lut(), {{"<lut:linear>true</lut:linear>", "<lut:linear>false</lut:linear>"}})));
+              LutTableWith(ChangedOutput(Ch1Lut(), {{"<lut:linear>true</lut:linear>",
+                                                     "<lut:linear>false</lut:linear>"}})));
     ExpectReadsBack(L"LUTInfo", red, L"linear", Gives({I(0)}));
 }
 

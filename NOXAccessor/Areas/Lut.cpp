@@ -1,5 +1,7 @@
 // _AC_GetLut: the red, green and blue tables of a channel, read once per
-// area from its LUT section and kept in the area's cache.
+// area from its LUT section (a read-write area's edited one when it has it)
+// and kept in the area's cache.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -7,9 +9,11 @@
 #include "NOXAccessor/Areas/LutTables.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
 #include "NOXAccessor/Handles/Registries.h"
+#include "NOXAccessor/ImageSetMetaInfo.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Images/ImageKeys.h"
 #include "NOXAccessor/Properties/LutExtraction.h"
+#include "NOXAccessor/Properties/OwningFile.h"
 #include "NOXAccessor/Properties/SectionBody.h"
 
 namespace {
@@ -19,13 +23,27 @@ AC_Result ReadChannelLut(const tagAREA_HANDLE& area, const std::wstring& channel
 {
     const NOXL_SectionType section = IsReferenceChannel(channelId) ? NOXL_SECTION_REFERENCE_LUT
                                                                    : NOXL_SECTION_LUT;
+    // A read-write area's edited tables (_AC_SetLUT) are in its sections
+    // until the area is saved; the reader still holds the old ones.
+    const tagFILE_HANDLE* file = OwningFileOf(&area);
+    const CImageSetMetaInfo* sections = area.pimage_set_meta_info;
+    const bool edited =
+        file != nullptr && file->bread_write && sections != nullptr && sections->IsSectionUpdated(section);
     uint64_t size = 0;
-    const std::unique_ptr<unsigned char[]> body(AC_GetSectionBody(area.pfile_info, section, &size));
-    if (!body) {
+    std::unique_ptr<unsigned char[]> copied;
+    const unsigned char* body = nullptr;
+    if (edited) {
+        body = sections->GetSectionBody(section);
+        size = static_cast<uint64_t>(std::max(sections->GetSectionSize(section), 0));
+    } else {
+        copied.reset(AC_GetSectionBody(area.pfile_info, section, &size));
+        body = copied.get();
+    }
+    if (body == nullptr) {
         return AC_RESULT_NO_SECTION;
     }
     int xmlSize = 0;
-    const std::unique_ptr<unsigned char[]> xml(AC_GetLutXMLforChannelId(body.get(), size, channelId.c_str(), xmlSize));
+    const std::unique_ptr<unsigned char[]> xml(AC_GetLutXMLforChannelId(body, size, channelId.c_str(), xmlSize));
     if (!xml) {
         NOXA_LOG_ERROR(L"NO LUT PRESENT");
         return AC_RESULT_NO_LUT;

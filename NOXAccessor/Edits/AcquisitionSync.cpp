@@ -15,6 +15,7 @@
 #include "NOXAccessor/Edits/PropertyCalls.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/AreaPropertyHandle.h"
+#include "NOXAccessor/Properties/PropertyKeyTable.h"
 #include "NOXAccessor/Properties/PropertyRequest.h"
 
 namespace {
@@ -180,6 +181,11 @@ AC_Result SyncImageInfoAndAcquisition(tagAREA_HANDLE* area, const std::wstring& 
             _AC_ReleaseProperty(added);
         }
         return alreadyThere ? AC_RESULT_SUCCESS : result;  // a counterpart already there is one
+    }
+    if (!KeyAcceptsName(acquisitionKey, name)) {
+        // An image-only name ("paramName" of an axis): mirrored, its refusal
+        // would refuse the image-side edit too.
+        return AC_RESULT_SUCCESS;
     }
     AC_HPROPERTY opened = nullptr;
     if (const AC_Result got = GetAreaPropertyRoiSequence(area, acquisitionKey, params, &opened);

@@ -84,12 +84,8 @@ AC_Result CheckCompression(const Edit& edit)
 // the wrong type where a text is read is the reader's assertion.
 AC_Result CheckBeforeChanges(const Edit& edit)
 {
-    if (const std::vector<const wchar_t*>* names = FixedParameterNames(edit.key)) {
-        const bool known = std::any_of(names->begin(), names->end(),
-                                       [&](const wchar_t* known) { return edit.name == known; });
-        if (!known) {
-            return AC_RESULT_UNSUPPORTED_OPERATION;
-        }
+    if (!KeyAcceptsName(edit.key, edit.name)) {
+        return AC_RESULT_UNSUPPORTED_OPERATION;
     }
     if (edit.ReadsFirstText()) {
         if (!edit.HasValue()) {

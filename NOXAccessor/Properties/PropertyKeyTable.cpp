@@ -1,5 +1,6 @@
 #include "NOXAccessor/Properties/PropertyKeyTable.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -107,4 +108,11 @@ const std::vector<const wchar_t*>* FixedParameterNames(const std::wstring& key)
     }();
     const auto found = byKey.find(key);
     return found == byKey.end() ? nullptr : found->second;
+}
+
+bool KeyAcceptsName(const std::wstring& key, const std::wstring& name)
+{
+    const std::vector<const wchar_t*>* names = FixedParameterNames(key);
+    return names == nullptr ||
+           std::any_of(names->begin(), names->end(), [&](const wchar_t* known) { return name == known; });
 }

@@ -172,6 +172,29 @@ TEST(AcquisitionSync, AxisMaxSizeFollowsTheRegionShape)
     }
 }
 
+// The acquisition axis takes no parameter name or base position: those
+// edits are the image axis's alone, stored without a mirrored edit (which
+// would be refused and take the image-side edit with it).
+TEST(AcquisitionSync, ImageOnlyAxisNamesAreStoredWithoutAMirror)
+{
+    const vordal::test::RuleParams zStack = {{L"axisName", L"ZSTACK"}};
+    const struct {
+        const wchar_t* name;
+        AC_VALUE value;
+        RuleAnswer expected;
+    } cases[] = {{L"paramName", Text(L"Piezo"), Gives({S(L"Piezo")})},
+                 {L"basePosition", Double(2.5), Gives({D(2.5)})}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.name));
+        ImageSetArea area(SyncSpec(), AC_OM_READ_WRITE);
+        const RuleAnswer acquired = Read(area.area(), L"AcquisitionAxisInfo", zStack, L"start");
+        const Property axis(area.area(), L"AxisInfo", zStack);
+        EXPECT_EQ(axis.Set(c.name, {c.value}), AC_RESULT_SUCCESS);
+        EXPECT_EQ(Read(area.area(), L"AxisInfo", zStack, c.name), c.expected);
+        EXPECT_EQ(Read(area.area(), L"AcquisitionAxisInfo", zStack, L"start"), acquired);
+    }
+}
+
 TEST(AcquisitionSync, UpdateValueCases)
 {
     const wchar_t* zStackKey = L"ZSTACK";

@@ -2,14 +2,16 @@
 // exact output per edit, the edited section read back through the "Get"
 // rules (and an added entry edited by its "Update" rule), the requests that
 // must change nothing, the channel the generator's reader reads, and the
-// deletions through the edit entry point on read-write areas.
+// additions and deletions through the edit entry points on read-write areas.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "NOXAccessor/Edits/AcquisitionSync.h"
+#include "NOXAccessor/Edits/AreaPropertyAdd.h"
 #include "NOXAccessor/Edits/EditSteps.h"
 #include "NOXAccessor/Edits/StoredEdits.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
@@ -260,6 +262,40 @@ std::string RuleOutput(const AddDeleteRow& row, const std::string& input, const 
     return output;
 }
 
+// The acquisition counterpart of a mirrored key.
+std::wstring CounterpartOf(const std::wstring& key)
+{
+    return key == L"EnabledChannelIdList" ? L"AcquisitionChannelIdList" : L"Acquisition" + key;
+}
+
+// The section an edit's own rule sees on the road: for a mirrored key, what
+// the counterpart's rule made of it with the same request first.
+std::string AfterTheMirror(const AddDeleteRow& row, const std::string& input, const std::vector<RuleValue>& values)
+{
+    if (!IsNeedSyncImageInfoAndAcquisition(row.key, row.action)) return input;
+    std::string acquired;
+    EXPECT_EQ(RunEditRule(row.action, input, CounterpartOf(row.key), row.params, row.parameter, values, acquired),
+              AC_RESULT_SUCCESS);
+    return acquired;
+}
+
+// What a road edit reads back: a mirrored deletion also leaves the id out
+// of the acquisition list, where the rule alone keeps it.
+std::vector<UpdateReadBack> RoadReads(const AddDeleteRow& row)
+{
+    static const std::map<std::string, UpdateReadBack> mirrored = {
+        {"ImagingRegion", Reads(L"AcquisitionImagingROIList", {}, L"id", {})},
+        {"ImageChannel", Reads(L"AcquisitionChannelIdList", {}, L"id", Ids({L"B"}))},
+    };
+    if (!IsNeedSyncImageInfoAndAcquisition(row.key, row.action)) return row.readBacks;
+    std::vector<UpdateReadBack> reads;
+    for (const UpdateReadBack& read : row.readBacks) {
+        if (read.key != CounterpartOf(row.key)) reads.push_back(read);
+    }
+    reads.push_back(mirrored.at(row.name));
+    return reads;
+}
+
 // What a fresh property handle of the area answers.
 RuleAnswer AreaAnswer(const ImageSetArea& area, const UpdateReadBack& read)
 {
@@ -300,17 +336,12 @@ TEST_P(DeletePropertyRoad, StoresTheRulesOutputAndReadsItBack)
     const NOXL_SectionType type = SectionTypeOf(row);
     const ImageSetArea area(SpecWith(row, type), AC_OM_READ_WRITE);
     const auto [before, stored] = DeleteOnTheArea(area, row, type, row.values);
-    // Mirrored keys also edit their acquisition counterparts: only the
-    // image side is this rule's.
-    const bool mirrored = IsNeedSyncImageInfoAndAcquisition(row.key, L"Delete");
-    if (!mirrored) {
-        EXPECT_EQ(stored, AsStored(row, type, before, RuleOutput(row, AsRead(row, type, before), row.values)));
-    }
+    const std::string input = AfterTheMirror(row, AsRead(row, type, before), row.values);
+    EXPECT_EQ(stored, AsStored(row, type, before, RuleOutput(row, input, row.values)));
     for (int pass = 0; pass < 2; ++pass) {
-        for (const UpdateReadBack& read : row.readBacks) {
+        for (const UpdateReadBack& read : RoadReads(row)) {
             SCOPED_TRACE(Utf16ToUtf8(read.key + L"/" + read.name));
             EXPECT_EQ(AreaAnswer(area, read), read.expected);
-            if (mirrored) break;
         }
     }
 }
@@ -346,20 +377,133 @@ TEST_P(DeletePropertyRoad, ReadsBackAfterSavingAndReopening)
         }
         ASSERT_EQ(file.ReleaseArea(1), AC_RESULT_SUCCESS);
     }
-    const bool mirrored = IsNeedSyncImageInfoAndAcquisition(row.key, L"Delete");
     for (const int mode : {AC_OM_READ, AC_OM_FORCE}) {
         const ReadBack reopened(path, mode);
         ASSERT_EQ(reopened.opened(), AC_RESULT_SUCCESS);
-        for (const UpdateReadBack& read : row.readBacks) {
+        for (const UpdateReadBack& read : RoadReads(row)) {
             SCOPED_TRACE(Utf16ToUtf8(read.key + L"/" + read.name) + " mode " + std::to_string(mode));
             const AreaProperty property(reopened.area(), read.key.c_str(), read.params);
             ASSERT_EQ(property.result(), AC_RESULT_SUCCESS);
             EXPECT_EQ(AnswerOf(&property.record(), read.name), read.expected);
-            if (mirrored) break;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(DeleteRows, DeletePropertyRoad, ::testing::ValuesIn(DeleteRows()), AddDeleteRowName);
+
+// ---- Additions through the edit entry point --------------------------------
+
+// The rows of the "Add" rules; channels are added through the generator.
+std::vector<AddDeleteRow> RuleAddRows()
+{
+    std::vector<AddDeleteRow> rows;
+    for (const AddDeleteRow& row : AddRows()) {
+        if (!IsDomProcessKey(row.key)) rows.push_back(row);
+    }
+    return rows;
+}
+
+// What the add stores over the section before: the rule's output over the
+// stored text (an add moves no colour bar, so none is converted), the
+// acquisition counterpart of a mirrored key added first.
+std::string ExpectedAdd(const AddDeleteRow& row, const std::string& before)
+{
+    return RuleOutput(row, AfterTheMirror(row, before, {}), {});
+}
+
+// The key's add on the area: the result, and whether a handle came back
+// (released at once).
+AC_Result AddOnTheArea(AC_HAREA area, const std::wstring& key, const RuleParams& params, bool& gotHandle)
+{
+    const ParamList list(params);
+    AC_HPROPERTY handle = nullptr;
+    const AC_Result result =
+        _AC_AddAreaProperty(area, key.c_str(), params.empty() ? nullptr : const_cast<AC_PARAM*>(list.get()), &handle);
+    gotHandle = handle != nullptr;
+    if (handle != nullptr) _AC_ReleaseProperty(handle);
+    return result;
+}
+
+// Checks each read-back (and the following update's) through fresh handles.
+void ExpectAreaReads(AC_HAREA area, const AddDeleteRow& row, bool updated)
+{
+    std::vector<UpdateReadBack> reads = row.readBacks;
+    if (updated) reads.push_back(row.update->readBack);
+    for (const UpdateReadBack& read : reads) {
+        SCOPED_TRACE(Utf16ToUtf8(read.key + L"/" + read.name));
+        const AreaProperty property(area, read.key.c_str(), read.params);
+        ASSERT_EQ(property.result(), AC_RESULT_SUCCESS);
+        EXPECT_EQ(AnswerOf(&property.record(), read.name), read.expected);
+    }
+}
+
+class AddPropertyRoad : public ::testing::TestWithParam<AddDeleteRow> {
+protected:
+    void SetUp() override { ReleasePreCompiledXsltObjects(); }
+};
+
+// The add stores the rule's output, its defaults (and then one updated
+// field) read back twice, and after saving with close mode 1 from the file
+// opened for reading, plain and forced.
+TEST_P(AddPropertyRoad, StoresTheRulesOutputAndReadsItBackAfterReopening)
+{
+    const AddDeleteRow& row = GetParam();
+    const NOXL_SectionType type = SectionTypeOf(row);
+    const TempDir dir;
+    const std::filesystem::path path = dir / "add.nox";
+    WriteImageSet(path, SpecWith(row, type));
+    {
+        StoredNoxFile file(path, AC_OM_READ_WRITE);
+        std::string before;
+        ASSERT_EQ(ReadEditableSectionText(&file.area(), type, before), AC_RESULT_SUCCESS);
+        bool gotHandle = false;
+        ASSERT_EQ(AddOnTheArea(&file.area(), row.key, row.params, gotHandle), AC_RESULT_SUCCESS);
+        EXPECT_TRUE(gotHandle);
+        std::string stored;
+        ASSERT_EQ(ReadEditableSectionText(&file.area(), type, stored), AC_RESULT_SUCCESS);
+        EXPECT_EQ(stored, ExpectedAdd(row, before));
+        for (int pass = 0; pass < 2; ++pass) ExpectAreaReads(&file.area(), row, false);
+        if (row.update) {
+            const AreaProperty property(&file.area(), row.update->key.c_str(), row.update->params);
+            ASSERT_EQ(property.result(), AC_RESULT_SUCCESS);
+            std::vector<AC_VALUE> values = AcValuesOf(row.update->values);
+            ASSERT_EQ(_AC_SetPropertyValue(&property.record(), row.update->name.c_str(), values.data(),
+                                           static_cast<int>(values.size())),
+                      AC_RESULT_SUCCESS);
+            ExpectAreaReads(&file.area(), row, true);
+        }
+        ASSERT_EQ(file.ReleaseArea(1), AC_RESULT_SUCCESS);
+    }
+    for (const int mode : {AC_OM_READ, AC_OM_FORCE}) {
+        SCOPED_TRACE(mode);
+        const ReadBack reopened(path, mode);
+        ASSERT_EQ(reopened.opened(), AC_RESULT_SUCCESS);
+        ExpectAreaReads(reopened.area(), row, row.update.has_value());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AddRows, AddPropertyRoad, ::testing::ValuesIn(RuleAddRows()), AddDeleteRowName);
+
+// An add of an id that is there is refused with 1 and no handle, and the
+// section stays byte for byte.
+TEST(AddPropertyRoadRefusal, ExistingIdStoresNothing)
+{
+    ReleasePreCompiledXsltObjects();
+    for (const UnchangedCase& c : UnchangedCases()) {
+        if (c.name.rfind("Existing", 0) != 0 || IsDomProcessKey(c.key)) continue;
+        SCOPED_TRACE(c.name);
+        const AddDeleteRow row{c.name.c_str(), c.section, L"Add", c.key, c.params, L"", {}, {}, {}, std::nullopt};
+        const NOXL_SectionType type = SectionTypeOf(row);
+        const ImageSetArea area(SpecWith(row, type), AC_OM_READ_WRITE);
+        std::string before;
+        ASSERT_EQ(ReadEditableSectionText(&area.area(), type, before), AC_RESULT_SUCCESS);
+        bool gotHandle = true;
+        EXPECT_EQ(AddOnTheArea(area.handle(), c.key, c.params, gotHandle), AC_RESULT_INVALID_PARAM);
+        EXPECT_FALSE(gotHandle);
+        std::string after;
+        ASSERT_EQ(ReadEditableSectionText(&area.area(), type, after), AC_RESULT_SUCCESS);
+        EXPECT_EQ(after, before);
+    }
+}
 
 }  // namespace

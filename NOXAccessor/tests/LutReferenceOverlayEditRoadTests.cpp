@@ -1,8 +1,8 @@
-// The reference-image, annotation and overlay "Update" rules on the edit
-// road: _AC_SetPropertyValue on an area of a file opened read-write, the
-// stored section compared byte for byte, the value read back through the
-// key's "Get" rule twice, and again after the file was closed keeping the
-// edits and opened for reading (plain and forced).
+// The LUT, reference-image, annotation and overlay "Update" rules on the
+// edit road: _AC_SetLUT and _AC_SetPropertyValue on an area of a file opened
+// read-write, the stored section compared byte for byte, the value read back
+// through the key's "Get" rule twice, and again after the file was closed
+// keeping the edits and opened for reading (plain and forced).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -284,6 +284,104 @@ TEST_F(EditRoad, EditsSelectingNothingKeepTheSections)
     }
     EXPECT_EQ(Set(L"ReferenceChannelInfo", {{L"channelId", L"9_ref"}}, L"name", {S(L"x")}), AC_RESULT_SUCCESS);
     EXPECT_EQ(Stored(NOXL_SECTION_REFERENCE_IMAGE_INFORMATION), ReferenceBodyOf(ThroughTheRule(ReferenceTexts(), false)));
+}
+
+
+
+// Tables of 256 entries with the colours of LutTableText(256).
+struct FullTables {
+    FullTables()
+    {
+        for (int i = 0; i < kEntries; ++i) {
+            red.push_back(i);
+            green.push_back(255 - i);
+            blue.push_back((i * 7) & 255);
+        }
+    }
+    static constexpr int kEntries = 256;
+    std::vector<int> red, green, blue;
+};
+
+// The channel's table as _AC_GetLut hands it out.
+FullTables TablesOf(AC_HAREA area, const wchar_t* channel)
+{
+    FullTables read;
+    int count = 0;
+    EXPECT_EQ(_AC_GetLut(area, channel, read.red.data(), read.green.data(), read.blue.data(), FullTables::kEntries,
+                         &count),
+              AC_RESULT_SUCCESS);
+    EXPECT_EQ(count, FullTables::kEntries);
+    return read;
+}
+
+TEST_F(EditRoad, SetLutWritesTheTableTextOfThatChannelOnly)
+{
+    Open();
+    FullTables tables;
+    ASSERT_EQ(_AC_SetLUT(area(), L"CH1", tables.red.data(), tables.green.data(), tables.blue.data(),
+                         FullTables::kEntries),
+              AC_RESULT_SUCCESS);
+    const std::string text = Utf16ToUtf8(LutTableText(FullTables::kEntries));
+    ASSERT_EQ(text.size(), 2048u);
+    // CH10 comes first and keeps its entry byte for byte.
+    EXPECT_EQ(Stored(NOXL_SECTION_LUT),
+              LutTableWith(ChangedOutput(Ch1Lut(), {{"<lut:data>ff000000</lut:data>",
+                                                     "<lut:data>" + text + "</lut:data>"}})));
+    ExpectAfterReopening([&](AC_HAREA opened) {
+        const FullTables read = TablesOf(opened, L"CH1");
+        EXPECT_EQ(read.red, tables.red);
+        EXPECT_EQ(read.green, tables.green);
+        EXPECT_EQ(read.blue, tables.blue);
+    });
+}
+
+TEST_F(EditRoad, LutGammaOfTheNamedChannelOnly)
+{
+    Open();
+    const RuleParams red = {{L"channelId", L"CH1"}, {L"planeName", L"red"}};
+    ASSERT_EQ(Set(L"LUTInfo", red, L"gamma", {D(1.5)}), AC_RESULT_SUCCESS);
+    EXPECT_EQ(Stored(NOXL_SECTION_LUT),
+              LutTableWith(ChangedOutput(Ch1Lut(), {{"<lut:gamma>2.2</lut:gamma>", "<lut:gamma>1.5</lut:gamma>"}})));
+    EXPECT_EQ(Stored(NOXL_SECTION_REFERENCE_LUT), LutTableWith(Ch1Lut()));
+    ExpectReadsBack(L"LUTInfo", red, L"gamma", Gives({D(1.5)}));
+}
+
+TEST_F(EditRoad, LutLinearZeroIsStoredFalse)
+{
+    Open();
+    const RuleParams red = {{L"channelId", L"CH1"}, {L"planeName", L"red"}};
+    ASSERT_EQ(Set(L"LUTInfo", red, L"linear", {I(0)}), AC_RESULT_SUCCESS);
+    EXPECT_EQ(Stored(NOXL_SECTION_LUT),
+              LutTableWith(ChangedOutput(Ch1Lut(), {{"<lut:linear>true</lut:linear>",
+                                                     "<lut:linear>false</lut:linear>"}})));
+    ExpectReadsBack(L"LUTInfo", red, L"linear", Gives({I(0)}));
+}
+
+TEST_F(EditRoad, LutHighResolutionSetTwice)
+{
+    Open();
+    const RuleParams red = {{L"channelId", L"CH1"}, {L"planeName", L"red"}};
+    ASSERT_EQ(Set(L"LUTInfo", red, L"highlightHighResolutionPercent", {D(99.5)}), AC_RESULT_SUCCESS);
+    ASSERT_EQ(Set(L"LUTInfo", red, L"highlightHighResolutionPercent", {D(98.25)}), AC_RESULT_SUCCESS);
+    EXPECT_EQ(Stored(NOXL_SECTION_LUT),
+              LutTableWith(ChangedOutput(Ch1Lut(), {{"<lut:highlightPercent>99</lut:highlightPercent>",
+                                                     "<lut:highlightPercent>99</lut:highlightPercent>"
+                                                     "<lut:highlightHighResolutionPercent>98.25"
+                                                     "</lut:highlightHighResolutionPercent>"}})));
+    ExpectReadsBack(L"LUTInfo", red, L"highlightHighResolutionPercent", Gives({D(98.25)}));
+}
+
+// A reference LUT edit changes the reference LUT section only.
+TEST_F(EditRoad, ReferenceLutEditChangesTheReferenceSectionOnly)
+{
+    Open();
+    const RuleParams red = {{L"channelId", L"CH1_ref"}, {L"planeName", L"red"}};
+    ASSERT_EQ(Set(L"ReferenceLUTInfo", red, L"gamma", {D(1.5)}), AC_RESULT_SUCCESS);
+    EXPECT_EQ(Stored(NOXL_SECTION_REFERENCE_LUT),
+              LutTableWith(ChangedOutput(Ch1Lut(), {{"<lut:gamma>2.2</lut:gamma>", "<lut:gamma>1.5</lut:gamma>"}})));
+    EXPECT_EQ(Stored(NOXL_SECTION_LUT), LutTableWith(Ch1Lut()));
+    EXPECT_FALSE(file_->area().pimage_set_meta_info->IsSectionUpdated(NOXL_SECTION_LUT));
+    ExpectReadsBack(L"ReferenceLUTInfo", red, L"gamma", Gives({D(1.5)}));
 }
 
 }  // namespace

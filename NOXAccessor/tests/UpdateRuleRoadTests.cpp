@@ -35,17 +35,6 @@ std::vector<HostCall> HostCallsOfRow(const UpdateRow& row)
     return HostCallsOf(row.parameter, host == HostValues().end() ? row.values : host->second, row.record);
 }
 
-// Rows the road refuses before anything changes. An axis's parameter name
-// and base position are no names of the acquisition axis: their mirrored
-// edit is refused (6), and with it the image-side edit.
-const std::map<std::string, AC_Result>& RoadRefusals()
-{
-    static const std::map<std::string, AC_Result> refusals = {
-        {"AxisParamNameInserted", AC_RESULT_UNSUPPORTED_OPERATION},
-    };
-    return refusals;
-}
-
 class UpdateRuleRoad : public ::testing::TestWithParam<UpdateRow> {
 protected:
     void SetUp() override { ReleasePreCompiledXsltObjects(); }
@@ -55,12 +44,6 @@ TEST_P(UpdateRuleRoad, StoresTheFixtureWithTheFragmentReplaced)
 {
     const UpdateRow& row = GetParam();
     const RoadFile file(row.document());
-    const auto refused = RoadRefusals().find(row.name);
-    if (refused != RoadRefusals().end()) {
-        EXPECT_EQ(file.Edit(row.key, row.params, HostCallsOfRow(row)), refused->second);
-        EXPECT_EQ(file.Stored(), row.document());
-        return;
-    }
     ASSERT_EQ(file.Edit(row.key, row.params, HostCallsOfRow(row)), AC_RESULT_SUCCESS);
     EXPECT_EQ(file.Stored(), ChangedOutput(row.document(), ChangesWithMirror(row)));
     if (row.readBack) {

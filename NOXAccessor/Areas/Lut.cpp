@@ -1,7 +1,6 @@
 // _AC_GetLut: the red, green and blue tables of a channel, read once per
 // area from its LUT section (a read-write area's edited one when it has it)
 // and kept in the area's cache.
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,8 +9,8 @@
 #include "NOXAccessor/Handles/AccessorLog.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/ImageSetMetaInfo.h"
-#include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Images/ImageKeys.h"
+#include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/LutExtraction.h"
 #include "NOXAccessor/Properties/OwningFile.h"
 #include "NOXAccessor/Properties/SectionBody.h"
@@ -23,19 +22,12 @@ AC_Result ReadChannelLut(const tagAREA_HANDLE& area, const std::wstring& channel
 {
     const NOXL_SectionType section = IsReferenceChannel(channelId) ? NOXL_SECTION_REFERENCE_LUT
                                                                    : NOXL_SECTION_LUT;
-    // A read-write area's edited tables (_AC_SetLUT) are in its sections
-    // until the area is saved; the reader still holds the old ones.
-    const tagFILE_HANDLE* file = OwningFileOf(&area);
-    const CImageSetMetaInfo* sections = area.pimage_set_meta_info;
-    const bool edited =
-        file != nullptr && file->bread_write && sections != nullptr && sections->IsSectionUpdated(section);
-    uint64_t size = 0;
+    // Tables edited by _AC_SetLUT on a read-write area until it is saved.
+    size_t editedSize = 0;
+    const unsigned char* body = EditedSectionBody(&area, section, editedSize);
+    uint64_t size = editedSize;
     std::unique_ptr<unsigned char[]> copied;
-    const unsigned char* body = nullptr;
-    if (edited) {
-        body = sections->GetSectionBody(section);
-        size = static_cast<uint64_t>(std::max(sections->GetSectionSize(section), 0));
-    } else {
+    if (body == nullptr) {
         copied.reset(AC_GetSectionBody(area.pfile_info, section, &size));
         body = copied.get();
     }

@@ -274,7 +274,7 @@ std::string AfterTheMirror(const AddDeleteRow& row, const std::string& input, co
 {
     if (!IsNeedSyncImageInfoAndAcquisition(row.key, row.action)) return input;
     std::string acquired;
-    EXPECT_EQ(RunEditRule(row.action, input, CounterpartOf(row.key), row.params, row.parameter, values, acquired),
+    EXPECT_EQ(RunEditRule(row.action, input, CounterpartOf(row.key), row.params, row.parameter, values, {}, acquired),
               AC_RESULT_SUCCESS);
     return acquired;
 }

@@ -110,14 +110,7 @@ struct Gate {
 
 const unsigned char* Gate::UpdatedBody(NOXL_SectionType type, size_t& size) const
 {
-    const tagFILE_HANDLE* file = OwningFileOf(area);
-    const CImageSetMetaInfo* sections = area->pimage_set_meta_info;
-    if (file == nullptr || !file->bread_write || sections == nullptr || !sections->IsSectionUpdated(type)) {
-        return nullptr;
-    }
-    const unsigned char* body = sections->GetSectionBody(type);
-    size = body == nullptr ? 0 : static_cast<size_t>(std::max<int64_t>(sections->GetSectionSize(type), 0));
-    return body;
+    return EditedSectionBody(area, type, size);
 }
 
 bool Gate::ImageProperties(SourceText& text) const

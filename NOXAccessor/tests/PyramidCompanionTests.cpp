@@ -24,44 +24,6 @@ constexpr uint64_t kMiddle = 2048;
 constexpr uint64_t kSmall = 1024;
 constexpr hsize_t kChunk = 2048;
 
-struct DatasetLayout {
-    std::vector<hsize_t> dims;
-    std::vector<hsize_t> chunk;
-    int filter = -1;
-    std::vector<unsigned> values;
-    size_t elementSize = 0;
-};
-
-DatasetLayout LayoutOf(const fs::path& companion, const std::string& path)
-{
-    DatasetLayout layout;
-    // Opening our file wrapper once puts the filter plug-in folder first.
-    vordal::pyramid::Hdf5File putsPluginFolderFirst;
-    const Hdf5Id file(H5Fopen(companion.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    const Hdf5Id dataset(H5Dopen2(file, path.c_str(), H5P_DEFAULT), H5Dclose);
-    if (dataset < 0) {
-        return layout;
-    }
-    const Hdf5Id space(H5Dget_space(dataset), H5Sclose);
-    hsize_t dims[4] = {};
-    H5Sget_simple_extent_dims(space, dims, nullptr);
-    layout.dims.assign(dims, dims + 4);
-    const Hdf5Id type(H5Dget_type(dataset), H5Tclose);
-    layout.elementSize = H5Tget_size(type);
-    const Hdf5Id creation(H5Dget_create_plist(dataset), H5Pclose);
-    hsize_t chunk[4] = {};
-    H5Pget_chunk(creation, 4, chunk);
-    layout.chunk.assign(chunk, chunk + 4);
-    if (H5Pget_nfilters(creation) == 1) {
-        unsigned flags = 0;
-        size_t count = 8;
-        unsigned values[8] = {};
-        layout.filter = H5Pget_filter2(creation, 0, &flags, &count, values, 0, nullptr, nullptr);
-        layout.values.assign(values, values + count);
-    }
-    return layout;
-}
-
 template <typename T>
 T RootAttribute(const fs::path& companion, const char* name, hid_t type)
 {

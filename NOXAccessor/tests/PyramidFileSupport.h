@@ -16,6 +16,7 @@
 #include "NOXAccessor/Setters/PropertySetters.h"
 #include "NOXAccessor/tests/AccessorTestSupport.h"
 #include "NOXAccessor/tests/RuleTestSupport.h"
+#include "Pyramid/Hdf5/Hdf5File.h"
 #include "tests/support/NoxImageSetBuilder.h"
 
 namespace vordal::test {
@@ -247,6 +248,48 @@ inline void SetCompanionMajorVersion(const std::filesystem::path& companion, uin
     ASSERT_GE(file, 0);
     const Hdf5Id attribute(H5Aopen(file, "MajorVersion", H5P_DEFAULT), H5Aclose);
     EXPECT_GE(H5Awrite(attribute, H5T_NATIVE_UINT32, &version), 0);
+}
+
+// Dimensions, chunk, filter with its values and element size of a stored
+// dataset; empty when the dataset cannot be opened.
+struct DatasetLayout {
+    std::vector<hsize_t> dims;
+    std::vector<hsize_t> chunk;
+    int filter = -1;
+    std::vector<unsigned> values;
+    size_t elementSize = 0;
+
+    hsize_t samples() const { return dims.size() == 4 ? dims[3] : 0; }
+};
+
+inline DatasetLayout LayoutOf(const std::filesystem::path& companion, const std::string& path)
+{
+    DatasetLayout layout;
+    // Opening our file wrapper once puts the filter plug-in folder first.
+    vordal::pyramid::Hdf5File putsPluginFolderFirst;
+    const Hdf5Id file(H5Fopen(companion.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    const Hdf5Id dataset(H5Dopen2(file, path.c_str(), H5P_DEFAULT), H5Dclose);
+    if (dataset < 0) {
+        return layout;
+    }
+    const Hdf5Id space(H5Dget_space(dataset), H5Sclose);
+    hsize_t dims[4] = {};
+    H5Sget_simple_extent_dims(space, dims, nullptr);
+    layout.dims.assign(dims, dims + 4);
+    const Hdf5Id type(H5Dget_type(dataset), H5Tclose);
+    layout.elementSize = H5Tget_size(type);
+    const Hdf5Id creation(H5Dget_create_plist(dataset), H5Pclose);
+    hsize_t chunk[4] = {};
+    H5Pget_chunk(creation, 4, chunk);
+    layout.chunk.assign(chunk, chunk + 4);
+    if (H5Pget_nfilters(creation) == 1) {
+        unsigned flags = 0;
+        size_t count = 8;
+        unsigned values[8] = {};
+        layout.filter = H5Pget_filter2(creation, 0, &flags, &count, values, 0, nullptr, nullptr);
+        layout.values.assign(values, values + count);
+    }
+    return layout;
 }
 
 }  // namespace vordal::test

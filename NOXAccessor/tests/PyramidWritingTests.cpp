@@ -43,40 +43,6 @@ std::optional<std::wstring> CompressionText(AC_HGROUP group, uint64_t* bytes = n
     return std::wstring(text.data());
 }
 
-// Filter, filter values, element size and samples of a stored dataset.
-struct StoredDataset {
-    int filter = -1;
-    std::vector<unsigned> values;
-    size_t elementSize = 0;
-    hsize_t samples = 0;
-};
-
-StoredDataset Inspect(const fs::path& companion, const std::string& path)
-{
-    StoredDataset stored;
-    vordal::pyramid::Hdf5File putsPluginFolderFirst;
-    const Hdf5Id file(H5Fopen(companion.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    const Hdf5Id dataset(H5Dopen2(file, path.c_str(), H5P_DEFAULT), H5Dclose);
-    if (dataset < 0) {
-        return stored;
-    }
-    const Hdf5Id type(H5Dget_type(dataset), H5Tclose);
-    stored.elementSize = H5Tget_size(type);
-    const Hdf5Id space(H5Dget_space(dataset), H5Sclose);
-    hsize_t dims[4] = {};
-    H5Sget_simple_extent_dims(space, dims, nullptr);
-    stored.samples = dims[3];
-    const Hdf5Id creation(H5Dget_create_plist(dataset), H5Pclose);
-    if (H5Pget_nfilters(creation) == 1) {
-        unsigned flags = 0;
-        size_t count = 8;
-        unsigned values[8] = {};
-        stored.filter = H5Pget_filter2(creation, 0, &flags, &count, values, 0, nullptr, nullptr);
-        stored.values.assign(values, values + count);
-    }
-    return stored;
-}
-
 class PyramidWriting : public testing::Test {
 protected:
     fs::path Path(const char* name) const { return m_dir / name; }
@@ -171,9 +137,9 @@ TEST_F(PyramidWriting, ChannelsAreStoredAsBytesWithTheirDepthAsSamples)
         if (c.firstBody != AC_RESULT_SUCCESS) {
             continue;
         }
-        const StoredDataset stored = Inspect(file.record().strcompanion_in_progress, DatasetPath(0, 0, 0, "CH1"));
+        const DatasetLayout stored = LayoutOf(file.record().strcompanion_in_progress, DatasetPath(0, 0, 0, "CH1"));
         EXPECT_EQ(stored.elementSize, 1u);
-        EXPECT_EQ(stored.samples, c.channel.depth);
+        EXPECT_EQ(stored.samples(), c.channel.depth);
         EXPECT_EQ(stored.filter, c.filter);
         EXPECT_EQ(stored.values, c.values);
     }

@@ -1,11 +1,40 @@
 #pragma once
 // Reads of an area's properties through the accessor's own property
 // interface, for code that prepares or walks an area.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Accessor/AccessorInterface.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
+
+// All values of one parameter of a property handle: a count, then that many
+// values; the texts stay owned by the handle.
+inline AC_Result ReadPropertyValues(AC_HPROPERTY handle, const wchar_t* name, std::vector<AC_VALUE>& values)
+{
+    int count = 0;
+    AC_Result result = _AC_GetPropertyValue(handle, name, nullptr, 0, &count);
+    if (result != AC_RESULT_SUCCESS) {
+        return result;
+    }
+    values.assign(static_cast<size_t>(count > 0 ? count : 0), AC_VALUE{});
+    if (values.empty()) {
+        return AC_RESULT_SUCCESS;
+    }
+    result = _AC_GetPropertyValue(handle, name, values.data(), count, &count);
+    // Values left out (negative ids) shorten the list.
+    if (count >= 0 && static_cast<size_t>(count) < values.size()) {
+        values.resize(static_cast<size_t>(count));
+    }
+    return result;
+}
+
+// A property handle the accessor got for itself (from an add, say),
+// released at the end of the scope.
+struct PropertyRelease {
+    void operator()(void* handle) const { _AC_ReleaseProperty(handle); }
+};
+using OwnedProperty = std::unique_ptr<void, PropertyRelease>;
 
 // A property handle of the area, released at the end of the scope.
 class AreaProperty {
@@ -25,24 +54,10 @@ public:
 
     AC_Result Result() const { return m_result; }
 
-    // All values of one parameter: a count, then that many values.
+    // All values of one parameter (see ReadPropertyValues).
     AC_Result Read(const wchar_t* name, std::vector<AC_VALUE>& values) const
     {
-        int count = 0;
-        AC_Result result = _AC_GetPropertyValue(m_handle, name, nullptr, 0, &count);
-        if (result != AC_RESULT_SUCCESS) {
-            return result;
-        }
-        values.assign(static_cast<size_t>(count > 0 ? count : 0), AC_VALUE{});
-        if (values.empty()) {
-            return AC_RESULT_SUCCESS;
-        }
-        result = _AC_GetPropertyValue(m_handle, name, values.data(), count, &count);
-        // Values left out (negative ids) shorten the list.
-        if (count >= 0 && static_cast<size_t>(count) < values.size()) {
-            values.resize(static_cast<size_t>(count));
-        }
-        return result;
+        return ReadPropertyValues(m_handle, name, values);
     }
     // A single value of one parameter.
     AC_Result ReadOne(const wchar_t* name, AC_VALUE& value) const

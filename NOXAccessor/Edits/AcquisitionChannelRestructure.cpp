@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "NOXAccessor/Areas/AreaPropertyRead.h"
 #include "NOXAccessor/Edits/AreaPropertyAdd.h"
-#include "NOXAccessor/Edits/PropertyCalls.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 
 namespace {

@@ -137,15 +137,43 @@ int32_t DeviceKind(const std::string& name)
     return kReferenceDeviceUnknown;
 }
 
-// The merged text of the section: made anew over the channels of every
-// device in section order, or the registered list. One list for all
+// Whether registered holds the files a merge of devices makes: a document
+// per channel text, each still holding that text, then one pair list per
+// channel and the outermost list.
+bool MadeFrom(const std::vector<std::wstring>& registered,
+              const std::vector<vordal::nox::ReferenceDevice>& devices)
+{
+    size_t next = 0;
+    for (const vordal::nox::ReferenceDevice& device : devices) {
+        for (const vordal::nox::ReferenceChannelTexts& channel : device.channels) {
+            for (const std::string* xml : {&channel.channel, &channel.imageDefinition}) {
+                std::string stored;
+                if (next >= registered.size() || !ReadWholeFile(registered[next++], stored) ||
+                    stored != *xml + std::string(1, '\0')) {
+                    return false;
+                }
+            }
+        }
+    }
+    const size_t channels = next / 2;
+    return registered.size() == next + channels + 1;
+}
+
+// The merged text of the section: the registered list when its files were
+// made from this very section, else made anew over the channels of every
+// device in section order. The registry is keyed by an address, which a
+// later area may be given, and a section may change under its area: files
+// of another section must never answer for this one. One list for all
 // devices: a list made per device would leave a later device reading back
 // the list of the first, and its channels would never be seen.
 bool MergeDevices(const std::vector<vordal::nox::ReferenceDevice>& devices, void* key, std::string& text)
 {
     const std::vector<std::wstring> registered = Registered(key);
     if (!registered.empty()) {
-        return ReadWholeFile(registered.back(), text);
+        if (MadeFrom(registered, devices)) {
+            return ReadWholeFile(registered.back(), text);
+        }
+        AC_DeleteIntermediateReferenceXmls(key);
     }
     std::vector<std::wstring> documents;
     for (const vordal::nox::ReferenceDevice& device : devices) {

@@ -16,8 +16,11 @@
 // *output is null. handle (an area or a level linker) is where the files are
 // registered and whose device kind the section's last device sets. The
 // channels of every device of the section are in the one list, in section
-// order. A later call for the same handle returns the registered list whole
-// and makes no new file. A body that runs short makes no file and gives 0.
+// order. A later call for the same handle and the same section returns the
+// registered list whole and makes no new file; another section (the handle's
+// address given to a later area, or the section edited) replaces the
+// registered files with its own. A body that runs short makes no file and
+// gives 0.
 int AC_GetRefrenceXML(const unsigned char* body, int bodySize, char** output, int* length, void* handle);
 // The text inside an output of AC_GetRefrenceXML.
 std::string_view ReferenceXmlText(const char* output, int length);

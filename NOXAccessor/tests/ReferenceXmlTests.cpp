@@ -174,6 +174,40 @@ TEST_F(ReferenceMerge, LaterCallReturnsTheWholeRegisteredListWithoutNewFiles)
     }
 }
 
+// The registry is keyed by the handle's address, which an area may be given
+// after an earlier one, and a section may change under its area: another
+// section for the same handle is merged anew from its own documents, and the
+// files of the earlier one go.
+TEST_F(ReferenceMerge, AnotherSectionForTheSameHandleIsMergedAnew)
+{
+    const auto group = [](std::vector<std::string> channelIds) {
+        ReferenceGroup made{"LSM", {}};
+        for (const std::string& id : channelIds) {
+            made.items.push_back({"<channel id=\"" + id + "\"/>", "<imageDefinition id=\"" + id + "\"/>"});
+        }
+        return made;
+    };
+    const ReferenceGroup later[] = {group({"0", "renamed"}), group({"0", "1", "2"}), group({"1"})};
+    for (const ReferenceGroup& section : later) {
+        SCOPED_TRACE(section.items.back().channelXml);
+        std::string text;
+        int length = 0;
+        ASSERT_EQ(Merge(Body("LSM", 2), text, length), 1);
+        ASSERT_EQ(Merge(vordal::nox::ReferenceListBody({section}), text, length), 1);
+        const std::vector<std::wstring> files = Registered();
+        const size_t channels = section.items.size();
+        ASSERT_EQ(files.size(), 3 * channels + 1);
+        for (size_t c = 0; c < channels; ++c) {
+            EXPECT_EQ(ReadFile(files[2 * c]), section.items[c].channelXml + '\0');
+            EXPECT_EQ(ReadFile(files[2 * c + 1]), section.items[c].imageDefinitionXml + '\0');
+        }
+        EXPECT_EQ(ReadFile(files.back()), text);
+        EXPECT_EQ(TempFiles().size(), 2 * files.size());
+        CLock lock(g_RefXmlMutex);
+        AC_DeleteIntermediateReferenceXmls(area_.get());
+    }
+}
+
 TEST_F(ReferenceMerge, DeletionWithNothingRegisteredGivesZero)
 {
     CLock lock(g_RefXmlMutex);

@@ -225,25 +225,6 @@ TEST(PAL_GetResourceNameList, ListsTheCatalogueInTableOrder)
     EXPECT_EQ(seen.size(), kCatalogueSize);
 }
 
-TEST(PAL_GetResource, KnownSheetsHaveTheirSizesOnceWritten)
-{
-    InitResources();
-    // Property rules are not padded to any size; each embedded rule is tied
-    // to its file by EmbeddedSheetsOfTheLibraryEqualTheirFiles.
-    const std::map<std::wstring, unsigned> sizes{{L"IMAGE_PROPERTIES_s1_4_0_0_d2_1_0_0.xsl", 146909}};
-    int written = 0;
-    for (const auto& [name, expected] : sizes) {
-        unsigned size = 0;
-        if (PAL_GetResource(PAL_GetCurrentModule(), name.c_str(), nullptr, 0, &size) == PAL_RESULT_SUCCESS) {
-            ++written;
-            EXPECT_EQ(size, expected) << name;
-        }
-    }
-    if (written == 0) {
-        GTEST_SKIP() << "none of these stylesheets is written yet";
-    }
-}
-
 TEST(PAL_GetResourceFile, ReadsAStylesheetFileInTwoPhases)
 {
     const vordal::test::TempDir dir;

@@ -8,6 +8,9 @@
 #include "UtilityProjects/XmlUtil/SecureDocumentResolver.h"
 #include "UtilityProjects/XmlUtil/XsltUtil.h"
 
+// Defined before the cache and its releaser, so it outlives both.
+CMyMutex CompiledXSLMutex;
+
 namespace {
 
 // Releases the cache when the library is unloaded.
@@ -55,8 +58,6 @@ std::unique_ptr<XalanTransformer> CompileStylesheet(const std::string& text, con
 
 }  // namespace vordal::xml
 
-CMyMutex CompiledXSLMutex;
-
 bool CreateCompiledXsl(std::wstring propsetName, const char* xslString,
                        const XalanCompiledStylesheet*& compiledStylesheet)
 {
@@ -92,8 +93,11 @@ bool GetCompiledXSLT(std::wstring key, const char* buf, const XalanCompiledStyle
 
 bool ReleasePreCompiledXsltObjects()
 {
-    // Deleting a transformer frees the stylesheets it compiled.
-    PreinitializedXalanObjectGCMap.Clear();
+    // A compilation fills both maps under this lock: none can slip in between.
+    CLock compiling(CompiledXSLMutex);
+    // Deleting a transformer frees the stylesheets it compiled, so nothing
+    // may hand them out any more by then.
     PrecompiledXslsGCMap.Clear();
+    PreinitializedXalanObjectGCMap.Clear();
     return true;
 }

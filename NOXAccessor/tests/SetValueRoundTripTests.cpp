@@ -98,9 +98,15 @@ public:
     }
     ~HostFile()
     {
-        if (m_area != nullptr) EXPECT_EQ(ReleaseArea(m_accessor, m_area), VORDA_RESULT_SUCCESS);
-        if (m_group != nullptr) EXPECT_EQ(ReleaseGroup(m_accessor, m_group), VORDA_RESULT_SUCCESS);
-        if (m_file != nullptr) EXPECT_EQ(Close(m_accessor, m_file), VORDA_RESULT_SUCCESS);
+        if (m_area != nullptr) {
+            EXPECT_EQ(ReleaseArea(m_accessor, m_area), VORDA_RESULT_SUCCESS);
+        }
+        if (m_group != nullptr) {
+            EXPECT_EQ(ReleaseGroup(m_accessor, m_group), VORDA_RESULT_SUCCESS);
+        }
+        if (m_file != nullptr) {
+            EXPECT_EQ(Close(m_accessor, m_file), VORDA_RESULT_SUCCESS);
+        }
         if (m_accessor != nullptr) {
             EXPECT_EQ(Disconnect(m_accessor), VORDA_RESULT_SUCCESS);
             EXPECT_EQ(ReleaseAccessor(&m_accessor), VORDA_RESULT_SUCCESS);
@@ -303,13 +309,31 @@ std::string Unchanged(const fs::path& dir)
                                                                                                 : "changed";
 }
 
-// A refused read-write edit of a new file: its bytes are kept aside first.
-int RefusedEdit(const fs::path& dir, const wchar_t* key, ParamList::Entries params, const wchar_t* name,
-                AC_VALUE value)
+using Setter = std::function<int(const fs::path& dir)>;
+
+// One value set on a new file while it is written.
+Setter OnNewFile(const wchar_t* key, ParamList::Entries params, const wchar_t* name, AC_VALUE value)
 {
-    if (const int written = WriteNew(dir, nullptr); written != VORDA_RESULT_SUCCESS) return written;
-    fs::copy_file(FileIn(dir), dir / "before.nox");
-    return EditStored(dir, key, std::move(params), name, value);
+    return [=](const fs::path& dir) {
+        return WriteNew(dir, [&](const HostFile& file) { return file.Set(key, params, name, value); });
+    };
+}
+
+// One value set on a new file opened again read-write. With keepCopy the
+// file's bytes before the edit are kept as "before.nox" (see Unchanged).
+Setter OnStoredFile(const wchar_t* key, ParamList::Entries params, const wchar_t* name, AC_VALUE value,
+                    bool keepCopy = false)
+{
+    return [=](const fs::path& dir) {
+        if (const int written = WriteNew(dir, nullptr); written != VORDA_RESULT_SUCCESS) return written;
+        if (keepCopy) fs::copy_file(FileIn(dir), dir / "before.nox");
+        return EditStored(dir, key, params, name, value);
+    };
+}
+
+Setter RefusedOnStoredFile(const wchar_t* key, ParamList::Entries params, const wchar_t* name, AC_VALUE value)
+{
+    return OnStoredFile(key, std::move(params), name, value, true);
 }
 
 // A stored file whose channel CH1 names its dyeing method, as an
@@ -334,16 +358,14 @@ void WriteWithDye(const fs::path& dir, const std::string& method)
 
 const std::vector<RoundTripRow>& Rows()
 {
+    const auto read = [](const wchar_t* key, ParamList::Entries params, const wchar_t* name) {
+        return [=](const fs::path& dir) { return ReadStored(dir, key, params, name); };
+    };
     static const std::vector<RoundTripRow> rows = {
         // Write mode: the high-resolution percentages are written after
         // their low-resolution siblings.
         {"NewFileLutHighlightHighResolutionPercent",
-         [](const fs::path& dir) {
-             return WriteNew(dir, [](const HostFile& file) {
-                 return file.Set(L"LUTInfo", kRed, L"highlightHighResolutionPercent", Double(99.5));
-             });
-         },
-         VORDA_RESULT_SUCCESS,
+         OnNewFile(L"LUTInfo", kRed, L"highlightHighResolutionPercent", Double(99.5)), VORDA_RESULT_SUCCESS,
          [](const fs::path& dir) {
              return ReadStored(dir, L"LUTInfo", kRed, L"highlightHighResolutionPercent") + " | " +
                     LutPart(dir, NOXL_SECTION_LUT, "red");
@@ -353,12 +375,7 @@ const std::vector<RoundTripRow>& Rows()
          "<lut:highlightHighResolutionPercent>99.5</lut:highlightHighResolutionPercent><lut:shadow>0</lut:shadow>"
          "<lut:shadowPercent>0</lut:shadowPercent></lut:red>"},
         {"NewFileLutShadowHighResolutionPercent",
-         [](const fs::path& dir) {
-             return WriteNew(dir, [](const HostFile& file) {
-                 return file.Set(L"LUTInfo", kAll, L"shadowHighResolutionPercent", Double(0.25));
-             });
-         },
-         VORDA_RESULT_SUCCESS,
+         OnNewFile(L"LUTInfo", kAll, L"shadowHighResolutionPercent", Double(0.25)), VORDA_RESULT_SUCCESS,
          [](const fs::path& dir) {
              return ReadStored(dir, L"LUTInfo", kAll, L"shadowHighResolutionPercent") + " | " +
                     ReadStored(dir, L"LUTInfo", kRed, L"shadowHighResolutionPercent");
@@ -366,12 +383,7 @@ const std::vector<RoundTripRow>& Rows()
          "0.25 | 0"},
         // The reference LUT text keeps no high-resolution percentage.
         {"NewFileReferenceLutHighResolutionPercentRefused",
-         [](const fs::path& dir) {
-             return WriteNew(dir, [](const HostFile& file) {
-                 return file.Set(L"ReferenceLUTInfo", kReferenceRed, L"highlightHighResolutionPercent",
-                                 Double(99.5));
-             });
-         },
+         OnNewFile(L"ReferenceLUTInfo", kReferenceRed, L"highlightHighResolutionPercent", Double(99.5)),
          VORDA_RESULT_UNSUPPORTED_OPERATION,
          [](const fs::path& dir) { return LutPart(dir, NOXL_SECTION_REFERENCE_LUT, "red"); },
          "<lut:red><lut:intensity>0</lut:intensity><lut:contrast>0</lut:contrast><lut:gamma>2.5</lut:gamma>"
@@ -380,68 +392,36 @@ const std::vector<RoundTripRow>& Rows()
         // A plane the LUT text does not hold: refused, and the channel gets
         // no table.
         {"NewFileLutPlaneOutsideTheTextRefused",
-         [](const fs::path& dir) {
-             return WriteNew(dir, [](const HostFile& file) {
-                 return file.Set(L"LUTInfo", {{L"channelId", L"CH2"}, {L"planeName", L"purple"}}, L"gamma",
-                                 Double(1.5));
-             });
-         },
-         VORDA_RESULT_INVALID_PARAM, [](const fs::path& dir) { return LutChannels(dir, NOXL_SECTION_LUT); },
-         "CH1"},
+         OnNewFile(L"LUTInfo", {{L"channelId", L"CH2"}, {L"planeName", L"purple"}}, L"gamma", Double(1.5)),
+         VORDA_RESULT_INVALID_PARAM, [](const fs::path& dir) { return LutChannels(dir, NOXL_SECTION_LUT); }, "CH1"},
         // Read-write: every name the key's rule or DOM edit stores.
-        {"StoredLutId",
-         [](const fs::path& dir) {
-             const int written = WriteNew(dir, nullptr);
-             return written != VORDA_RESULT_SUCCESS ? written : EditStored(dir, L"LUTInfo", kRed, L"id", Text(L"L7"));
-         },
-         VORDA_RESULT_SUCCESS, LutId, "L7"},
+        {"StoredLutId", OnStoredFile(L"LUTInfo", kRed, L"id", Text(L"L7")), VORDA_RESULT_SUCCESS, LutId, "L7"},
         {"StoredChannelDyeName",
          [](const fs::path& dir) {
              WriteWithDye(dir, "DAPI");
              return EditStored(dir, L"ChannelInfo", {{L"channelId", L"CH1"}}, L"dyeName", Text(L"Hoechst"));
          },
-         VORDA_RESULT_SUCCESS,
-         [](const fs::path& dir) { return ReadStored(dir, L"DyeInfo", {{L"channelId", L"CH1"}}, L"name"); },
-         "Hoechst"},
-        {"StoredLutHighResolutionPercent",
-         [](const fs::path& dir) {
-             const int written = WriteNew(dir, nullptr);
-             return written != VORDA_RESULT_SUCCESS
-                        ? written
-                        : EditStored(dir, L"LUTInfo", kRed, L"shadowHighResolutionPercent", Double(0.75));
-         },
-         VORDA_RESULT_SUCCESS,
-         [](const fs::path& dir) { return ReadStored(dir, L"LUTInfo", kRed, L"shadowHighResolutionPercent"); },
-         "0.75"},
+         VORDA_RESULT_SUCCESS, read(L"DyeInfo", {{L"channelId", L"CH1"}}, L"name"), "Hoechst"},
+        {"StoredLutHighResolutionPercent", OnStoredFile(L"LUTInfo", kRed, L"shadowHighResolutionPercent", Double(0.75)),
+         VORDA_RESULT_SUCCESS, read(L"LUTInfo", kRed, L"shadowHighResolutionPercent"), "0.75"},
         // Names no edit stores, and requests the LUT rule would lose or
         // misplace: refused, the file as it was.
         {"StoredChannelUnknownNameRefused",
-         [](const fs::path& dir) {
-             return RefusedEdit(dir, L"ChannelInfo", {{L"channelId", L"CH1"}}, L"hue", Text(L"x"));
-         },
+         RefusedOnStoredFile(L"ChannelInfo", {{L"channelId", L"CH1"}}, L"hue", Text(L"x")),
          VORDA_RESULT_UNSUPPORTED_OPERATION, Unchanged, "unchanged"},
         {"StoredCameraAeUnknownNameRefused",
-         [](const fs::path& dir) {
-             return RefusedEdit(dir, L"CameraAeInfo", {{L"channelId", L"CH1"}}, L"brightness", Integer(3));
-         },
+         RefusedOnStoredFile(L"CameraAeInfo", {{L"channelId", L"CH1"}}, L"brightness", Integer(3)),
          VORDA_RESULT_INVALID_PARAM, Unchanged, "unchanged"},
         {"StoredLutPlaneOutsideTheTextRefused",
-         [](const fs::path& dir) {
-             return RefusedEdit(dir, L"LUTInfo", {{L"channelId", kChannel}, {L"planeName", L"purple"}}, L"gamma",
-                                Double(1.5));
-         },
+         RefusedOnStoredFile(L"LUTInfo", {{L"channelId", kChannel}, {L"planeName", L"purple"}}, L"gamma",
+                             Double(1.5)),
          VORDA_RESULT_INVALID_PARAM, Unchanged, "unchanged"},
         {"StoredLutTablePlaneRefused",
-         [](const fs::path& dir) {
-             return RefusedEdit(dir, L"LUTInfo", {{L"channelId", kChannel}, {L"planeName", L"data"}}, L"name",
-                                Text(L"Fire"));
-         },
+         RefusedOnStoredFile(L"LUTInfo", {{L"channelId", kChannel}, {L"planeName", L"data"}}, L"name",
+                             Text(L"Fire")),
          VORDA_RESULT_INVALID_PARAM, Unchanged, "unchanged"},
         {"StoredReferenceLutHighResolutionPercentRefused",
-         [](const fs::path& dir) {
-             return RefusedEdit(dir, L"ReferenceLUTInfo", kReferenceRed, L"highlightHighResolutionPercent",
-                                Double(99.5));
-         },
+         RefusedOnStoredFile(L"ReferenceLUTInfo", kReferenceRed, L"highlightHighResolutionPercent", Double(99.5)),
          VORDA_RESULT_UNSUPPORTED_OPERATION, Unchanged, "unchanged"},
     };
     return rows;

@@ -40,8 +40,8 @@ struct Edit {
     const wchar_t* action;
 
     bool Is(const wchar_t* k) const { return key == k; }
-    bool IsLut() const { return Is(L"LUTInfo") || Is(L"ReferenceLUTInfo"); }
     bool Is(const wchar_t* k, const wchar_t* n) const { return key == k && name == n; }
+    bool IsLut() const { return Is(L"LUTInfo") || Is(L"ReferenceLUTInfo"); }
     bool Update() const { return std::wcscmp(action, kUpdateAction) == 0; }
     bool Delete() const { return std::wcscmp(action, kDeleteAction) == 0; }
     bool HasValue() const { return values != nullptr && count >= 1; }

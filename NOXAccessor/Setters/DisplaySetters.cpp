@@ -143,12 +143,13 @@ AC_Result AC_SetPropertyXmlLutInfo(tagAREA_PROPERTY_HANDLE* handle, const std::w
     const auto doubleField = PlaneField<double>(paramName);
     const auto integerField = PlaneField<int32_t>(paramName);
     const auto highResolutionField = PlaneField<std::optional<double>>(paramName);
-    // Checked before the lookup, which would add the channel's table: a
+    // Refused before the lookup, which would add the channel's table: a
     // plane the LUT text does not hold would be set and never written, and
-    // the reference LUT text keeps no high-resolution percentage.
+    // the reference LUT text (an id ending in "_ref") keeps no
+    // high-resolution percentage.
     if (IsLutPlaneParameter(paramName) && !IsLutPlane(planeName)) return AC_RESULT_INVALID_PARAM;
-    // An id ending in "_ref" selects the reference image's LUTs.
     if (highResolutionField && HasReferenceSuffix(channelId)) return kUnknownName;
+    // An id ending in "_ref" selects the reference image's LUTs.
     CLutData& lut = ModelOf(handle).GetLut(channelId);
     if (doubleField) return SetPlaneField<double>(lut, planeName, doubleField, values, count);
     if (integerField) return SetPlaneField<int32_t>(lut, planeName, integerField, values, count);

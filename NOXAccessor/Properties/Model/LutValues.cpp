@@ -40,10 +40,15 @@ AC_Result LutValues(const ModelAnswer& answer)
     if (answer.Is(L"gamma")) return answer.Double(values.gamma);
     if (answer.Is(L"highlight")) return answer.Integer(values.highlight);
     if (answer.Is(L"highlightPercent")) return answer.Integer(values.highlightPercent);
-    if (answer.Is(L"highlightHighResolutionPercent")) return answer.Double(values.highlightHighResolutionPercent.value_or(0.0));
+    // Absent high-resolution percentages read 0.
+    if (answer.Is(L"highlightHighResolutionPercent")) {
+        return answer.Double(values.highlightHighResolutionPercent.value_or(0.0));
+    }
     if (answer.Is(L"shadow")) return answer.Integer(values.shadow);
     if (answer.Is(L"shadowPercent")) return answer.Integer(values.shadowPercent);
-    if (answer.Is(L"shadowHighResolutionPercent")) return answer.Double(values.shadowHighResolutionPercent.value_or(0.0));
+    if (answer.Is(L"shadowHighResolutionPercent")) {
+        return answer.Double(values.shadowHighResolutionPercent.value_or(0.0));
+    }
     if (answer.Is(L"name")) return answer.Utf8(table.name);
     if (answer.Is(L"resolution")) return answer.Integer(table.resolution);
     return answer.Integer(table.linear ? 1 : 0);

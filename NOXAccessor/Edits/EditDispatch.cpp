@@ -9,12 +9,14 @@
 #include "NOXAccessor/Edits/AcquisitionSync.h"
 #include "NOXAccessor/Edits/EditSteps.h"
 #include "NOXAccessor/Edits/StoredEdits.h"
+#include "NOXAccessor/Edits/UpdateNames.h"
 #include "NOXAccessor/Properties/OwningFile.h"
 #include "NOXAccessor/Properties/PropertyKeyTable.h"
 #include "NOXAccessor/Properties/PropertyRequest.h"
 #include "NOXAccessor/Properties/ValueReaders.h"
 #include "NOXAccessor/Setters/PropertyEdit.h"
 #include "NOXAccessor/Setters/PropertySetters.h"
+#include "NOXAccessor/XmlGenerator/Model/LutData.h"
 #include "PlatformAbstractionLayer/PAL_DataCodec.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 
@@ -24,6 +26,9 @@ constexpr wchar_t kUpdateAction[] = L"Update";
 constexpr wchar_t kDeleteAction[] = L"Delete";
 constexpr wchar_t kChannelIdParameter[] = L"channelId";
 constexpr wchar_t kRoiIdParameter[] = L"roiId";
+constexpr wchar_t kPlaneNameParameter[] = L"planeName";
+// The plane name with which the LUT rules set the table text itself.
+constexpr char kLutTablePlane[] = "data";
 
 // One edit as the dispatcher sees it.
 struct Edit {
@@ -36,6 +41,7 @@ struct Edit {
 
     bool Is(const wchar_t* k) const { return key == k; }
     bool Is(const wchar_t* k, const wchar_t* n) const { return key == k && name == n; }
+    bool IsLut() const { return Is(L"LUTInfo") || Is(L"ReferenceLUTInfo"); }
     bool Update() const { return std::wcscmp(action, kUpdateAction) == 0; }
     bool Delete() const { return std::wcscmp(action, kDeleteAction) == 0; }
     bool HasValue() const { return values != nullptr && count >= 1; }
@@ -79,13 +85,34 @@ AC_Result CheckCompression(const Edit& edit)
     return AC_RESULT_SUCCESS;
 }
 
-// The refusals that need no change: an unknown parameter name (6), a
-// missing value or request parameter (1), an unknown codec (33); a value of
-// the wrong type where a text is read is the reader's assertion.
+// 1 for a LUT edit the rule would lose or misplace: a display value of a
+// plane the LUT text does not hold (the rule changes nothing), and the
+// plane "data" (the rule would write the value as the table text).
+AC_Result CheckLutPlane(const Edit& edit)
+{
+    const std::string plane = edit.Request(kPlaneNameParameter);
+    if (edit.HasRequest(kPlaneNameParameter) && plane == kLutTablePlane) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    if (IsLutPlaneParameter(edit.name) && !IsLutPlane(plane)) {
+        return AC_RESULT_INVALID_PARAM;
+    }
+    return AC_RESULT_SUCCESS;
+}
+
+// The refusals that need no change: a parameter name the edit cannot store
+// (6), a missing value or request parameter or a LUT plane the table does
+// not hold (1), an unknown codec (33); a value of the wrong type where a text
+// is read is the reader's assertion.
 AC_Result CheckBeforeChanges(const Edit& edit)
 {
-    if (!KeyAcceptsName(edit.key, edit.name)) {
+    if (!(edit.Update() ? UpdateAcceptsName(edit.key, edit.name) : KeyAcceptsName(edit.key, edit.name))) {
         return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    if (edit.Update() && edit.IsLut()) {
+        if (const AC_Result checked = CheckLutPlane(edit); checked != AC_RESULT_SUCCESS) {
+            return checked;
+        }
     }
     if (edit.ReadsFirstText()) {
         if (!edit.HasValue()) {

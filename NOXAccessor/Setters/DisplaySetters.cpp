@@ -1,7 +1,9 @@
 // Overlay items, look-up tables and image-processing entries, written in
 // place in their keyed records.
 #include <algorithm>
+#include <optional>
 
+#include "NOXAccessor/Images/ReferenceChannelId.h"
 #include "NOXAccessor/Setters/PropertySetters.h"
 #include "NOXAccessor/Setters/SetterSupport.h"
 
@@ -64,8 +66,6 @@ double CLutParamData::*PlaneField<double>(const std::wstring& paramName)
     if (paramName == L"intensity") return &CLutParamData::intensity;
     if (paramName == L"contrast") return &CLutParamData::contrast;
     if (paramName == L"gamma") return &CLutParamData::gamma;
-    if (paramName == L"highlightHighResolutionPercent") return &CLutParamData::highlightHighResolutionPercent;
-    if (paramName == L"shadowHighResolutionPercent") return &CLutParamData::shadowHighResolutionPercent;
     return nullptr;
 }
 
@@ -79,13 +79,22 @@ int32_t CLutParamData::*PlaneField<int32_t>(const std::wstring& paramName)
     return nullptr;
 }
 
-// Reads the value into a new plane field; the plane is created only when
-// the value could be read.
-template <typename Field>
+// The high-resolution percentages, written only once set.
+template <>
+std::optional<double> CLutParamData::*PlaneField<std::optional<double>>(const std::wstring& paramName)
+{
+    if (paramName == L"highlightHighResolutionPercent") return &CLutParamData::highlightHighResolutionPercent;
+    if (paramName == L"shadowHighResolutionPercent") return &CLutParamData::shadowHighResolutionPercent;
+    return nullptr;
+}
+
+// Reads a Value into a new plane field; the plane is created only when the
+// value could be read.
+template <typename Value, typename Field>
 AC_Result SetPlaneField(CLutData& lut, const std::string& planeName, Field CLutParamData::*field,
                         const AC_VALUE* values, int count)
 {
-    Field value{};
+    Value value{};
     const AC_Result result = SetScalar(values, count, value);
     if (result == AC_RESULT_SUCCESS) lut.params[planeName].*field = value;
     return result;
@@ -117,6 +126,12 @@ AC_Result AC_SetPropertyXmlAnnotationOverlayItemInfo(tagAREA_PROPERTY_HANDLE* ha
     return SetOverlayField(item, paramName, values, count);
 }
 
+bool IsLutPlaneParameter(const std::wstring& paramName)
+{
+    return PlaneField<double>(paramName) != nullptr || PlaneField<int32_t>(paramName) != nullptr ||
+           PlaneField<std::optional<double>>(paramName) != nullptr;
+}
+
 AC_Result AC_SetPropertyXmlLutInfo(tagAREA_PROPERTY_HANDLE* handle, const std::wstring& paramName,
                                    const AC_VALUE* values, int count, const wchar_t* /*action*/)
 {
@@ -125,10 +140,20 @@ AC_Result AC_SetPropertyXmlLutInfo(tagAREA_PROPERTY_HANDLE* handle, const std::w
     const AC_Result found = GetInputAreaProperties(handle, {{"channelId", &channelId}, {"planeName", &planeName}});
     if (found != AC_RESULT_SUCCESS) return found;
     if (!HasScalarValue(values, count)) return AC_RESULT_INVALID_PARAM;
+    const auto doubleField = PlaneField<double>(paramName);
+    const auto integerField = PlaneField<int32_t>(paramName);
+    const auto highResolutionField = PlaneField<std::optional<double>>(paramName);
+    // Refused before the lookup, which would add the channel's table: a
+    // plane the LUT text does not hold would be set and never written, and
+    // the reference LUT text (an id ending in "_ref") keeps no
+    // high-resolution percentage.
+    if (IsLutPlaneParameter(paramName) && !IsLutPlane(planeName)) return AC_RESULT_INVALID_PARAM;
+    if (highResolutionField && HasReferenceSuffix(channelId)) return kUnknownName;
     // An id ending in "_ref" selects the reference image's LUTs.
     CLutData& lut = ModelOf(handle).GetLut(channelId);
-    if (auto field = PlaneField<double>(paramName)) return SetPlaneField(lut, planeName, field, values, count);
-    if (auto field = PlaneField<int32_t>(paramName)) return SetPlaneField(lut, planeName, field, values, count);
+    if (doubleField) return SetPlaneField<double>(lut, planeName, doubleField, values, count);
+    if (integerField) return SetPlaneField<int32_t>(lut, planeName, integerField, values, count);
+    if (highResolutionField) return SetPlaneField<double>(lut, planeName, highResolutionField, values, count);
     if (paramName == L"name") return SetScalar(values, count, lut.name);
     if (paramName == L"resolution") return SetScalar(values, count, lut.resolution);
     if (paramName == L"linear") return SetScalar(values, count, lut.linear);

@@ -120,8 +120,14 @@ AC_Result AC_SetPropertyXmlAnnotationInfo(tagAREA_PROPERTY_HANDLE* handle, const
                                           const AC_VALUE* values, int count, const wchar_t* action);
 AC_Result AC_SetPropertyXmlAnnotationOverlayItemInfo(tagAREA_PROPERTY_HANDLE* handle, const std::wstring& paramName,
                                                      const AC_VALUE* values, int count, const wchar_t* action);
+// A display value ("gamma", "highlightPercent", ...) needs the request's
+// "planeName" to be a plane the LUT text holds ("all", "red", "green",
+// "blue", "alpha"), else 1 and no table is added; a reference channel's
+// high-resolution percentage gives 6.
 AC_Result AC_SetPropertyXmlLutInfo(tagAREA_PROPERTY_HANDLE* handle, const std::wstring& paramName,
                                    const AC_VALUE* values, int count, const wchar_t* action);
+// Whether a LUT parameter name is a display value of one plane.
+bool IsLutPlaneParameter(const std::wstring& paramName);
 AC_Result AC_SetPropertyXmlAnnotationImageProcessingInfo(tagAREA_PROPERTY_HANDLE* handle, const std::wstring& paramName,
                                                          const AC_VALUE* values, int count, const wchar_t* action);
 

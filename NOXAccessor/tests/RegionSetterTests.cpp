@@ -136,25 +136,61 @@ TEST(RegionSetters, OverlayStylesAndLayers)
 TEST(RegionSetters, LutPlanesOfMainAndReferenceChannels)
 {
     EditArea area;
-    ASSERT_EQ(SetOnArea(area, L"LUTInfo", {{L"channelId", L"1"}, {L"planeName", L"R"}}, L"gamma", {Double(1.5)}),
+    ASSERT_EQ(SetOnArea(area, L"LUTInfo", {{L"channelId", L"1"}, {L"planeName", L"red"}}, L"gamma", {Double(1.5)}),
               AC_RESULT_SUCCESS);
-    ASSERT_EQ(SetOnArea(area, L"LUTInfo", {{L"channelId", L"1_ref"}, {L"planeName", L"R"}}, L"gamma", {Double(2.5)}),
+    ASSERT_EQ(SetOnArea(area, L"LUTInfo", {{L"channelId", L"1_ref"}, {L"planeName", L"red"}}, L"gamma",
+                        {Double(2.5)}),
               AC_RESULT_SUCCESS);
-    ASSERT_EQ(SetOnArea(area, L"LUTInfo", {{L"channelId", L"1"}, {L"planeName", L"R"}}, L"shadowPercent",
+    ASSERT_EQ(SetOnArea(area, L"LUTInfo", {{L"channelId", L"1"}, {L"planeName", L"red"}}, L"shadowPercent",
                         {Integer(4)}),
               AC_RESULT_SUCCESS);
-    ASSERT_EQ(SetOnArea(area, L"LUTInfo", {{L"channelId", L"1"}, {L"planeName", L"G"}}, L"resolution", {Integer(4096)}),
+    ASSERT_EQ(SetOnArea(area, L"LUTInfo", {{L"channelId", L"1"}, {L"planeName", L"green"}}, L"resolution",
+                        {Integer(4096)}),
+              AC_RESULT_SUCCESS);
+    ASSERT_EQ(SetOnArea(area, L"LUTInfo", {{L"channelId", L"1"}, {L"planeName", L"blue"}},
+                        L"highlightHighResolutionPercent", {Double(99.5)}),
               AC_RESULT_SUCCESS);
     CLutData& main = area.model().GetLut()["1"];
-    EXPECT_EQ(main.params.at("R").gamma, 1.5);
-    EXPECT_EQ(main.params.at("R").shadowPercent, 4);
+    EXPECT_EQ(main.params.at("red").gamma, 1.5);
+    EXPECT_EQ(main.params.at("red").shadowPercent, 4);
+    EXPECT_FALSE(main.params.at("red").highlightHighResolutionPercent.has_value());
+    EXPECT_EQ(main.params.at("blue").highlightHighResolutionPercent, 99.5);
     EXPECT_EQ(main.resolution, 4096);
-    EXPECT_EQ(main.params.count("G"), 0u);  // a LUT field makes no plane
-    EXPECT_EQ(area.model().GetReferencetLut()["1"].params.at("R").gamma, 2.5);
+    EXPECT_EQ(main.params.count("green"), 0u);  // a LUT field makes no plane
+    EXPECT_EQ(area.model().GetReferencetLut()["1"].params.at("red").gamma, 2.5);
     EXPECT_EQ(SetOnArea(area, L"LUTInfo", {{L"channelId", L"1"}}, L"gamma", {Double(1.0)}), AC_RESULT_INVALID_PARAM);
-    EXPECT_EQ(SetOnArea(area, L"LUTInfo", {{L"channelId", L"1"}, {L"planeName", L"B"}}, L"hue", {Double(1.0)}),
+    EXPECT_EQ(SetOnArea(area, L"LUTInfo", {{L"channelId", L"1"}, {L"planeName", L"blue"}}, L"hue", {Double(1.0)}),
               AC_RESULT_UNSUPPORTED_OPERATION);
-    EXPECT_EQ(main.params.count("B"), 0u);
+
+    // A display value of a plane the LUT text does not hold, or a
+    // high-resolution percentage of a reference channel, is never written:
+    // refused before the channel's table is even made.
+    const struct {
+        const wchar_t* channel;
+        const wchar_t* plane;
+        const wchar_t* name;
+        AC_VALUE value;
+        AC_Result expected;
+    } refused[] = {
+        {L"2", L"R", L"gamma", Double(1.0), AC_RESULT_INVALID_PARAM},
+        {L"2", L"purple", L"highlight", Integer(9), AC_RESULT_INVALID_PARAM},
+        {L"2", L"data", L"shadowHighResolutionPercent", Double(1.0), AC_RESULT_INVALID_PARAM},
+        {L"2", L"", L"intensity", Double(1.0), AC_RESULT_INVALID_PARAM},
+        {L"2_ref", L"red", L"highlightHighResolutionPercent", Double(1.0), AC_RESULT_UNSUPPORTED_OPERATION},
+        {L"2_ref", L"red", L"shadowHighResolutionPercent", Double(1.0), AC_RESULT_UNSUPPORTED_OPERATION},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(Utf16ToUtf8(c.plane) + " " + Utf16ToUtf8(c.name));
+        EXPECT_EQ(SetOnArea(area, L"LUTInfo", {{L"channelId", c.channel}, {L"planeName", c.plane}}, c.name, {c.value}),
+                  c.expected);
+    }
+    EXPECT_EQ(area.model().GetLut().count("2"), 0u);
+    EXPECT_EQ(area.model().GetReferencetLut().count("2"), 0u);
+    // The table's own fields take any plane name.
+    EXPECT_EQ(SetOnArea(area, L"LUTInfo", {{L"channelId", L"1"}, {L"planeName", L"R"}}, L"name", {Text(L"Fire")}),
+              AC_RESULT_SUCCESS);
+    EXPECT_EQ(main.name, "Fire");
+    EXPECT_EQ(main.params.count("R"), 0u);
 }
 
 TEST(RegionSetters, ImageProcessingListsAreReplacedWhole)

@@ -45,16 +45,24 @@ TEST(XmlGeneratorLutBuild, RootAttributesPlanesAndData)
     record.params["red"].intensity = 1.5;
     record.params["red"].highlight = 200;
     record.params["red"].highlightHighResolutionPercent = 9.5;
+    record.params["blue"].shadowHighResolutionPercent = 0.0;
     record.data = "FF000000";
     const XmlGeneratorParser parser = Written(record);
     EXPECT_THAT(Outline(parser->getDocument()->getDocumentElement()),
                 testing::StartsWith("lut:LUT[applicationVersion=1.1.1.1 id=L1 platformVersion=1.1.1.1 "
                                     "xmlns:lut=http://www.vordal.org/zem/model/lut]{"));
+    // A high-resolution percentage that was set, even to 0, follows its
+    // low-resolution sibling; planes without one keep their elements.
     EXPECT_THAT(RootChildren(*parser),
                 ElementsAre("lut:name=Fire", "lut:resolution=256", "lut:linear=true", ZeroPlane("all"),
                             "lut:red{lut:intensity=1.5 lut:contrast=0 lut:gamma=0 lut:highlight=200 "
-                            "lut:highlightPercent=0 lut:shadow=0 lut:shadowPercent=0}",
-                            ZeroPlane("green"), ZeroPlane("blue"), ZeroPlane("alpha"), "lut:data=FF000000"));
+                            "lut:highlightPercent=0 lut:highlightHighResolutionPercent=9.5 lut:shadow=0 "
+                            "lut:shadowPercent=0}",
+                            ZeroPlane("green"),
+                            "lut:blue{lut:intensity=0 lut:contrast=0 lut:gamma=0 lut:highlight=0 "
+                            "lut:highlightPercent=0 lut:shadow=0 lut:shadowPercent=0 "
+                            "lut:shadowHighResolutionPercent=0}",
+                            ZeroPlane("alpha"), "lut:data=FF000000"));
 
     // An empty id is still written; an empty name and data are left out.
     const XmlGeneratorParser bare = Written(CLutData());
@@ -128,8 +136,8 @@ TEST(XmlGeneratorLutRead, ValuesIntoTheModel)
     EXPECT_DOUBLE_EQ(red.intensity, 2.5);
     EXPECT_EQ(red.highlight, 0);
     EXPECT_EQ(red.shadowPercent, 3);
-    EXPECT_DOUBLE_EQ(red.highlightHighResolutionPercent, 99.5);
-    EXPECT_DOUBLE_EQ(red.shadowHighResolutionPercent, 0.25);
+    EXPECT_EQ(red.highlightHighResolutionPercent, 99.5);
+    EXPECT_EQ(red.shadowHighResolutionPercent, 0.25);
 
     CNOXXmlGenerator other;
     ReadInfo(other, "<notlut/>", "C");
@@ -144,6 +152,7 @@ TEST(XmlGeneratorLutRead, ReadThenWriteKeepsTheValues)
     record.name = "n";
     record.params["green"].gamma = 0.75;
     record.params["alpha"].shadow = -3;
+    record.params["alpha"].highlightHighResolutionPercent = 12.5;
     const std::string written = Text(*Written(record));
 
     CNOXXmlGenerator generator;
@@ -155,7 +164,8 @@ TEST(XmlGeneratorLutRead, ReadThenWriteKeepsTheValues)
     EXPECT_EQ(children[5], "lut:green{lut:intensity=0 lut:contrast=0 lut:gamma=0.75 lut:highlight=0 "
                            "lut:highlightPercent=0 lut:shadow=0 lut:shadowPercent=0}");
     EXPECT_EQ(children[7], "lut:alpha{lut:intensity=0 lut:contrast=0 lut:gamma=0 lut:highlight=0 "
-                           "lut:highlightPercent=0 lut:shadow=-3 lut:shadowPercent=0}");
+                           "lut:highlightPercent=0 lut:highlightHighResolutionPercent=12.5 lut:shadow=-3 "
+                           "lut:shadowPercent=0}");
 }
 
 TEST(XmlGeneratorLutRead, TableText)

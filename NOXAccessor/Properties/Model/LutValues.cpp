@@ -30,7 +30,7 @@ AC_Result LutValues(const ModelAnswer& answer)
     std::string channelId;
     answer.RequestParameter(L"channelId", channelId);
     const CLutData& table = answer.model().GetLut(channelId);
-    const auto plane = table.params.find("lut:" + planeName);
+    const auto plane = table.params.find(kLutElementPrefix + planeName);
     if (plane == table.params.end()) {
         return answer.None(AC_RESULT_INVALID_PARAM);
     }
@@ -40,10 +40,15 @@ AC_Result LutValues(const ModelAnswer& answer)
     if (answer.Is(L"gamma")) return answer.Double(values.gamma);
     if (answer.Is(L"highlight")) return answer.Integer(values.highlight);
     if (answer.Is(L"highlightPercent")) return answer.Integer(values.highlightPercent);
-    if (answer.Is(L"highlightHighResolutionPercent")) return answer.Double(values.highlightHighResolutionPercent);
+    // Absent high-resolution percentages read 0.
+    if (answer.Is(L"highlightHighResolutionPercent")) {
+        return answer.Double(values.highlightHighResolutionPercent.value_or(0.0));
+    }
     if (answer.Is(L"shadow")) return answer.Integer(values.shadow);
     if (answer.Is(L"shadowPercent")) return answer.Integer(values.shadowPercent);
-    if (answer.Is(L"shadowHighResolutionPercent")) return answer.Double(values.shadowHighResolutionPercent);
+    if (answer.Is(L"shadowHighResolutionPercent")) {
+        return answer.Double(values.shadowHighResolutionPercent.value_or(0.0));
+    }
     if (answer.Is(L"name")) return answer.Utf8(table.name);
     if (answer.Is(L"resolution")) return answer.Integer(table.resolution);
     return answer.Integer(table.linear ? 1 : 0);

@@ -1,4 +1,6 @@
 // LUT texts built from the model, and a neutral LUT text around a table.
+#include <optional>
+
 #include "CommonUtil/CommonUtil.h"
 #include "NOXAccessor/Images/ReferenceChannelId.h"
 #include "NOXAccessor/XmlGenerator/Core/DomWalk.h"
@@ -12,13 +14,17 @@ using xercesc::DOMElement;
 
 namespace {
 
-constexpr char kLutPrefix[] = "lut:";
 constexpr char kLutVersion[] = "1.1.1.1";
 // One blank: the element is written although it says nothing.
 constexpr char kBlank[] = " ";
-constexpr const char* kPlanes[] = {"all", "red", "green", "blue", "alpha"};
 // The planes CreateLutInfo names; "alpha" is written with zeros all the same.
 constexpr const char* kNeutralPlanes[] = {"all", "red", "green", "blue"};
+
+void AppendOptional(DOMDocument* document, DOMElement* parent, const std::string& name,
+                    const std::optional<double>& value)
+{
+    if (value) CNOXXmlGenerator::AppendElement(document, parent, name, *value);
+}
 
 }  // namespace
 
@@ -33,7 +39,7 @@ CLutData& CNOXXmlGenerator::GetLut(std::string id)
 void CNOXXmlGenerator::AddElementLutParam(DOMDocument* document, DOMElement* parent, CLutData record,
                                           const std::string& plane)
 {
-    const std::string elementName = kLutPrefix + plane;
+    const std::string elementName = kLutElementPrefix + plane;
     DOMElement* element = CreateElement(document, elementName);
     parent->appendChild(element);
     // A record read back keys its planes by element name.
@@ -46,8 +52,12 @@ void CNOXXmlGenerator::AddElementLutParam(DOMDocument* document, DOMElement* par
     AppendElement(document, element, "lut:gamma", values.gamma);
     AppendElement(document, element, "lut:highlight", values.highlight);
     AppendElement(document, element, "lut:highlightPercent", values.highlightPercent);
+    // Each high-resolution percentage directly after its low-resolution
+    // sibling, where the read-write edit puts it too.
+    AppendOptional(document, element, "lut:highlightHighResolutionPercent", values.highlightHighResolutionPercent);
     AppendElement(document, element, "lut:shadow", values.shadow);
     AppendElement(document, element, "lut:shadowPercent", values.shadowPercent);
+    AppendOptional(document, element, "lut:shadowHighResolutionPercent", values.shadowHighResolutionPercent);
 }
 
 void CNOXXmlGenerator::AddNodeLut(DOMDocument* document, const CLutData& record)
@@ -59,7 +69,7 @@ void CNOXXmlGenerator::AddNodeLut(DOMDocument* document, const CLutData& record)
     AppendElement(document, root, "lut:name", record.name);
     AppendElement(document, root, "lut:resolution", record.resolution);
     AppendElement(document, root, "lut:linear", record.linear);
-    for (const char* plane : kPlanes) AddElementLutParam(document, root, record, plane);
+    for (const char* plane : kLutPlanes) AddElementLutParam(document, root, record, plane);
     AppendElement(document, root, "lut:data", record.data);
 }
 

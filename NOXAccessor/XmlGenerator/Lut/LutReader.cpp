@@ -1,4 +1,7 @@
 // Reading LUT texts: the table text alone, or every value into lutMap.
+#include <optional>
+#include <string>
+
 #include "NOXAccessor/XmlGenerator/Core/DomWalk.h"
 #include "NOXAccessor/XmlGenerator/Core/GeneratorText.h"
 #include "NOXAccessor/XmlGenerator/DomAccess.h"
@@ -14,30 +17,29 @@ using xercesc::DOMNode;
 
 namespace {
 
-constexpr const char* kPlaneElements[] = {"lut:all", "lut:red", "lut:green", "lut:blue", "lut:alpha"};
-
 struct LutParamRow {
     const char* element;
     double CLutParamData::*number;
     int32_t CLutParamData::*count;
+    std::optional<double> CLutParamData::*optional;
 };
 
 const LutParamRow kLutParamRows[] = {
-    {"lut:intensity", &CLutParamData::intensity, nullptr},
-    {"lut:contrast", &CLutParamData::contrast, nullptr},
-    {"lut:gamma", &CLutParamData::gamma, nullptr},
-    {"lut:highlightHighResolutionPercent", &CLutParamData::highlightHighResolutionPercent, nullptr},
-    {"lut:shadowHighResolutionPercent", &CLutParamData::shadowHighResolutionPercent, nullptr},
-    {"lut:highlight", nullptr, &CLutParamData::highlight},
-    {"lut:highlightPercent", nullptr, &CLutParamData::highlightPercent},
-    {"lut:shadow", nullptr, &CLutParamData::shadow},
-    {"lut:shadowPercent", nullptr, &CLutParamData::shadowPercent},
+    {"lut:intensity", &CLutParamData::intensity, nullptr, nullptr},
+    {"lut:contrast", &CLutParamData::contrast, nullptr, nullptr},
+    {"lut:gamma", &CLutParamData::gamma, nullptr, nullptr},
+    {"lut:highlightHighResolutionPercent", nullptr, nullptr, &CLutParamData::highlightHighResolutionPercent},
+    {"lut:shadowHighResolutionPercent", nullptr, nullptr, &CLutParamData::shadowHighResolutionPercent},
+    {"lut:highlight", nullptr, &CLutParamData::highlight, nullptr},
+    {"lut:highlightPercent", nullptr, &CLutParamData::highlightPercent, nullptr},
+    {"lut:shadow", nullptr, &CLutParamData::shadow, nullptr},
+    {"lut:shadowPercent", nullptr, &CLutParamData::shadowPercent, nullptr},
 };
 
 bool IsPlane(const DOMNode* node)
 {
-    for (const char* plane : kPlaneElements) {
-        if (IsNamed(node, plane)) return true;
+    for (const char* plane : kLutPlanes) {
+        if (IsNamed(node, std::string(kLutElementPrefix) + plane)) return true;
     }
     return false;
 }
@@ -72,6 +74,7 @@ void CNOXXmlGenerator::ReadLutInfo(const char* xml, int32_t length, const std::s
                     const std::string text = TextContent(value);
                     if (row.number != nullptr) values.*row.number = ToDouble(text);
                     if (row.count != nullptr) values.*row.count = ToNum(text);
+                    if (row.optional != nullptr) values.*row.optional = ToDouble(text);
                 }
             });
             lut.params[NodeName(child)] = values;

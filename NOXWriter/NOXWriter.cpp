@@ -50,8 +50,9 @@ int WriteAt(tagNOXFileHandle* handle, uint64_t offset, const void* data, uint64_
 int OpenHandle(const wchar_t* path, int mode, tagNOXFileHandle** handle)
 {
     auto made = std::make_unique<tagNOXFileHandle>();
-    if (mode == NOXW_OPEN_CREATE) {
-        if (!made->Open(path, CBinaryWriter::kModeCreate)) {
+    if (mode == NOXW_OPEN_CREATE || mode == NOXW_OPEN_CREATE_NEW) {
+        const int created = mode == NOXW_OPEN_CREATE ? CBinaryWriter::kModeCreate : CBinaryWriter::kModeCreateNew;
+        if (!made->Open(path, created)) {
             return NOXW_RESULT_OPEN_FAILED;
         }
         made->currentUnit = 0;

@@ -41,11 +41,21 @@ bool CBinaryWriter::Open(const wchar_t* path, int mode)
     }
     Close();  // a stream left open would leak
     try {
-        if (mode == kModeCreateNew) {
-            m_file = CreateNewFile(path);
-        } else {
-            m_file = PAL_OpenFile(path, mode == kModeCreate ? L"wb" : L"r+b");
-        }
+        m_file = PAL_OpenFile(path, mode == kModeCreate ? L"wb" : L"r+b");
+    } catch (...) {
+        m_file = nullptr;
+    }
+    return m_file != nullptr;
+}
+
+bool CBinaryWriter::CreateNew(const wchar_t* path)
+{
+    if (path == nullptr) {
+        return false;
+    }
+    Close();
+    try {
+        m_file = CreateNewFile(path);
     } catch (...) {
         m_file = nullptr;
     }

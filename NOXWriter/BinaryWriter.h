@@ -9,10 +9,6 @@ public:
     // Open mode that creates the file or empties an existing one; every
     // other mode opens an existing file for reading and writing in place.
     static constexpr int kModeCreate = 1;
-    // Creates a new file exclusively and keeps writing through that
-    // descriptor: fails (errno EEXIST) when the name exists, never follows
-    // a link.
-    static constexpr int kModeCreateNew = 2;
     static constexpr int kModeInPlace = 8;
 
     CBinaryWriter() = default;
@@ -22,6 +18,10 @@ public:
 
     bool Open(const wchar_t* path, int mode);
     bool Open(const wchar_t* path) { return Open(path, kModeInPlace); }
+    // Creates a new file exclusively and keeps writing through that
+    // descriptor: fails (errno EEXIST) when the name exists, never follows
+    // a link.
+    bool CreateNew(const wchar_t* path);
     bool Close();
     bool IsOpen() const { return m_file != nullptr; }
 

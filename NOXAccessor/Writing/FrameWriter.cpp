@@ -117,7 +117,7 @@ AC_Result CreateTempFile(tagIMAGE_HANDLE* image, tagNOXFileHandle*& writer)
     int opened = NOXW_RESULT_OPEN_FAILED;
     const std::wstring path = CreateUnique(
         GetInsertPrefixFileName(kTempPrefix, GetSourceFileName(area)), [&](const std::wstring& candidate) {
-            opened = NOXW_Open(candidate.c_str(), NOXW_OPEN_CREATE_NEW, &kUnitVersion, &writer);
+            opened = NOXW_CreateNew(candidate.c_str(), &kUnitVersion, &writer);
             return opened == NOXW_RESULT_SUCCESS;
         });
     if (path.empty()) {

@@ -240,7 +240,7 @@ TEST_F(NoxWriterTest, CreateModeEmptiesAnExistingFile)
 
 // The exclusive create refuses every name that already exists, a link to a
 // missing or an existing file included, and touches none of them.
-TEST_F(NoxWriterTest, CreateNewModeRefusesEveryExistingName)
+TEST_F(NoxWriterTest, CreateNewRefusesEveryExistingName)
 {
     WriteFile(dir / "kept.nox", "kept");
     WriteFile(dir / "victim", "victim");
@@ -250,7 +250,7 @@ TEST_F(NoxWriterTest, CreateNewModeRefusesEveryExistingName)
         SCOPED_TRACE(name);
         tagNOXFileHandle* handle = nullptr;
         errno = 0;
-        EXPECT_EQ(NOXW_Open(W(dir / name).c_str(), NOXW_OPEN_CREATE_NEW, &kVersion2_1, &handle),
+        EXPECT_EQ(NOXW_CreateNew(W(dir / name).c_str(), &kVersion2_1, &handle),
                   NOXW_RESULT_OPEN_FAILED);
         EXPECT_EQ(errno, EEXIST);
         EXPECT_EQ(handle, nullptr);
@@ -262,11 +262,11 @@ TEST_F(NoxWriterTest, CreateNewModeRefusesEveryExistingName)
 
 // Every write goes through the descriptor of the create: a file put under
 // the name afterwards receives nothing.
-TEST_F(NoxWriterTest, CreateNewModeWritesThroughItsOwnDescriptor)
+TEST_F(NoxWriterTest, CreateNewWritesThroughItsOwnDescriptor)
 {
     const fs::path path = dir / "new.nox";
     HandleGuard h;
-    ASSERT_EQ(NOXW_Open(W(path).c_str(), NOXW_OPEN_CREATE_NEW, &kVersion2_1, &h.handle), NOXW_RESULT_SUCCESS);
+    ASSERT_EQ(NOXW_CreateNew(W(path).c_str(), &kVersion2_1, &h.handle), NOXW_RESULT_SUCCESS);
     fs::rename(path, dir / "moved.nox");
     WriteFile(path, "swapped");
 

@@ -34,7 +34,7 @@ PAL_Result GetTempDirPath(std::wstring& out);
 int _wrename(std::wstring from, std::wstring to);
 
 // Appends the files of a folder that have the extension (".dll" lists
-// folder/*.dll; "" or ".ome.tif" lists every name holding a "."). Bare names
+// folder/*.dll; "" or ".ome.tif" lists every name, as "*.*"). Bare names
 // when not recursive; recursive lists folder-prefixed paths and descends into
 // every subfolder, listing all of its files whatever their extension.
 void GetFileList(std::wstring szFolderPath, std::wstring szExtension, std::vector<std::wstring>& vecFileList,

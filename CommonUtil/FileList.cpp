@@ -6,7 +6,7 @@
 
 namespace {
 
-// Listed as "every name holding a '.'" rather than by its extension.
+// Listed as every name rather than by its extension.
 constexpr wchar_t kOmeTiffExtension[] = L".ome.tif";
 constexpr wchar_t kAnyNamePattern[] = L"/*.*";
 

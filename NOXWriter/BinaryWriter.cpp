@@ -1,8 +1,36 @@
 #include "NOXWriter/BinaryWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "CommonUtil/Logging.h"
 #include "PlatformAbstractionLayer/PAL_FileText.h"
+#include "PlatformAbstractionLayer/PAL_nonwin.h"
 #include "PlatformAbstractionLayer/PAL_nonwin_file.h"
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as any new file
+
+// A stream on a file created exclusively, or null with errno set.
+FILE* CreateNewFile(const wchar_t* path)
+{
+    const int fd = open(Utf16ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+    if (fd < 0) {
+        return nullptr;
+    }
+    FILE* const stream = fdopen(fd, "wb");
+    if (stream == nullptr) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return stream;
+}
+
+}  // namespace
 
 CBinaryWriter::~CBinaryWriter() { Close(); }
 
@@ -14,6 +42,20 @@ bool CBinaryWriter::Open(const wchar_t* path, int mode)
     Close();  // a stream left open would leak
     try {
         m_file = PAL_OpenFile(path, mode == kModeCreate ? L"wb" : L"r+b");
+    } catch (...) {
+        m_file = nullptr;
+    }
+    return m_file != nullptr;
+}
+
+bool CBinaryWriter::CreateNew(const wchar_t* path)
+{
+    if (path == nullptr) {
+        return false;
+    }
+    Close();
+    try {
+        m_file = CreateNewFile(path);
     } catch (...) {
         m_file = nullptr;
     }

@@ -18,6 +18,10 @@ public:
 
     bool Open(const wchar_t* path, int mode);
     bool Open(const wchar_t* path) { return Open(path, kModeInPlace); }
+    // Creates a new file exclusively and keeps writing through that
+    // descriptor: fails (errno EEXIST) when the name exists, never follows
+    // a link.
+    bool CreateNew(const wchar_t* path);
     bool Close();
     bool IsOpen() const { return m_file != nullptr; }
 

@@ -46,12 +46,21 @@ int WriteAt(tagNOXFileHandle* handle, uint64_t offset, const void* data, uint64_
     return handle->GetCurrPos() == offset + size ? NOXW_RESULT_SUCCESS : NOXW_RESULT_WRITE_FAILED;
 }
 
+// How OpenHandle opens the unit: NOXW_Open's create mode, the exclusive
+// create of NOXW_CreateNew, or NOXW_Open's in-place mode for every other mode.
+enum class Opening { kCreate, kCreateNew, kInPlace };
+
+bool CreateUnit(tagNOXFileHandle& made, const wchar_t* path, Opening opening)
+{
+    return opening == Opening::kCreateNew ? made.CreateNew(path) : made.Open(path, CBinaryWriter::kModeCreate);
+}
+
 // Opens or creates the unit and registers the new handle.
-int OpenHandle(const wchar_t* path, int mode, tagNOXFileHandle** handle)
+int OpenHandle(const wchar_t* path, Opening opening, tagNOXFileHandle** handle)
 {
     auto made = std::make_unique<tagNOXFileHandle>();
-    if (mode == NOXW_OPEN_CREATE) {
-        if (!made->Open(path, CBinaryWriter::kModeCreate)) {
+    if (opening != Opening::kInPlace) {
+        if (!CreateUnit(*made, path, opening)) {
             return NOXW_RESULT_OPEN_FAILED;
         }
         made->currentUnit = 0;
@@ -96,7 +105,9 @@ int NOXW_GetNumberOfFileUnits(std::wstring& path, std::vector<std::wstring>& uni
     }
 }
 
-int NOXW_Open(const wchar_t* path, int mode, const CMN_VERSION* version, tagNOXFileHandle** handle)
+namespace {
+
+int CheckedOpen(const wchar_t* path, Opening opening, const CMN_VERSION* version, tagNOXFileHandle** handle)
 {
     if (path == nullptr || version == nullptr || handle == nullptr) {
         return NOXW_RESULT_INVALID_PARAM;
@@ -105,10 +116,22 @@ int NOXW_Open(const wchar_t* path, int mode, const CMN_VERSION* version, tagNOXF
         return NOXW_RESULT_UNSUPPORTED_VERSION;
     }
     try {
-        return OpenHandle(path, mode, handle);
+        return OpenHandle(path, opening, handle);
     } catch (const std::bad_alloc&) {
         return NOXW_RESULT_MEMORY_ALLOCATION_FAILED;
     }
+}
+
+}  // namespace
+
+int NOXW_Open(const wchar_t* path, int mode, const CMN_VERSION* version, tagNOXFileHandle** handle)
+{
+    return CheckedOpen(path, mode == NOXW_OPEN_CREATE ? Opening::kCreate : Opening::kInPlace, version, handle);
+}
+
+int NOXW_CreateNew(const wchar_t* path, const CMN_VERSION* version, tagNOXFileHandle** handle)
+{
+    return CheckedOpen(path, Opening::kCreateNew, version, handle);
 }
 
 int NOXW_Close(tagNOXFileHandle* handle)

@@ -49,6 +49,11 @@ typedef struct tagNOXFileHandle tagNOXFileHandle;
 #define NOXW_OPEN_IN_PLACE 8
 
 VORDAL_API int NOXW_Open(const wchar_t* path, int mode, const CMN_VERSION* version, tagNOXFileHandle** handle);
+// NOXW_Open's create mode for the library's own new units: creates the main
+// unit exclusively and writes through the descriptor of that create, so
+// nobody can put another file under the name in between: 5 with errno EEXIST
+// when the name exists (a link included). Not exported.
+int NOXW_CreateNew(const wchar_t* path, const CMN_VERSION* version, tagNOXFileHandle** handle);
 VORDAL_API int NOXW_Close(tagNOXFileHandle* handle);
 VORDAL_API int NOXW_Write(tagNOXFileHandle* handle, int unit, uint64_t offset, const void* data, uint64_t size);
 // With append set, writes right after the last byte written through the

@@ -35,10 +35,21 @@ struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
+// The folder part of a pattern: the text before its last "/" (the whole
+// pattern when it has none).
 std::string FolderPart(const std::string& pattern)
 {
     const auto slash = pattern.rfind('/');
     return slash == std::string::npos ? pattern : pattern.substr(0, slash);
+}
+
+// The name part: the text after the last "/", the only part that is a
+// pattern. The folder is taken literally, so "[", "*", "?" or spaces in a
+// folder name neither hide its entries nor bring in others.
+std::string NamePart(const std::string& pattern)
+{
+    const auto slash = pattern.rfind('/');
+    return slash == std::string::npos ? std::string() : pattern.substr(slash + 1);
 }
 
 bool IsFolder(const std::string& path)
@@ -52,11 +63,20 @@ DWORD AttributesOf(const std::string& path)
     return IsFolder(path) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
 }
 
-// The folder's entries whose full path the pattern matches (a wildcard
-// never matches "/", "\" is an ordinary character, a leading "." is not
-// special), in byte order of their names. Names that are not UTF-8 have no
-// wide form and are left out rather than reported as empty names.
-std::vector<std::string> MatchingEntries(const std::string& folder, const std::string& pattern)
+// "*.*" matches every name, as the Windows search it stands in for does.
+constexpr char kEveryNamePattern[] = "*.*";
+
+// Whether the name pattern matches an entry name: a wildcard never matches
+// "/", "\" is an ordinary character and a leading "." is not special.
+bool NameMatches(const std::string& namePattern, const char* name)
+{
+    return namePattern == kEveryNamePattern || fnmatch(namePattern.c_str(), name, FNM_PATHNAME | FNM_NOESCAPE) == 0;
+}
+
+// The folder's entries the name pattern matches, in byte order of their
+// names. Names that are not UTF-8 have no wide form and are left out rather
+// than reported as empty names.
+std::vector<std::string> MatchingEntries(const std::string& folder, const std::string& namePattern)
 {
     std::vector<std::string> names;
     const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
@@ -64,9 +84,7 @@ std::vector<std::string> MatchingEntries(const std::string& folder, const std::s
         return names;
     }
     while (const dirent* entry = readdir(dir.get())) {
-        const std::string fullPath = folder + "/" + entry->d_name;
-        if (fnmatch(pattern.c_str(), fullPath.c_str(), FNM_PATHNAME | FNM_NOESCAPE) == 0 &&
-            vordal::utf8::Decode(entry->d_name)) {
+        if (NameMatches(namePattern, entry->d_name) && vordal::utf8::Decode(entry->d_name)) {
             names.emplace_back(entry->d_name);
         }
     }
@@ -75,10 +93,10 @@ std::vector<std::string> MatchingEntries(const std::string& folder, const std::s
     return names;
 }
 
-// Opens the first hit for reading without blocking on a pipe or device.
-FILE* OpenFirstHit(const std::string& path)
+// Opens an entry for reading without blocking on a pipe or device.
+FILE* OpenForReading(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return nullptr;
     }
@@ -87,6 +105,30 @@ FILE* OpenFirstHit(const std::string& path)
         close(fd);
     }
     return stream;
+}
+
+// Leaves out the entries that cannot be opened for reading (a link to
+// nothing, an entry without read permission): each is skipped, not the end
+// of the search. The first entry left stays open: its stream is the handle.
+FILE* KeepOpenableEntries(const std::string& folder, std::vector<std::string>& names)
+{
+    FILE* first = nullptr;
+    std::vector<std::string> kept;
+    kept.reserve(names.size());
+    for (std::string& name : names) {
+        FILE* const stream = OpenForReading(folder + "/" + name);
+        if (stream == nullptr) {
+            continue;
+        }
+        if (first == nullptr) {
+            first = stream;
+        } else {
+            fclose(stream);
+        }
+        kept.push_back(std::move(name));
+    }
+    names = std::move(kept);
+    return first;
 }
 
 // Stores a name and its attributes in the record; false when the name does
@@ -122,13 +164,9 @@ HANDLE FindFirstFile(const wchar_t* filePattern_Utf16, WIN32_FIND_DATA* wfd)
     if (!IsFolder(folder)) {
         return INVALID_HANDLE_VALUE;
     }
-    std::vector<std::string> names = MatchingEntries(folder, pattern);
-    if (names.empty()) {
-        return INVALID_HANDLE_VALUE;
-    }
-    FILE* const stream = OpenFirstHit(folder + "/" + names.front());
+    std::vector<std::string> names = MatchingEntries(folder, NamePart(pattern));
+    FILE* const stream = KeepOpenableEntries(folder, names);
     if (stream == nullptr) {
-        VLOG("Unexpected internal error!!!");
         return INVALID_HANDLE_VALUE;
     }
     if (!FillRecord(wfd, folder, names.front())) {

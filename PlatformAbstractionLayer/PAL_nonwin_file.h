@@ -66,10 +66,11 @@ typedef struct _SHFILEOPSTRUCTW {
 #define _stat64 stat
 
 // ---------------------------------------------------------------------------
-// File search. The pattern is a folder, "/" and a name pattern matched
-// case-sensitively, where "*.*" needs a "." in the name and "." and ".."
-// match "*". Entries come in byte order of their UTF-8 names. Every handle
-// other than INVALID_HANDLE_VALUE must be closed with FindClose exactly once.
+// File search. The pattern is a folder, taken literally, "/" and a name
+// pattern matched case-sensitively, where "*.*" matches every name and "."
+// and ".." match "*". Entries that cannot be opened for reading are left
+// out. Entries come in byte order of their UTF-8 names. Every handle other
+// than INVALID_HANDLE_VALUE must be closed with FindClose exactly once.
 
 HANDLE FindFirstFile(const wchar_t* filePattern_Utf16, WIN32_FIND_DATA* wfd);
 // 1 when an entry was stored, 0 at the end (the search stays open).

@@ -90,7 +90,7 @@ TEST(GetFileList, ByExtensionListsMatchingFileNamesOnly)
     EXPECT_EQ(list, (std::vector<std::wstring>{L"kept", L"a.dll"}));
 }
 
-TEST(GetFileList, RecursiveListsPathsOfNamesWithADotInFoldersWithADot)
+TEST(GetFileList, RecursiveListsThePathsOfEveryFileAtAnyDepth)
 {
     const TempDir dir;
     WriteFile(dir / "b.txt", "x");
@@ -106,6 +106,8 @@ TEST(GetFileList, RecursiveListsPathsOfNamesWithADotInFoldersWithADot)
         root + L"/a.d/deeper.d/y.z",
         root + L"/a.d/x.bin",
         root + L"/b.txt",
+        root + L"/noext",
+        root + L"/plain/hidden.txt",
     };
     for (const wchar_t* extension : {L"", L".ome.tif"}) {
         std::vector<std::wstring> list;

@@ -42,14 +42,18 @@ std::wstring SectionChannelId(const std::wstring& id)
 
 }  // namespace
 
-std::wstring CreateExclusively(const std::wstring& base)
+namespace {
+
+// Tries base + "." + a fresh GUID until create makes that name; create
+// returns false with errno EEXIST when the name is taken, which draws
+// another GUID, and any other errno ends the attempts.
+template <typename Create>
+std::wstring CreateUnique(const std::wstring& base, Create create)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::wstring candidate = base + kSuffixSeparator + GetGUID();
-        const int fd = ::open(Utf16ToUtf8(candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              kNewUnitMode);
-        if (fd >= 0) {
-            ::close(fd);
+        errno = 0;
+        if (create(candidate)) {
             return candidate;
         }
         if (errno != EEXIST) {
@@ -58,6 +62,17 @@ std::wstring CreateExclusively(const std::wstring& base)
         }
     }
     return std::wstring();
+}
+
+}  // namespace
+
+std::wstring CreateExclusively(const std::wstring& base)
+{
+    return CreateUnique(base, [](const std::wstring& candidate) {
+        const int fd = ::open(Utf16ToUtf8(candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              kNewUnitMode);
+        return fd >= 0 && ::close(fd) == 0;
+    });
 }
 
 namespace {
@@ -97,13 +112,15 @@ AC_Result AppendRecorded(tagAREA_HANDLE* area, const std::vector<unsigned char>&
 AC_Result CreateTempFile(tagIMAGE_HANDLE* image, tagNOXFileHandle*& writer)
 {
     tagAREA_HANDLE* area = image->parea_handle;
-    const std::wstring path = CreateExclusively(GetInsertPrefixFileName(kTempPrefix, GetSourceFileName(area)));
+    // The writer keeps the descriptor of its exclusive create: the name is
+    // never opened again, so nobody can swap the file in between.
+    int opened = NOXW_RESULT_OPEN_FAILED;
+    const std::wstring path = CreateUnique(
+        GetInsertPrefixFileName(kTempPrefix, GetSourceFileName(area)), [&](const std::wstring& candidate) {
+            opened = NOXW_CreateNew(candidate.c_str(), &kUnitVersion, &writer);
+            return opened == NOXW_RESULT_SUCCESS;
+        });
     if (path.empty()) {
-        return AC_RESULT_WRITE_OPEN_FAIL;
-    }
-    const int opened = NOXW_Open(path.c_str(), NOXW_OPEN_CREATE, &kUnitVersion, &writer);
-    if (opened != NOXW_RESULT_SUCCESS) {
-        DeleteFileWithRetry(path.c_str());
         return NOXW_ResultToAC_Result(opened);
     }
     area->strtemp_file_path = path;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -235,6 +236,51 @@ TEST_F(NoxWriterTest, CreateModeEmptiesAnExistingFile)
     HandleGuard h;
     ASSERT_EQ(NOXW_Open(W(dir / "full.nox").c_str(), NOXW_OPEN_CREATE, &kVersion2_1, &h.handle), NOXW_RESULT_SUCCESS);
     EXPECT_EQ(fs::file_size(dir / "full.nox"), 0u);
+}
+
+// The exclusive create refuses every name that already exists, a link to a
+// missing or an existing file included, and touches none of them.
+TEST_F(NoxWriterTest, CreateNewRefusesEveryExistingName)
+{
+    WriteFile(dir / "kept.nox", "kept");
+    WriteFile(dir / "victim", "victim");
+    fs::create_symlink(dir / "victim", dir / "link.nox");
+    fs::create_symlink(dir / "nowhere", dir / "dangling.nox");
+    for (const char* name : {"kept.nox", "link.nox", "dangling.nox"}) {
+        SCOPED_TRACE(name);
+        tagNOXFileHandle* handle = nullptr;
+        errno = 0;
+        EXPECT_EQ(NOXW_CreateNew(W(dir / name).c_str(), &kVersion2_1, &handle),
+                  NOXW_RESULT_OPEN_FAILED);
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(handle, nullptr);
+    }
+    EXPECT_EQ(ReadFile(dir / "kept.nox"), "kept");
+    EXPECT_EQ(ReadFile(dir / "victim"), "victim");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
+// Every write goes through the descriptor of the create: a file put under
+// the name afterwards receives nothing.
+TEST_F(NoxWriterTest, CreateNewWritesThroughItsOwnDescriptor)
+{
+    const fs::path path = dir / "new.nox";
+    HandleGuard h;
+    ASSERT_EQ(NOXW_CreateNew(W(path).c_str(), &kVersion2_1, &h.handle), NOXW_RESULT_SUCCESS);
+    fs::rename(path, dir / "moved.nox");
+    WriteFile(path, "swapped");
+
+    NOXW_HEADER_INFO info = HeaderInfo(kMinusOne, kMinusOne, kMinusOne, kMinusOne);
+    ASSERT_EQ(NOXW_SetHeaderInfo(h.handle, 0, &info), NOXW_RESULT_SUCCESS);
+    ASSERT_EQ(NOXW_Append(h.handle, 0, 0, "BLOCK", 5, true), NOXW_RESULT_SUCCESS);
+    ASSERT_EQ(NOXW_Close(h.handle), NOXW_RESULT_SUCCESS);
+    h.handle = nullptr;
+
+    EXPECT_EQ(ReadFile(path), "swapped");
+    const std::string written = ReadFile(dir / "moved.nox");
+    ASSERT_EQ(written.size(), NOXW_GetHeaderSize() + 5);
+    EXPECT_EQ(written.substr(0, 16), "HALVORNRAWFORMAT");
+    EXPECT_EQ(written.substr(NOXW_GetHeaderSize()), "BLOCK");
 }
 
 TEST_F(NoxWriterTest, InPlaceModeOpensTheLastUnitOfTheSet)

@@ -58,13 +58,58 @@ constexpr DWORD kOther = FILE_ATTRIBUTE_NORMAL;
 
 }  // namespace
 
-TEST_F(FileSearch, StarDotStarListsNamesWithADotInByteOrder)
+TEST_F(FileSearch, StarDotStarListsEveryNameInByteOrder)
 {
     const std::vector<Entry> expected = {
-        {L".", kFolder}, {L"..", kFolder}, {L"A.txt", kOther}, {L"a.txt", kOther}, {L"b.txt", kOther},
-        {L"sub.d", kFolder},
+        {L".", kFolder},     {L"..", kFolder},     {L"A.txt", kOther},
+        {L"a.txt", kOther}, {L"b.txt", kOther}, {L"readme", kOther}, {L"sub.d", kFolder},
     };
     EXPECT_EQ(Search(dir_ / "*.*"), expected);
+    EXPECT_EQ(Search(dir_ / "*"), expected);
+}
+
+// The folder part is a path, not a pattern: a folder whose name holds
+// wildcard or bracket characters lists exactly its own entries, and a
+// sibling whose name those characters would match is not searched.
+TEST(FileSearchFolders, WildcardCharactersInFolderNamesAreLiteral)
+{
+    const TempDir dir;
+    for (const char* sibling : {"a 1xx", "x", "run2", "q1", "with"}) {
+        fs::create_directory(dir / sibling);
+        WriteFile(dir / sibling / "other.txt", "x");
+    }
+    const std::vector<Entry> expected = {{L"b.txt", kOther}, {L"c.txt", kOther}};
+    for (const char* folder : {"plain", "a [1]*?", "[x]", "run*2", "q?", "with space", "back\\slash"}) {
+        SCOPED_TRACE(folder);
+        fs::create_directory(dir / folder);
+        WriteFile(dir / folder / "c.txt", "x");
+        WriteFile(dir / folder / "b.txt", "x");
+        EXPECT_EQ(Search(dir / folder / "*.txt"), expected);
+        EXPECT_EQ(Search(dir / folder / "b.txt"), (std::vector<Entry>{{L"b.txt", kOther}}));
+        EXPECT_EQ(Search(dir / folder / "*").size(), 4u);
+    }
+}
+
+// A link to nothing cannot be opened: it is skipped wherever it sorts, and
+// a folder holding only such entries has nothing to list.
+TEST(FileSearchFolders, EntriesThatCannotBeOpenedAreSkipped)
+{
+    const TempDir dir;
+    fs::create_directory(dir / "set");
+    fs::create_symlink(dir / "nowhere", dir / "set" / "!first");
+    fs::create_symlink(dir / "nowhere", dir / "set" / "m.txt");
+    WriteFile(dir / "set" / "a.txt", "x");
+    WriteFile(dir / "set" / "z.txt", "x");
+    const std::vector<Entry> expected = {
+        {L".", kFolder}, {L"..", kFolder}, {L"a.txt", kOther}, {L"z.txt", kOther}};
+    EXPECT_EQ(Search(dir / "set" / "*.*"), expected);
+    EXPECT_EQ(Search(dir / "set" / "*.txt"), (std::vector<Entry>{{L"a.txt", kOther}, {L"z.txt", kOther}}));
+
+    fs::create_directory(dir / "links");
+    fs::create_symlink(dir / "nowhere", dir / "links" / "a.txt");
+    const LogCapture log;
+    EXPECT_TRUE(Search(dir / "links" / "*.txt").empty());
+    EXPECT_TRUE(log.Records().empty());
 }
 
 TEST_F(FileSearch, PatternsMatchCaseSensitively)

@@ -23,10 +23,10 @@
 
 #include "Vordaldll/Vordal.h"
 #include "CommonImageAccess/CaiToCia/tests/ZygSlides.h"
+#include "CommonImageAccess/CaiToCia/tests/endtoend/Installation.h"
 #include "ZygLoader/Schema/DeviceSchema.h"
 #include "ZygLoader/tests/ZygDocumentFixtures.h"
 #include "ZygLoader/tests/ZygRoiFixtures.h"
-#include "tests/support/IniFile.h"
 #include "tests/support/LoadedLibrary.h"
 
 namespace fs = std::filesystem;
@@ -35,21 +35,6 @@ using namespace ciatest;
 namespace {
 
 #define FN(name) core.Get<decltype(&::name)>(#name)
-
-// lib/ holds the copied core library, its AccessorManager.ini and the
-// plug-in under plugins/.
-struct Installation {
-    Installation()
-    {
-        fs::create_directories(lib / "plugins");
-        fs::copy_file(VORDAL_CORE_LIBRARY_FILE, lib / "libVordaldll.so");
-        fs::copy_file(VORDAL_PLUGIN_LIBRARY_FILE, lib / "plugins" / "libZygPluginForVordal.so");
-        vordal::test::WriteIniFile(lib / "AccessorManager.ini",
-                                   L"[Accessors]\nzyg=plugins/libZygPluginForVordal.so\n");
-    }
-    vordal::test::TempDir dir;
-    const fs::path lib = dir / "lib";
-};
 
 // What libtiff reads of a directory of a file.
 class Libtiff {

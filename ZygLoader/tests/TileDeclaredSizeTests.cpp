@@ -104,6 +104,13 @@ TEST(TileDeclaredSize, RefusedAsCorruptBeforeAnyAllocation)
     // A compressed tile may answer its decoded size, but not one this far
     // beyond its stored bytes.
     constexpr uint32_t kBeyondTheBoundSide = 16384;
+    const auto declaredTwoGib = [] {
+        return TileStack::OmeOfBytes(OmeTiffDeclaringTileSide(kTwoGibTileSide, TwoZPlanes()), kSmallStack);
+    };
+    const auto tilePastTheEnd = [] {
+        const std::string file = TwoPlanes(Patterned({kSide, kSide, kSide}), {{0, TIFFTAG_TILEOFFSETS, kPastTheEnd}});
+        return TileStack::OmeOfBytes(file, kSmallStack);
+    };
     struct Case {
         const char* name;
         std::function<std::unique_ptr<TileStack>()> make;
@@ -118,12 +125,8 @@ TEST(TileDeclaredSize, RefusedAsCorruptBeforeAnyAllocation)
              return TileStack::KuvOfBytes(KuvWithFirstEntry([](KuvTableEntry& e) { e.blockOffset = 0x7FFFFFFF00; }));
          },
          whole},
-        {"OME-TIFF tile declared 2 GiB over 256 stored bytes, whole",
-         [] { return TileStack::OmeOfBytes(OmeTiffDeclaringTileSide(kTwoGibTileSide, TwoZPlanes()), kSmallStack); },
-         whole},
-        {"OME-TIFF tile declared 2 GiB over 256 stored bytes, rectangle",
-         [] { return TileStack::OmeOfBytes(OmeTiffDeclaringTileSide(kTwoGibTileSide, TwoZPlanes()), kSmallStack); },
-         part},
+        {"OME-TIFF tile declared 2 GiB over 256 stored bytes, whole", declaredTwoGib, whole},
+        {"OME-TIFF tile declared 2 GiB over 256 stored bytes, rectangle", declaredTwoGib, part},
         {"OME-TIFF compressed tile declared far beyond its stored bytes",
          [] {
              return TileStack::OmeOfBytes(
@@ -132,18 +135,8 @@ TEST(TileDeclaredSize, RefusedAsCorruptBeforeAnyAllocation)
                  kSmallStack);
          },
          whole},
-        {"OME-TIFF tile past the end of the file, whole",
-         [] {
-             return TileStack::OmeOfBytes(
-                 TwoPlanes(Patterned({kSide, kSide, kSide}), {{0, TIFFTAG_TILEOFFSETS, kPastTheEnd}}), kSmallStack);
-         },
-         whole},
-        {"OME-TIFF tile past the end of the file, rectangle",
-         [] {
-             return TileStack::OmeOfBytes(
-                 TwoPlanes(Patterned({kSide, kSide, kSide}), {{0, TIFFTAG_TILEOFFSETS, kPastTheEnd}}), kSmallStack);
-         },
-         part},
+        {"OME-TIFF tile past the end of the file, whole", tilePastTheEnd, whole},
+        {"OME-TIFF tile past the end of the file, rectangle", tilePastTheEnd, part},
         {"OME-TIFF tile byte count passing the end of the file",
          [] {
              return TileStack::OmeOfBytes(
@@ -213,6 +206,7 @@ TEST(TileDeclaredSize, SlowInputsReplayWithinTheBound)
         const vordal::test::TempDir dir;
         const LargestAllocationWatch watch;
         exercise(dir.path(), bytes);
+        RecordProperty("largest allocation of " + input.filename().string(), std::to_string(watch.Largest()));
         EXPECT_TRUE(watch.Largest() > 0 || !LargestAllocationWatch::Measures());
         EXPECT_LE(watch.Largest(), bytes.size() + kMaxTileBytesBeyondStored);
     }

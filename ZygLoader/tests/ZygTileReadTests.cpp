@@ -255,3 +255,30 @@ TEST(ZygTileRead, OmeTiffStoredTileLongerThanDecoded)
         }
     }
 }
+
+TEST(ZygTileRead, TiffStoredTilesAreReadFromTheirOwnDirectory)
+{
+    // Plane 0 patterned, plane 1 zero: the first read of a fresh document,
+    // whole or a rectangle, is of the tile's own directory, although what
+    // it first works out (grid, pixel format) selects other directories.
+    const std::string rectangleOfPlane0 = PatternRows(0, 256, {2 * 16 + 1, 3 * 16 + 1, 4 * 16 + 1}, 4);
+    for (const CPixelRect& rect : {CPixelRect(0, 0, 0, 0), CPixelRect(1, 2, 4, 3)}) {
+        SCOPED_TRACE(rect.Width());
+        auto fixture =
+            TileStack::Tiff({Patterned({16, 16, 16}), OmeTiffDirectory(16, 16, 16)}, TileStackSpec{16, 16, {}, {0, 1}});
+        for (const uint32_t plane : {0u, 1u}) {
+            SCOPED_TRACE(plane);
+            CDeepZoomTile& tile =
+                *(*fixture)->Frames().at(CFrameIdx(plane, 0, 0, 0))->DeepZoomTiles().at(CDeepZoomTileIdx(0, 0, 0));
+            const Read read = ReadTile(tile, 256, rect);
+            ASSERT_TRUE(read.ok);
+            LibtiffView libtiff(fixture->file, static_cast<tdir_t>(plane));
+            const std::string stored = libtiff.RawTile(0);
+            if (rect.Width() == 0) {
+                EXPECT_EQ(read.bytes, stored);
+            } else {
+                EXPECT_EQ(read.bytes.substr(0, read.size), plane == 0 ? rectangleOfPlane0 : std::string(12, '\0'));
+            }
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // The stored bytes of a tile of a tile-data file: a whole tile as stored, or
 // rows of a rectangle of a raw tile. Nothing is decoded. Sizes are counted
-// in 64 bits so that no wrapped size passes the caller's capacity check.
+// in 64 bits so that no wrapped size passes the caller's capacity check, and
+// no size is answered that the file's stored bytes do not back.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "CommonImageAccess/Image/MultiDimImage.h"
 #include "CommonImageAccess/Pixel/PixelFormat.h"
 #include "CommonImageAccess/Pyramid/DeepZoomPyramidLevel.h"
+#include "CommonImageAccess/Tiff/TiffStrileBacking.h"
 #include "CommonImageAccess/Tiff/tiffio_CiaDebug.h"
 #include "CommonUtil/Logging.h"
 #include "ZygLoader/TileFile/KuvFile.h"
@@ -86,8 +88,12 @@ bool CZygDeepZoomTile::PixelBuf_rValidated(CArrayStartAndSize<unsigned char>& bu
         }
     }
     CKuvTile& record = _MetaData;
+    // The tile file's size as found at its open: no query per tile.
+    const uint64_t fileBytes = file->FileSize();
     if (!file->IsOmeType()) {
-        if (record.BlockOffset < kKuvFileHeaderBytes) {
+        // The whole block lies in the file, after its header.
+        if (record.BlockOffset < kKuvFileHeaderBytes || record.BlockOffset > fileBytes ||
+            record.BlockSize > fileBytes - record.BlockOffset) {
             return Refuse(ENOEXEC);
         }
         if (!partial) {
@@ -130,20 +136,29 @@ bool CZygDeepZoomTile::PixelBuf_rValidated(CArrayStartAndSize<unsigned char>& bu
         VORDAL_ASSERT(strips > 0 && ColIdx() == 0 && RowIdx() >= 0 && static_cast<uint32_t>(RowIdx()) < strips);
         strile = static_cast<uint32_t>(RowIdx());
     }
+    if (!vordal::cia::StrileBackedByFile(tif, strile, fileBytes)) {
+        return Refuse(ENOEXEC);
+    }
     // No stored tile is cut: the stored byte count counts too.
     const uint64_t stored = TIFFGetStrileByteCount(tif, strile);
     if (!partial) {
+        // The stored bytes the answer rests on.
+        uint64_t backing = stored;
         if (tiled) {
             const tsize_t decoded = CIA::TIFFTileSize(tif);
             needed = std::max<uint64_t>(decoded > 0 ? static_cast<uint64_t>(decoded) : 0, stored);
         } else {
             const tstrip_t strips = CIA::TIFFNumberOfStrips(tif);
             const tstrip_t sizeStrip = (strile + 1 == strips && strips > 1) ? strile - 1 : strile;
+            if (!vordal::cia::StrileStoredInFile(tif, sizeStrip, fileBytes)) {
+                return Refuse(ENOEXEC);
+            }
             const tsize_t raw = CIA::TIFFRawStripSize(tif, sizeStrip);
             VORDAL_ASSERT(raw >= 1);
             needed = std::max<uint64_t>(static_cast<uint64_t>(raw), stored);
+            backing = needed;
         }
-        if (needed > kLargestAnswerBytes) {
+        if (needed > kLargestAnswerBytes || !vordal::cia::TileAnswerIsBacked(needed, backing)) {
             return Refuse(ENOEXEC);
         }
         if (!BufferTakes(buf, needed)) {
@@ -156,10 +171,13 @@ bool CZygDeepZoomTile::PixelBuf_rValidated(CArrayStartAndSize<unsigned char>& bu
         std::memset(buf.Arr + filled, 0, needed - filled);
         return read < 0 ? Refuse(ENOEXEC) : true;
     }
+    const uint64_t workBytes = g.width * g.height * g.bytesPerPixel;
+    if (!vordal::cia::TileAnswerIsBacked(workBytes, stored)) {
+        return Refuse(ENOEXEC);
+    }
     if (!BufferTakes(buf, needed)) {
         return true;
     }
-    const uint64_t workBytes = g.width * g.height * g.bytesPerPixel;
     const uint64_t storedLimit =
         tiled ? static_cast<uint64_t>(std::max<tsize_t>(CIA::TIFFTileSize(tif), 0)) : stored;
     VORDAL_ASSERT(storedLimit <= workBytes && (tiled || stored >= 1));

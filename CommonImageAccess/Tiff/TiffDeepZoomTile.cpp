@@ -27,14 +27,24 @@ CTiffDeepZoomTile::CTiffDeepZoomTile(CFrame& frame, uint32_t tileColIdx, uint32_
 bool CTiffDeepZoomTile::PixelBuf_rValidated(CArrayStartAndSize<unsigned char>& buf, CPixelRect& rect)
 {
     vordal::cia::CheckTiffPixelsInterleaved(TiffFilePtr());
+    // What is worked out on first use (tile size, level grid, pixel format,
+    // compression) may select other directories of the shared handle: all
+    // of it before the handle is taken again with this tile's directory.
     const bool partial = PartialTileNeedsToBeRead(rect);
-    TIFF* const tif = TiffFilePtr();
     const vordal::cia::TiffTilePlace place{ColIdx(), RowIdx(), ParentLevel().NumOfCols()};
+    const PixelFrameCompressionType::E compression = Channel().CompressionType();
+    uint32_t tileWidth = 0;
+    uint32_t bytesPerPixel = 0;
     if (partial) {
         CPixelFormat* const format = Channel().PixelFormat();
         VORDAL_ASSERT(format != nullptr);
-        return vordal::cia::ReadTiffTilePart(tif, place, PixelWidth(), format->NumOfBytes(),
+        tileWidth = PixelWidth();
+        bytesPerPixel = format->NumOfBytes();
+    }
+    TIFF* const tif = TiffFilePtr();
+    if (partial) {
+        return vordal::cia::ReadTiffTilePart(tif, place, tileWidth, bytesPerPixel,
                                              {rect.X(), rect.Y(), rect.Width(), rect.Height()}, buf);
     }
-    return vordal::cia::ReadWholeTiffTile(tif, place, Channel().CompressionType(), buf);
+    return vordal::cia::ReadWholeTiffTile(tif, place, compression, buf);
 }

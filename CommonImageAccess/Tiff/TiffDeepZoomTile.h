@@ -20,6 +20,8 @@ public:
     virtual TIFF* TiffFilePtr() = 0;
 
 protected:
-    // A file that does not hold what the read needs is an assertion.
+    // A whole tile whose stored bytes pass the end of the file is refused
+    // (errno ENOEXEC); a file that does not hold what another read needs is
+    // an assertion.
     bool PixelBuf_rValidated(CArrayStartAndSize<unsigned char>& buf, CPixelRect& rect) override;
 };

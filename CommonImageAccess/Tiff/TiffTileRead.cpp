@@ -1,11 +1,13 @@
 #include "CommonImageAccess/Tiff/TiffTileRead.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
 #include "CommonImageAccess/Tiff/JpegStripRebuild.h"
+#include "CommonImageAccess/Tiff/TiffStrileBacking.h"
 #include "CommonImageAccess/Tiff/tiffio_CiaDebug.h"
 #include "CommonUtil/Logging.h"
 
@@ -39,10 +41,18 @@ tsize_t ReadStoredBytes(TIFF* tif, uint32_t strile, void* buf, tsize_t size)
 // anything is allocated for it.
 void CheckStoredInFile(TIFF* tif, uint32_t strile)
 {
-    const uint64_t offset = TIFFGetStrileOffset(tif, strile);
-    const uint64_t count = TIFFGetStrileByteCount(tif, strile);
-    const uint64_t fileBytes = TIFFGetSizeProc(tif)(TIFFClientdata(tif));
-    VORDAL_ASSERT(offset <= fileBytes && count <= fileBytes - offset);
+    VORDAL_ASSERT(StrileStoredInFile(tif, strile, TiffFileBytes(tif)));
+}
+
+// A whole tile or strip the file does not hold is refused as a corrupt
+// file before its size is answered: the caller would allocate that size.
+bool RefuseUnstored(TIFF* tif, uint32_t strile)
+{
+    if (StrileStoredInFile(tif, strile, TiffFileBytes(tif))) {
+        return false;
+    }
+    errno = ENOEXEC;
+    return true;
 }
 
 // Sets the answer's size; whether the caller's buffer takes it.
@@ -179,6 +189,9 @@ bool ReadWholeTiffTile(TIFF* tif, const TiffTilePlace& place, PixelFrameCompress
         const ttile_t tile = TileNumber(tif, place);
         const uint64_t storedBytes = StoredTileBytes(tif, tile);
         VORDAL_ASSERT(storedBytes >= 1);
+        if (RefuseUnstored(tif, tile)) {
+            return false;
+        }
         if (!AnswerFits(buf, storedBytes)) {
             return true;
         }
@@ -193,6 +206,9 @@ bool ReadWholeTiffTile(TIFF* tif, const TiffTilePlace& place, PixelFrameCompress
     }
     const tstrip_t strip = StripOfTile(tif, place);
     const uint64_t storedBytes = StoredStripBytes(tif, strip);
+    if (RefuseUnstored(tif, strip)) {
+        return false;
+    }
     if (!AnswerFits(buf, storedBytes)) {
         return true;
     }

@@ -3,8 +3,10 @@
 // directory, or one strip (column 0, row = strip) of a stripped one, from
 // the handle's current directory. Each read follows the two-call size
 // protocol: buf.Size is set to the answer's size, and nothing is read when
-// buf.Arr is null or the capacity given in buf.Size is smaller. A file that
-// does not hold what the read needs is an assertion.
+// buf.Arr is null or the capacity given in buf.Size is smaller. A whole tile
+// or strip whose stored bytes pass the end of the file is refused (false,
+// errno ENOEXEC) before its size is answered; a file that does not hold
+// what any other read needs is an assertion.
 #include <tiffio.h>
 
 #include <cstdint>

@@ -172,10 +172,6 @@ CKuvTile& ReadKuvTableEntry(CBinaryFileReader& reader, const KuvIndexPositions& 
 bool ReadKuvTileTable(CBinaryFileReader& reader, const CKuvVolumeHeader& header, const KuvStackLayout& layout,
                       KuvTileTable& table)
 {
-    VORDAL_ASSERT(header.FilePositionOfUsedChunks >= 0);
-    const uint64_t start = static_cast<uint64_t>(header.FilePositionOfUsedChunks);
-    reader.Seek(start, BEGIN);
-
     KuvIndexPositions positions;
     if (!KuvIndexPositionsOf(layout, positions)) {
         return false;
@@ -185,10 +181,20 @@ bool ReadKuvTileTable(CBinaryFileReader& reader, const CKuvVolumeHeader& header,
               std::begin(table.IndexesInDecompressedKuvTileIdxToCopyTo));
 
     VORDAL_ASSERT(header.NumberOfUsedChunks != 0);
-    // The whole table must be there before any entry is read (start is below
-    // the file size, so nothing here wraps).
+    // The whole table must lie in the file before any entry is read or
+    // made; a table the file cannot hold is a corrupt file.
     const uint64_t entryBytes = kKuvTableEntryFixedBytes + kKuvIndexValueBytes * positions.count;
-    VORDAL_ASSERT(header.NumberOfUsedChunks * entryBytes <= reader.FileSize() - start);
+    const uint64_t fileBytes = reader.FileSize();
+    const uint64_t start = static_cast<uint64_t>(header.FilePositionOfUsedChunks);
+    if (header.FilePositionOfUsedChunks < 0 || start >= fileBytes ||
+        header.NumberOfUsedChunks * entryBytes > fileBytes - start) {
+        VLOG("Error: the tile table of %u entries at %lld passes the end of the file (%llu bytes)!",
+             header.NumberOfUsedChunks, static_cast<long long>(header.FilePositionOfUsedChunks),
+             static_cast<unsigned long long>(fileBytes));
+        errno = ENOEXEC;
+        return false;
+    }
+    reader.Seek(start, BEGIN);
 
     CDecompressedKuvTileIdx& max = table.MaxKuvTileDimIndexes = CDecompressedKuvTileIdx();
     CKuvTile* previous = nullptr;

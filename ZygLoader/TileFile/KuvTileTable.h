@@ -77,8 +77,9 @@ struct KuvTileTable {
 
 // Reads every entry of the tile table, chained in file order, and checks the
 // largest indexes against the stack's point counts. False with errno
-// ENOEXEC when the stack cannot be mapped or the counts disagree; a table
-// outside the file and refused entries are assertions.
+// ENOEXEC when the stack cannot be mapped, the table passes the end of the
+// file (checked before any entry is read) or the counts disagree; refused
+// entries are assertions.
 bool ReadKuvTileTable(CommonUtil::CBinaryFileReader& reader, const CKuvVolumeHeader& header,
                       const KuvStackLayout& layout, KuvTileTable& table);
 

@@ -14,6 +14,7 @@
 #include "ZygLoader/fuzz/ZygModelExercise.h"
 #include "ZygLoader/tests/KuvFileWriter.h"
 #include "ZygLoader/tests/OmeTiffFixture.h"
+#include "ZygLoader/tests/TileStackContainer.h"
 #include "ZygLoader/tests/PixelFormatFixtures.h"
 #include "ZygLoader/tests/TileStackContainer.h"
 #include "ZygLoader/tests/ZygDimensionCases.h"
@@ -165,6 +166,11 @@ int main(int argc, char** argv)
     seeds["read-ome-tiled"] = ZygModelInput(ReadStack(true), 4, WithDirectories("", {tiled}) + choice);
     seeds["read-ome-stripped"] = ZygModelInput(ReadStack(true), 4, WithDirectories("", {stripped}) + choice);
     seeds["read-tiff"] = ZygModelInput(WithDirectories(ReadStack(false), {tiled, tiled}) + choice);
+    // Tiles declared 46336 pixels square over 256 stored bytes, read at
+    // 1 byte per pixel: each rectangle read once allocated and zero-filled
+    // 2 GiB.
+    seeds["read-ome-declared-tile-2-gib"] = ZygModelInput(
+        ReadStack(true), 4, OmeTiffDeclaringTileSide(kTwoGibTileSide, std::nullopt) + "\x02\x01\x04\x03\x01");
 
     // The pixel-format tables: tile-data headers, display limits and
     // look-up tables, then TIFF tags of the container and of OME-TIFF files.

@@ -1,7 +1,7 @@
 // Writes the seed corpus of ZygTileReadFuzzer from the tests' writers: Kuv
 // files of raw, 2-byte, JPEG-coded and damaged tiles over two levels, and
 // OME-TIFF files written by libtiff (tiled over two levels, stripped,
-// JPEG-compressed).
+// JPEG-compressed, tiles declared far larger than stored).
 //   ZygTileReadSeeds <folder>
 #include <cstdio>
 #include <filesystem>
@@ -118,6 +118,12 @@ int main(int argc, char** argv)
     seeds["ome-no-description"] =
         ZygTileReadInput(TileReadFile::OmeTiff, false, OmeTiffBytes({Patterned({64, 32, kTile})}, std::nullopt),
                          oneByte);
+
+    // Tiles declared 46336 pixels square over 256 stored bytes: each
+    // rectangle read once made a zero-filled work buffer of 2 GiB.
+    const TileReadChoice firstTile{1, 0, 0, 0, 0, 2, 3, 5, 4};
+    seeds["ome-declared-tile-2-gib"] = ZygTileReadInput(
+        TileReadFile::OmeTiff, false, OmeTiffDeclaringTileSide(kTwoGibTileSide, ZPlanes(1)), firstTile);
 
     for (const auto& [name, bytes] : seeds) {
         vordal::test::WriteFile(folder / name, bytes);

@@ -191,15 +191,15 @@ TEST(KuvTileTable, RefusedFiles)
         {"no entries", [](KuvFileContent& s) { s.numberOfUsedChunks = 0; }, InternalError},
         {"level 100", [](KuvFileContent& s) { s.entries[2].values[3] = 100; }, InternalError},
         {"level 99", [](KuvFileContent& s) { s.entries[2].values[3] = 99; }, Accepted},
-        {"table past the end", [](KuvFileContent& s) { s.numberOfUsedChunks = 4; }, InternalError},
-        {"a billion entries", [](KuvFileContent& s) { s.numberOfUsedChunks = 1000000000; }, InternalError},
-        {"table offset negative", [](KuvFileContent& s) { s.tableOffset = -8; }, InternalError},
+        {"table past the end", [](KuvFileContent& s) { s.numberOfUsedChunks = 4; }, NotExecutable},
+        {"a billion entries", [](KuvFileContent& s) { s.numberOfUsedChunks = 1000000000; }, NotExecutable},
+        {"table offset negative", [](KuvFileContent& s) { s.tableOffset = -8; }, NotExecutable},
         {"table offset at the end",
          [](KuvFileContent& s) {
              s.tableOffset = 344;
              s.truncateTo = 344;
          },
-         InternalError},
+         NotExecutable},
         {"additional header past the end", [](KuvFileContent& s) { s.additionalHeaderOffset = 300; },
          InternalError},
         {"file header cut short", [](KuvFileContent& s) { s.truncateTo = 40; }, InternalError},

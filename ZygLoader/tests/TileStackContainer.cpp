@@ -1,5 +1,7 @@
 #include "TileStackContainer.h"
 
+#include <tiffio.h>
+
 #include "ZygDimensionCases.h"
 #include "tests/support/TempDir.h"
 
@@ -56,14 +58,29 @@ KuvBytes KuvWithPatternedBlocks(const KuvFileContent& content)
 }
 
 std::string OmeTiffBytes(const std::vector<OmeTiffDirectory>& directories,
-                         const std::optional<std::string>& description)
+                         const std::optional<std::string>& description, const std::vector<TiffLongPatch>& patches)
 {
     const vordal::test::TempDir dir;
     const auto file = dir / "f.tif";
     if (!WriteOmeTiff(file, directories, description)) {
         return {};
     }
+    for (const TiffLongPatch& p : patches) {
+        if (!PatchTiffLong(file, p.directory, p.tag, p.value)) {
+            return {};
+        }
+    }
     return vordal::test::ReadFile(file);
+}
+
+std::string OmeTiffDeclaringTileSide(uint32_t side, const std::optional<std::string>& description)
+{
+    constexpr uint32_t kStoredSide = 16;
+    OmeTiffDirectory plane(kStoredSide, kStoredSide, kStoredSide);
+    plane.patterned = true;
+    return OmeTiffBytes({plane, plane}, description,
+                        {{0, TIFFTAG_TILEWIDTH, side}, {0, TIFFTAG_TILELENGTH, side}, {1, TIFFTAG_TILEWIDTH, side},
+                         {1, TIFFTAG_TILELENGTH, side}});
 }
 
 }  // namespace vordal::zygtest

@@ -36,8 +36,24 @@ void SetKuvEntries(KuvFileContent& content, const std::vector<std::vector<int32_
 // patterned by its entry number (TilePattern).
 KuvBytes KuvWithPatternedBlocks(const KuvFileContent& content);
 
-// The bytes of an OME-TIFF file of these directories written by libtiff.
+// A single LONG value written into a TIFF file after libtiff wrote it.
+struct TiffLongPatch {
+    uint32_t directory;
+    uint16_t tag;
+    uint32_t value;
+};
+
+// The bytes of an OME-TIFF file of these directories written by libtiff,
+// with the patches applied in order.
 std::string OmeTiffBytes(const std::vector<OmeTiffDirectory>& directories,
-                         const std::optional<std::string>& description);
+                         const std::optional<std::string>& description,
+                         const std::vector<TiffLongPatch>& patches = {});
+
+// A tile side whose 8-bit tile takes 2 GiB.
+constexpr uint32_t kTwoGibTileSide = 46336;
+
+// Two 16 x 16 planes of one uncompressed 8-bit tile each, whose directories
+// declare tiles of side x side pixels that the 256 stored bytes cannot back.
+std::string OmeTiffDeclaringTileSide(uint32_t side, const std::optional<std::string>& description);
 
 }  // namespace vordal::zygtest

@@ -228,50 +228,57 @@ TEST(ZygTileRead, OmeTiffRectangleEqualsDecodedPixels)
     EXPECT_EQ(read.bytes, expected);
 }
 
-TEST(ZygTileRead, OmeTiffDamagedTiles)
+TEST(ZygTileRead, OmeTiffStoredTileLongerThanDecoded)
 {
-    // One 16 x 16 tile of 256 bytes, 1 byte per pixel.
+    // One 16 x 16 tile of 256 bytes, 1 byte per pixel, stored longer: the
+    // whole stored tile is handed out, not cut to the decoded size. Tiles
+    // the file cannot back are refused (TileDeclaredSizeTests).
     constexpr uint32_t kStoredLonger = 300;
-    constexpr uint32_t kPastTheEnd = 0x7FFFFF00;
-    struct Case {
-        const char* name;
-        uint16_t tag;
-        uint32_t value;
-        CPixelRect rect;
-        bool ok;
-    };
-    const Case cases[] = {
-        // libtiff's raw read answers -1.
-        {"tile past the end of the file, whole", TIFFTAG_TILEOFFSETS, kPastTheEnd, CPixelRect(0, 0, 0, 0), false},
-        {"tile past the end of the file, rectangle", TIFFTAG_TILEOFFSETS, kPastTheEnd, CPixelRect(1, 2, 4, 3), false},
-        // The whole stored tile is handed out, not cut to the decoded size.
-        {"stored tile longer than decoded, whole", TIFFTAG_TILEBYTECOUNTS, kStoredLonger, CPixelRect(0, 0, 0, 0), true},
-        {"stored tile longer than decoded, rectangle", TIFFTAG_TILEBYTECOUNTS, kStoredLonger, CPixelRect(1, 2, 4, 3),
-         true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (CPixelRect rect : {CPixelRect(0, 0, 0, 0), CPixelRect(1, 2, 4, 3)}) {
+        SCOPED_TRACE(rect.Width());
         auto fixture = TileStack::Ome({Patterned({16, 16, 16})}, std::nullopt, TileStackSpec{16, 16, {}, {0, 1}});
         fixture->opened.doc.reset();
         const auto file = fixture->Folder() / "frame_t.tif";
-        ASSERT_TRUE(PatchTiffLong(file, 0, c.tag, c.value));
+        ASSERT_TRUE(PatchTiffLong(file, 0, TIFFTAG_TILEBYTECOUNTS, kStoredLonger));
         fixture->Reopen();
         GreyStack& stack = fixture->UseOwn<GreyStack>(1);
-        CPixelRect rect = c.rect;
         const Read sized = ReadTile(TileAt(stack, 0, 0), std::nullopt, rect);
         ASSERT_TRUE(sized.ok);
         const Read read = ReadTile(TileAt(stack, 0, 0), sized.size, rect);
-        EXPECT_EQ(read.ok, c.ok);
-        if (!c.ok) {
-            EXPECT_EQ(read.error, ENOEXEC);
-            continue;
-        }
+        EXPECT_TRUE(read.ok);
         if (rect.Width() == 0) {
             LibtiffView libtiff(file, 0);
             EXPECT_EQ(sized.size, kStoredLonger);
             EXPECT_EQ(read.bytes, libtiff.RawTile(0));
         } else {
             EXPECT_EQ(read.bytes, PatternRows(0, 256, {2 * 16 + 1, 3 * 16 + 1, 4 * 16 + 1}, 4));
+        }
+    }
+}
+
+TEST(ZygTileRead, TiffStoredTilesAreReadFromTheirOwnDirectory)
+{
+    // Plane 0 patterned, plane 1 zero: the first read of a fresh document,
+    // whole or a rectangle, is of the tile's own directory, although what
+    // it first works out (grid, pixel format) selects other directories.
+    const std::string rectangleOfPlane0 = PatternRows(0, 256, {2 * 16 + 1, 3 * 16 + 1, 4 * 16 + 1}, 4);
+    for (const CPixelRect& rect : {CPixelRect(0, 0, 0, 0), CPixelRect(1, 2, 4, 3)}) {
+        SCOPED_TRACE(rect.Width());
+        auto fixture =
+            TileStack::Tiff({Patterned({16, 16, 16}), OmeTiffDirectory(16, 16, 16)}, TileStackSpec{16, 16, {}, {0, 1}});
+        for (const uint32_t plane : {0u, 1u}) {
+            SCOPED_TRACE(plane);
+            CDeepZoomTile& tile =
+                *(*fixture)->Frames().at(CFrameIdx(plane, 0, 0, 0))->DeepZoomTiles().at(CDeepZoomTileIdx(0, 0, 0));
+            const Read read = ReadTile(tile, 256, rect);
+            ASSERT_TRUE(read.ok);
+            LibtiffView libtiff(fixture->file, static_cast<tdir_t>(plane));
+            const std::string stored = libtiff.RawTile(0);
+            if (rect.Width() == 0) {
+                EXPECT_EQ(read.bytes, stored);
+            } else {
+                EXPECT_EQ(read.bytes.substr(0, read.size), plane == 0 ? rectangleOfPlane0 : std::string(12, '\0'));
+            }
         }
     }
 }

@@ -39,6 +39,14 @@ public:
         stack->Open();
         return stack;
     }
+    // An OME-TIFF file of these bytes (frame_t.tif).
+    static std::unique_ptr<TileStack> OmeOfBytes(const std::string& file, const TileStackSpec& spec = {})
+    {
+        auto stack = std::unique_ptr<TileStack>(new TileStack(spec, true));
+        vordal::test::WriteFile(stack->Folder() / "frame_t.tif", file);
+        stack->Open();
+        return stack;
+    }
     // Directories appended to the container.
     static std::unique_ptr<TileStack> Tiff(const std::vector<OmeTiffDirectory>& directories,
                                            const TileStackSpec& spec = {})

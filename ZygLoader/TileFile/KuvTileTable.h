@@ -82,11 +82,6 @@ struct KuvTileTable {
 bool ReadKuvTileTable(CommonUtil::CBinaryFileReader& reader, const CKuvVolumeHeader& header,
                       const KuvStackLayout& layout, KuvTileTable& table);
 
-// Reads one entry at the reader's position and appends it to tiles, linked
-// after previous.
-CKuvTile& ReadKuvTableEntry(CommonUtil::CBinaryFileReader& reader, const KuvIndexPositions& positions,
-                            CKuvTile* previous, COwnedKuvTiles& tiles);
-
 // Every Z, T, L and C point count must be the largest index found + 1;
 // the first that is not is logged and gives false with errno ENOEXEC.
 bool ValidateKuvDimCounts(const KuvStackLayout& layout, const CDecompressedKuvTileIdx& maxIndexes);

@@ -20,9 +20,6 @@ namespace {
 
 // Fixed positions of every entry: column and row first.
 constexpr uint32_t kFirstListPosition = 2;
-// Most bytes of the tile table read at once: tables up to this size take
-// one read, larger ones are read and parsed in parts of whole entries.
-constexpr uint64_t kKuvTableReadBytes = uint64_t{16} << 20;
 
 void ReadBytes(CBinaryFileReader& reader, uint8_t* buffer, uint32_t size)
 {

@@ -27,6 +27,9 @@ constexpr uint64_t kKuvTableEntryFixedBytes = 20;
 constexpr uint64_t kKuvIndexValueBytes = 4;
 constexpr uint64_t kKuvVolumeHeaderBytes = 64;
 constexpr uint64_t kKuvAdditionalHeaderBytes = 172;
+// Most bytes of the tile table read at once: tables up to this size take
+// one read, larger ones are read and parsed in parts of whole entries.
+constexpr uint64_t kKuvTableReadBytes = uint64_t{16} << 20;
 
 // What the tile table's index values depend on in a stack.
 struct KuvStackLayout {

@@ -1,7 +1,6 @@
 // Pyramid levels of a stack, their tile sizes and the cropping of the
 // level-0 tile grid.
 #include <cerrno>
-#include <cmath>
 #include <memory>
 
 #include "CommonImageAccess/Tiff/tiffio_CiaDebug.h"
@@ -26,6 +25,30 @@ uint32_t TiffTileWidth(TIFF* tif)
     CIA::TIFFGetField(tif, CIA::TIFFIsTiled(tif) ? TIFFTAG_TILEWIDTH : TIFFTAG_IMAGEWIDTH, &width);
     VORDAL_ASSERT(width != 0);
     return width;
+}
+
+// The rows of a tile, or of a full strip (the last strip may be shorter,
+// so the length divided by the strip count can fall short of them); at
+// most the image's length. Without RowsPerStrip the image is one strip
+// unless the tag is required.
+uint32_t TiffTileHeight(TIFF* tif, bool rowsPerStripRequired)
+{
+    uint32_t height = 0;
+    if (CIA::TIFFIsTiled(tif)) {
+        CIA::TIFFGetField(tif, TIFFTAG_TILELENGTH, &height);
+    } else {
+        uint32_t length = 0;
+        CIA::TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length);
+        height = length;
+        if (rowsPerStripRequired) {
+            CIA::TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &height);
+        } else {
+            CIA::TIFFGetField_mayFail(tif, TIFFTAG_ROWSPERSTRIP, &height);
+        }
+        height = std::min(height, length);
+    }
+    VORDAL_ASSERT(height != 0);
+    return height;
 }
 
 }  // namespace
@@ -103,17 +126,8 @@ bool CZygMultiDimImage::DeepZoomTilePixelSize_init(uint32_t& out, uint16_t key, 
             TIFF* tif = file->TiffFilePtr();
             // The level's directory stays selected.
             SelectTiffDirectory(tif, key);
-            if (width) {
-                out = TiffTileWidth(tif);
-            } else if (CIA::TIFFIsTiled(tif)) {
-                CIA::TIFFGetField(tif, TIFFTAG_TILELENGTH, &out);
-            } else {
-                uint32_t length = 0;
-                CIA::TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length);
-                const double strips = CIA::TIFFNumberOfStrips(tif);
-                out = static_cast<uint32_t>(std::min<double>(std::ceil(length / strips), length));
-            }
-            VORDAL_ASSERT(out != 0);
+            // A tile file without RowsPerStrip holds its image in one strip.
+            out = width ? TiffTileWidth(tif) : TiffTileHeight(tif, false);
         }
         return true;
     }
@@ -125,19 +139,7 @@ bool CZygMultiDimImage::DeepZoomTilePixelSize_init(uint32_t& out, uint16_t key, 
     VORDAL_ASSERT(tif != nullptr);
     const tdir_t previous = TIFFCurrentDirectory(tif);
     TiffFilePtrSetToIfdOf1stFrame();
-    if (width) {
-        out = TiffTileWidth(tif);
-    } else {
-        uint32_t length = 0;
-        CIA::TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length);
-        if (CIA::TIFFIsTiled(tif)) {
-            CIA::TIFFGetField(tif, TIFFTAG_TILELENGTH, &out);
-        } else {
-            CIA::TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &out);
-            out = std::min(out, length);
-        }
-    }
-    VORDAL_ASSERT(out != 0);
+    out = width ? TiffTileWidth(tif) : TiffTileHeight(tif, true);
     SelectTiffDirectory(tif, previous);
     return true;
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iterator>
+#include <memory>
 
 #include "CommonImageAccess/Dimension/Dimension.h"
 #include "CommonImageAccess/Frame/FrameIdx.h"
@@ -25,6 +27,74 @@ void ReadBytes(CBinaryFileReader& reader, uint8_t* buffer, uint32_t size)
     // reader's assertion.
     VORDAL_ASSERT(reader.ReadData(buffer, size, 0));
 }
+
+template <typename T>
+T ValueAt(const uint8_t* at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    return value;
+}
+
+// Where the values of every tile-table entry of a stack lie, worked out
+// once from its index positions, and the parse of one entry from bytes in
+// memory, in the host's byte order (the reader refuses files of the other
+// order).
+class KuvEntryLayout {
+public:
+    explicit KuvEntryLayout(const KuvIndexPositions& positions)
+        : _Count(positions.count), _Bytes(kKuvTableEntryFixedBytes + kKuvIndexValueBytes * positions.count)
+    {
+        std::fill(std::begin(_SlotOffsets), std::end(_SlotOffsets), kNotStored);
+        for (uint32_t p = 0; p < positions.count; ++p) {
+            const uint32_t slot = positions.slots[p];
+            if (slot == kKuvDroppedPosition) {
+                VORDAL_ASSERT(p == kKuvDroppablePosition);
+                continue;
+            }
+            VORDAL_ASSERT(slot < kNumOfKuvTileIdxSlots);
+            _SlotOffsets[slot] = kCountBytes + kKuvIndexValueBytes * p;
+        }
+    }
+
+    uint64_t Bytes() const { return _Bytes; }
+
+    // The entry at `entry`, which must end at or before `end`, into tile.
+    void Parse(const uint8_t* entry, const uint8_t* end, CKuvTile& tile) const
+    {
+        VORDAL_ASSERT(end >= entry && static_cast<uint64_t>(end - entry) >= _Bytes);
+        VORDAL_ASSERT(ValueAt<uint32_t>(entry) == _Count);
+        CDecompressedKuvTileIdx& idx = tile.Idx;
+        idx.ColIdx = static_cast<int32_t>(Slot(entry, KuvTileIdxSlot::Col));
+        idx.RowIdx = static_cast<int32_t>(Slot(entry, KuvTileIdxSlot::Row));
+        idx.ZIdx = Slot(entry, KuvTileIdxSlot::Z);
+        idx.TIdx = Slot(entry, KuvTileIdxSlot::T);
+        idx.CIdx = Slot(entry, KuvTileIdxSlot::C);
+        idx.LIdx = Slot(entry, KuvTileIdxSlot::L);
+        idx.PIdx = Slot(entry, KuvTileIdxSlot::P);
+        // No level list of more entries than the pyramid can hold may follow.
+        VORDAL_ASSERT(idx.PIdx <= kLargestPyramidLevelID);
+        const uint8_t* block = entry + kCountBytes + kKuvIndexValueBytes * _Count;
+        tile.BlockOffset = ValueAt<uint64_t>(block);
+        tile.BlockSize = ValueAt<uint32_t>(block + sizeof(uint64_t));
+    }
+
+private:
+    // The entry's first word: its count of index values.
+    static constexpr uint64_t kCountBytes = 4;
+    // A slot that no stored position reaches: it stays 0.
+    static constexpr uint64_t kNotStored = ~uint64_t{0};
+
+    uint32_t Slot(const uint8_t* entry, uint32_t slot) const
+    {
+        const uint64_t offset = _SlotOffsets[slot];
+        return offset == kNotStored ? 0 : ValueAt<uint32_t>(entry + offset);
+    }
+
+    const uint32_t _Count;
+    const uint64_t _Bytes;
+    uint64_t _SlotOffsets[kNumOfKuvTileIdxSlots];
+};
 
 }  // namespace
 
@@ -142,33 +212,6 @@ bool ReadKuvAdditionalHeader(CBinaryFileReader& reader, uint64_t offset, CKuvAdd
     return true;
 }
 
-CKuvTile& ReadKuvTableEntry(CBinaryFileReader& reader, const KuvIndexPositions& positions, CKuvTile* previous,
-                            COwnedKuvTiles& tiles)
-{
-    CKuvTile& tile = tiles.Append(std::make_unique<CKuvTile>());
-    if (previous != nullptr) {
-        previous->NextTileOnDisk = &tile;
-    }
-    VORDAL_ASSERT(reader.ReadUInt32() == positions.count);
-    CDecompressedKuvTileIdx idx;
-    for (uint32_t p = 0; p < positions.count; ++p) {
-        const int32_t value = reader.ReadInt32();
-        const uint32_t slot = positions.slots[p];
-        if (slot == kKuvDroppedPosition) {
-            VORDAL_ASSERT(p == kKuvDroppablePosition);
-            continue;
-        }
-        idx.Set(slot, value);
-    }
-    // No level list of more entries than the pyramid can hold may follow.
-    VORDAL_ASSERT(idx.PIdx <= kLargestPyramidLevelID);
-    tile.Idx = idx;
-    tile.BlockOffset = reader.ReadUInt64();
-    tile.BlockSize = reader.ReadUInt32();
-    reader.ReadUInt32();
-    return tile;
-}
-
 bool ReadKuvTileTable(CBinaryFileReader& reader, const CKuvVolumeHeader& header, const KuvStackLayout& layout,
                       KuvTileTable& table)
 {
@@ -183,11 +226,11 @@ bool ReadKuvTileTable(CBinaryFileReader& reader, const CKuvVolumeHeader& header,
     VORDAL_ASSERT(header.NumberOfUsedChunks != 0);
     // The whole table must lie in the file before any entry is read or
     // made; a table the file cannot hold is a corrupt file.
-    const uint64_t entryBytes = kKuvTableEntryFixedBytes + kKuvIndexValueBytes * positions.count;
+    const KuvEntryLayout entry(positions);
     const uint64_t fileBytes = reader.FileSize();
     const uint64_t start = static_cast<uint64_t>(header.FilePositionOfUsedChunks);
     if (header.FilePositionOfUsedChunks < 0 || start >= fileBytes ||
-        header.NumberOfUsedChunks * entryBytes > fileBytes - start) {
+        header.NumberOfUsedChunks * entry.Bytes() > fileBytes - start) {
         VLOG("Error: the tile table of %u entries at %lld passes the end of the file (%llu bytes)!",
              header.NumberOfUsedChunks, static_cast<long long>(header.FilePositionOfUsedChunks),
              static_cast<unsigned long long>(fileBytes));
@@ -196,18 +239,37 @@ bool ReadKuvTileTable(CBinaryFileReader& reader, const CKuvVolumeHeader& header,
     }
     reader.Seek(start, BEGIN);
 
+    // Whole entries are read from the table's start into memory, one read
+    // for all but the largest tables, and parsed there; the reader ends
+    // right after the table, as when read value by value.
+    const uint64_t entriesPerRead = std::max<uint64_t>(1, kKuvTableReadBytes / entry.Bytes());
+    // Left uninitialised: every byte parsed is read first.
+    const std::unique_ptr<uint8_t[]> buffer(
+        new uint8_t[std::min<uint64_t>(header.NumberOfUsedChunks, entriesPerRead) * entry.Bytes()]);
+    table.KuvTiles.ReserveKuvTiles(header.NumberOfUsedChunks);
+
     CDecompressedKuvTileIdx& max = table.MaxKuvTileDimIndexes = CDecompressedKuvTileIdx();
     CKuvTile* previous = nullptr;
-    for (uint32_t i = 0; i < header.NumberOfUsedChunks; ++i) {
-        CKuvTile& tile = ReadKuvTableEntry(reader, positions, previous, table.KuvTiles);
-        const CDecompressedKuvTileIdx& idx = tile.Idx;
-        max.ColIdx = std::max(max.ColIdx, idx.ColIdx);
-        max.RowIdx = std::max(max.RowIdx, idx.RowIdx);
-        max.ZIdx = std::max(max.ZIdx, idx.ZIdx);
-        max.TIdx = std::max(max.TIdx, idx.TIdx);
-        max.CIdx = std::max(max.CIdx, idx.CIdx);
-        max.LIdx = std::max(max.LIdx, idx.LIdx);
-        previous = &tile;
+    for (uint64_t done = 0; done < header.NumberOfUsedChunks;) {
+        const uint64_t count = std::min<uint64_t>(header.NumberOfUsedChunks - done, entriesPerRead);
+        ReadBytes(reader, buffer.get(), static_cast<uint32_t>(count * entry.Bytes()));
+        const uint8_t* const end = buffer.get() + count * entry.Bytes();
+        for (const uint8_t* at = buffer.get(); at != end; at += entry.Bytes()) {
+            CKuvTile& tile = table.KuvTiles.AppendKuvTile();
+            if (previous != nullptr) {
+                previous->NextTileOnDisk = &tile;
+            }
+            entry.Parse(at, end, tile);
+            const CDecompressedKuvTileIdx& idx = tile.Idx;
+            max.ColIdx = std::max(max.ColIdx, idx.ColIdx);
+            max.RowIdx = std::max(max.RowIdx, idx.RowIdx);
+            max.ZIdx = std::max(max.ZIdx, idx.ZIdx);
+            max.TIdx = std::max(max.TIdx, idx.TIdx);
+            max.CIdx = std::max(max.CIdx, idx.CIdx);
+            max.LIdx = std::max(max.LIdx, idx.LIdx);
+            previous = &tile;
+        }
+        done += count;
     }
     return ValidateKuvDimCounts(layout, max);
 }

@@ -27,6 +27,9 @@ constexpr uint64_t kKuvTableEntryFixedBytes = 20;
 constexpr uint64_t kKuvIndexValueBytes = 4;
 constexpr uint64_t kKuvVolumeHeaderBytes = 64;
 constexpr uint64_t kKuvAdditionalHeaderBytes = 172;
+// Most bytes of the tile table read at once: tables up to this size take
+// one read, larger ones are read and parsed in parts of whole entries.
+constexpr uint64_t kKuvTableReadBytes = uint64_t{16} << 20;
 
 // What the tile table's index values depend on in a stack.
 struct KuvStackLayout {
@@ -82,11 +85,6 @@ struct KuvTileTable {
 // entries are assertions.
 bool ReadKuvTileTable(CommonUtil::CBinaryFileReader& reader, const CKuvVolumeHeader& header,
                       const KuvStackLayout& layout, KuvTileTable& table);
-
-// Reads one entry at the reader's position and appends it to tiles, linked
-// after previous.
-CKuvTile& ReadKuvTableEntry(CommonUtil::CBinaryFileReader& reader, const KuvIndexPositions& positions,
-                            CKuvTile* previous, COwnedKuvTiles& tiles);
 
 // Every Z, T, L and C point count must be the largest index found + 1;
 // the first that is not is logged and gives false with errno ENOEXEC.

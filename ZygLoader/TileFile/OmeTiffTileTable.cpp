@@ -147,6 +147,8 @@ void ReadOmeTiffTileTable(TIFF* tif, uint64_t fileSize, XmlDoc* metadata, COwned
         });
 
         ++level;
-        firstDirectory = uint64_t{level} * planeCount / step;
+        // The next level follows this level's last plane step, also when the
+        // step does not divide the plane count (RGB stored as one plane).
+        firstDirectory += steps;
     }
 }

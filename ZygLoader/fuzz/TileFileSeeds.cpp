@@ -3,6 +3,8 @@
 // OME-TIFF files written by libtiff, tiled and stripped, with and without
 // OME-XML.
 //   TileFileSeeds <kuv folder> <ome folder>
+#include <tiffio.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -104,6 +106,14 @@ int main(int argc, char** argv)
     ome["step-two"] = OmeSeed({{40, 20, 16, 1}}, OmeXml({stepTwo}));
     ome["halving-pyramid"] = OmeSeed(HalvingPyramid(64, 48, 3, 1, 16), OmeXml({twoPlanes, stepTwo, stepTwo}));
     ome["other-top-element"] = OmeSeed({{16, 16, 16, 1}}, "<Other/>");
+    // RGB as one plane of three samples per level: a step of 3 over 1 plane.
+    const OmeLevel rgbPlane{{OmePlane{{{"TheC", "0"}}}}, "3"};
+    std::vector<OmeTiffDirectory> rgbLevels = HalvingPyramid(64, 48, 3, 1, 16);
+    for (OmeTiffDirectory& d : rgbLevels) {
+        d.samplesPerPixel = 3;
+        d.photometric = PHOTOMETRIC_RGB;
+    }
+    ome["rgb-pyramid-step-three"] = OmeSeed(rgbLevels, OmeXml({rgbPlane, rgbPlane, rgbPlane}));
     WriteSeeds(argv[2], ome);
     return 0;
 }

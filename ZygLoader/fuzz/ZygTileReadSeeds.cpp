@@ -108,7 +108,7 @@ int main(int argc, char** argv)
     const std::vector<OmeTiffDirectory> stripped = {Patterned({64, 32, std::nullopt, 8}),
                                                     Patterned({64, 32, std::nullopt, 8})};
     seeds["ome-stripped"] = ZygTileReadInput(TileReadFile::OmeTiff, false, OmeTiffBytes(stripped, ZPlanes(1)), strip);
-    // 3 strips of 12 rows hold more than the strip height of 11.
+    // 3 strips of 12 rows, the last one of 8.
     const std::vector<OmeTiffDirectory> uneven = {Patterned({64, 32, std::nullopt, 12}),
                                                   Patterned({64, 32, std::nullopt, 12})};
     seeds["ome-stripped-uneven"] =

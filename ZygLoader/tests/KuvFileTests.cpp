@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <memory>
 
 #include "OmeTiffFixture.h"
+#include "TifffileWriter.h"
 #include "ZygStackSupport.h"
 #include "ZygLoader/TileFile/KuvFile.h"
 #include "tests/support/LogCapture.h"
@@ -151,6 +151,7 @@ TEST(OmeTiffTileFile, WalksTheEdgeList)
         return OmeLevel{{Plane({{"TheC", "0"}}), Plane({{"TheC", "1"}}), Plane({{"TheC", "2"}})}, samples};
     };
     const OmeLevel twoPlanes{{Plane({{"TheC", "0"}}), Plane({{"TheC", "1"}})}, "1"};
+    const OmeLevel rgbPlane{{Plane({{"TheC", "0"}})}, "3"};
     struct Case {
         const char* name;
         std::vector<OmeTiffDirectory> directories;
@@ -179,6 +180,13 @@ TEST(OmeTiffTileFile, WalksTheEdgeList)
          OmeXml({twoPlanes, twoPlanes}),
          {{0, 0, 0, 0, 0}, {0, 0, 1, 0, 1}, {0, 0, 0, 1, 2}, {0, 0, 1, 1, 3}},
          {1, -1, 3, -1}},
+        // RGB as common writers store it: one plane of three samples per
+        // level, so the step does not divide the plane count.
+        {"three levels of one plane, step 3",
+         {Tiled(512, 256), Tiled(256, 128), Tiled(128, 64)},
+         OmeXml({rgbPlane, rgbPlane, rgbPlane}),
+         {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 0, 0, 1, 1}, {0, 0, 0, 2, 2}},
+         {-1, -1, -1, -1}},
         {"5 strips",
          {{40, 5, std::nullopt, 1}},
          std::nullopt,
@@ -264,8 +272,7 @@ TEST(OmeTiffTileFile, RefusedDescriptionsAndWalks)
 // written by libtiff.
 TEST(OmeTiffTileFile, SecondWriterGivesTheSameTable)
 {
-    const char* python = "/usr/bin/python3";
-    if (std::system((std::string(python) + " -c 'import tifffile' 2>/dev/null").c_str()) != 0) {
+    if (!TifffileAvailable()) {
         GTEST_SKIP() << "python3-tifffile is not installed (scripts/setup installs it)";
     }
     const OmeLevel level{{Plane({{"TheC", "0"}}), Plane({{"TheC", "1"}})}, "1"};
@@ -275,12 +282,7 @@ TEST(OmeTiffTileFile, SecondWriterGivesTheSameTable)
 
     OpenedTileFile fromTifffile;
     const fs::path path = fromTifffile.Path("frame_t.tiff");
-    const fs::path xmlFile = fromTifffile.Path("description.xml");
-    vordal::test::WriteFile(xmlFile, xml);
-    const std::string script = std::string(VORDAL_ZYG_TESTS_DIR) + "/write_tifffile_pyramid.py";
-    const std::string command = std::string(python) + " " + script + " " + path.string() + " " + xmlFile.string() +
-                                " 1000 600 3 2";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(WriteTifffilePyramid(path, xml, {1000, 600, 3, 2}));
     fromTifffile.Open(path, true);
     ASSERT_FALSE(fromTifffile.internalError);
     ASSERT_EQ(fromTifffile.error, 0);

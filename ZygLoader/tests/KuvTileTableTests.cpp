@@ -2,6 +2,7 @@
 // positions to slots, the tile table and its checks against the stack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "KuvTileFileSupport.h"
@@ -76,6 +77,66 @@ TEST(KuvTileTable, ReadsTheExampleFile)
         EXPECT_FALSE(tiles[i]->_IsOmeTiff);
         EXPECT_EQ(tiles[i]->TiffIFD, 0);
         EXPECT_EQ(tiles[i]->NextTileOnDisk, i + 1 < tiles.size() ? tiles[i + 1] : nullptr);
+    }
+}
+
+// The table is read into memory in parts of whole entries (one part for
+// all but the largest tables); the reader ends right after the table, and
+// entries on both sides of a part boundary are whole and chained.
+TEST(KuvTileTable, ReaderEndsAfterTheTable)
+{
+    constexpr uint64_t kValuesPerEntry = 7;
+    constexpr uint64_t kEntriesPerPart = kKuvTableReadBytes / KuvEntryBytes(kValuesPerEntry);
+    constexpr int32_t kColumns = 1000;
+    constexpr uint64_t kFirstBlock = 1000;
+    struct Case {
+        const char* name;
+        uint64_t entries;
+    };
+    const Case cases[] = {
+        {"one part", 5},
+        {"two parts", kEntriesPerPart + 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KuvFileContent content;
+        content.numberOfUsedChunks = static_cast<uint32_t>(c.entries);
+        KuvBytes bytes = WriteKuv(content);
+        ASSERT_EQ(bytes.size(), static_cast<uint64_t>(content.tableOffset));
+        // Written here, not entry by entry through the writer: the larger
+        // table has hundreds of thousands.
+        const auto put = [&bytes](auto value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof(value)); };
+        for (uint64_t i = 0; i < c.entries; ++i) {
+            put(static_cast<uint32_t>(kValuesPerEntry));
+            put(static_cast<int32_t>(i % kColumns));
+            put(static_cast<int32_t>(i / kColumns));
+            for (uint64_t z = 2; z < kValuesPerEntry; ++z) {
+                put(int32_t{0});
+            }
+            put(kFirstBlock + i);
+            put(static_cast<uint32_t>(i));
+            put(uint32_t{0});
+        }
+        vordal::test::TempDir dir;
+        const auto file = dir / "frame_t.kuv";
+        vordal::test::WriteFile(file, bytes);
+        CommonUtil::CBinaryFileReader reader(file.wstring(), false);
+        CKuvVolumeHeader header;
+        ReadKuvVolumeHeader(reader, header);
+        KuvTileTable table;
+        ASSERT_TRUE(ReadKuvTileTable(reader, header, Layout({kZ, kT, kC, kL}, {{kZ, 1}, {kT, 1}, {kC, 1}, {kL, 1}}),
+                                     table));
+        EXPECT_EQ(reader.GetCurrentOffset(), bytes.size());
+        const CKuvTiles& tiles = table.KuvTiles.Tiles();
+        ASSERT_EQ(tiles.size(), c.entries);
+        const uint64_t boundary = std::min<uint64_t>(kEntriesPerPart, c.entries - 1);
+        for (const uint64_t i : {uint64_t{0}, boundary - 1, boundary, c.entries - 1}) {
+            EXPECT_EQ(tiles[i]->Idx.ColIdx, static_cast<int32_t>(i % kColumns)) << i;
+            EXPECT_EQ(tiles[i]->Idx.RowIdx, static_cast<int32_t>(i / kColumns)) << i;
+            EXPECT_EQ(tiles[i]->BlockOffset, kFirstBlock + i) << i;
+            EXPECT_EQ(tiles[i]->BlockSize, i) << i;
+            EXPECT_EQ(tiles[i]->NextTileOnDisk, i + 1 < c.entries ? tiles[i + 1] : nullptr) << i;
+        }
     }
 }
 

@@ -36,7 +36,8 @@ bool WriteDirectory(TIFF* tif, const OmeTiffDirectory& d)
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, d.compression);
     const auto bytes = [&d](uint32_t t, tmsize_t size) {
-        return d.patterned ? TilePattern(t, static_cast<size_t>(size)) : std::string(static_cast<size_t>(size), '\0');
+        return d.patterned ? TilePattern(d.firstPattern + t, static_cast<size_t>(size))
+                           : std::string(static_cast<size_t>(size), '\0');
     };
     if (d.tileSize) {
         TIFFSetField(tif, TIFFTAG_TILEWIDTH, *d.tileSize);

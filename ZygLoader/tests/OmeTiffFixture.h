@@ -24,8 +24,10 @@ struct OmeTiffDirectory {
     uint32_t rowsPerStrip = 1;
     // A libtiff compression code (1: none, 7: JPEG with shared tables).
     uint16_t compression = 1;
-    // Pixel bytes: 0, or each tile's (strip's) byte i = tile * 7 + i.
+    // Pixel bytes: 0, or each tile's (strip's) byte i = pattern * 7 + i,
+    // the pattern number counting the tiles from firstPattern.
     bool patterned = false;
+    uint32_t firstPattern = 0;
     // Pixel layout; a palette directory gets a grey colour map.
     uint16_t bitsPerSample = 8;
     uint16_t samplesPerPixel = 1;

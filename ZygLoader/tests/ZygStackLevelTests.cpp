@@ -208,6 +208,8 @@ TEST(ZygStackLevels, OmeTiffTileSizes)
         {"tiled level 1", {{1000, 600, 256}, {500, 300, 128}}, 1, 128, 128},
         // 1000 rows in 3 strips of 334: the last one is shorter.
         {"stripped, 3 strips", {{64, 1000, std::nullopt, 334}}, 0, 64, 334},
+        // 32 rows in strips of 12: 32 / 3 strips would give 11.
+        {"stripped, last strip of 8 rows", {{64, 32, std::nullopt, 12}}, 0, 64, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,10 +2,12 @@
 // of rectangles of raw tiles, with the two-call size protocol.
 #include <tiffio.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <functional>
 
+#include "TifffileWriter.h"
 #include "ZygTileStack.h"
 #include "CommonImageAccess/Coordinate/PixelRect.h"
 #include "ZygLoader/TileFile/KuvFile.h"
@@ -152,6 +154,12 @@ struct LibtiffView {
         TIFFReadRawTile(tif, tile, out.data(), static_cast<tmsize_t>(out.size()));
         return out;
     }
+    std::string Scanline(uint32_t row)
+    {
+        std::string out(static_cast<size_t>(TIFFScanlineSize(tif)), '\0');
+        EXPECT_EQ(TIFFReadScanline(tif, out.data(), row, 0), 1);
+        return out;
+    }
     std::string DecodedTile(uint32_t x, uint32_t y)
     {
         std::string out(static_cast<size_t>(TIFFTileSize(tif)), '\0');
@@ -278,6 +286,125 @@ TEST(ZygTileRead, TiffStoredTilesAreReadFromTheirOwnDirectory)
                 EXPECT_EQ(read.bytes, stored);
             } else {
                 EXPECT_EQ(read.bytes.substr(0, read.size), plane == 0 ? rectangleOfPlane0 : std::string(12, '\0'));
+            }
+        }
+    }
+}
+
+// A rectangle of the image cut from the strips it crosses, each strip's
+// rows placed at the tile's own pixel position, as a host puts tiles
+// together; 32 rows in strips of 12 leave a last strip of 8.
+TEST(ZygTileRead, OmeTiffRectangleAcrossUnevenStrips)
+{
+    constexpr uint32_t kWidth = 20;
+    constexpr uint32_t kLength = 32;
+    constexpr uint32_t kStrips = 3;
+    auto fixture = TileStack::Ome({Patterned({kWidth, kLength, std::nullopt, 12})}, std::nullopt,
+                                  TileStackSpec{kWidth, kLength, {}, {0, 1}});
+    GreyStack& stack = fixture->UseOwn<GreyStack>(1);
+    LibtiffView libtiff(fixture->Folder() / "frame_t.tif", 0);
+    struct Case {
+        const char* name;
+        uint32_t x, y, width, height;
+    };
+    const Case cases[] = {
+        {"strips 0 and 1", 3, 9, 7, 6},
+        {"strips 1 and 2, to the last row", 0, 20, kWidth, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string expected;
+        for (uint32_t y = c.y; y < c.y + c.height; ++y) {
+            expected += libtiff.Scanline(y).substr(c.x, c.width);
+        }
+        std::string composed;
+        for (uint32_t strip = 0; strip < kStrips; ++strip) {
+            CDeepZoomTile& tile = TileAt(stack, 0, static_cast<int32_t>(strip));
+            const uint32_t top = tile.PixelY();
+            const uint32_t from = std::max(c.y, top);
+            const uint32_t to = std::min(c.y + c.height, top + tile.PixelHeight());
+            if (from >= to) {
+                continue;
+            }
+            const Read read = ReadTile(tile, c.width * (to - from), CPixelRect(c.x, from - top, c.width, to - from));
+            EXPECT_TRUE(read.ok);
+            composed += read.bytes;
+        }
+        EXPECT_EQ(composed, expected);
+    }
+}
+
+namespace {
+
+constexpr uint32_t kRgbWidth = 600;
+constexpr uint32_t kRgbLength = 400;
+constexpr uint32_t kRgbLevels = 3;
+constexpr uint32_t kRgbTile = 256;
+
+// Levels halving from 600 x 400, each one directory of one RGB plane whose
+// tiles differ from those of every other directory.
+bool WriteRgbPyramidWithLibtiff(const std::filesystem::path& file, const std::string& description)
+{
+    constexpr uint32_t kPatternsPerLevel = 100;
+    std::vector<OmeTiffDirectory> directories;
+    for (uint32_t level = 0; level < kRgbLevels; ++level) {
+        OmeTiffDirectory d(kRgbWidth >> level, kRgbLength >> level, kRgbTile);
+        d.samplesPerPixel = 3;
+        d.photometric = PHOTOMETRIC_RGB;
+        d.patterned = true;
+        d.firstPattern = level * kPatternsPerLevel;
+        directories.push_back(d);
+    }
+    return WriteOmeTiff(file, directories, description);
+}
+
+}  // namespace
+
+// RGB stored as common writers do: one "OME:Plane" per level with
+// SamplesPerPixel 3, so the plane step does not divide the plane count.
+// Every level reads the tiles of its own directory.
+TEST(ZygTileRead, RgbPyramidLevelsReadTheirOwnDirectories)
+{
+    const OmeLevel rgb{{OmePlane{{{"TheC", "0"}}}}, "3"};
+    const std::string xml = OmeXml({rgb, rgb, rgb});
+    struct Writer {
+        const char* name;
+        bool isTifffile;
+        std::function<bool(const std::filesystem::path&)> write;
+    };
+    const Writer writers[] = {
+        {"libtiff", false, [&](const std::filesystem::path& file) { return WriteRgbPyramidWithLibtiff(file, xml); }},
+        {"tifffile", true,
+         [&](const std::filesystem::path& file) {
+             return WriteTifffilePyramid(file, xml, {kRgbWidth, kRgbLength, kRgbLevels, 1, 3});
+         }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        if (w.isTifffile && !TifffileAvailable()) {
+            GTEST_SKIP() << "python3-tifffile is not installed (scripts/setup installs it)";
+        }
+        auto fixture = TileStack::OmeWrittenBy(w.write, TileStackSpec{kRgbWidth, kRgbLength, {}, {0, 1}});
+        CZygMultiDimImage& stack = **fixture;
+        ASSERT_EQ(stack.DeepZoomPyramidLevels().size(), kRgbLevels);
+        for (const CKuvTile* record : stack.KuvFile()->KuvTiles()) {
+            EXPECT_EQ(record->TiffIFD, record->Idx.PIdx);
+        }
+        for (uint32_t level = 0; level < kRgbLevels; ++level) {
+            LibtiffView libtiff(fixture->Folder() / "frame_t.tif", static_cast<tdir_t>(level));
+            uint16_t samples = 0;
+            TIFFGetField(libtiff.tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+            EXPECT_EQ(samples, 3);
+            const uint32_t columns = ((kRgbWidth >> level) + kRgbTile - 1) / kRgbTile;
+            for (ttile_t t = 0; t < TIFFNumberOfTiles(libtiff.tif); ++t) {
+                SCOPED_TRACE("level " + std::to_string(level) + ", tile " + std::to_string(t));
+                CDeepZoomTile& tile = TileAt(stack, static_cast<int32_t>(t % columns),
+                                             static_cast<int32_t>(t / columns), level);
+                const Read sized = ReadTile(tile, std::nullopt);
+                ASSERT_TRUE(sized.ok);
+                const Read read = ReadTile(tile, sized.size);
+                EXPECT_TRUE(read.ok);
+                EXPECT_EQ(read.bytes, libtiff.RawTile(t));
             }
         }
     }

@@ -2,6 +2,7 @@
 // A document of one stack (ID 1) over Z of two planes whose pixels lie in a
 // Kuv tile-data file, an OME-TIFF tile-data file, or TIFF directories
 // appended to the container by libtiff.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,8 +35,15 @@ public:
                                           const std::optional<std::string>& description,
                                           const TileStackSpec& spec = {})
     {
+        return OmeWrittenBy(
+            [&](const std::filesystem::path& file) { return WriteOmeTiff(file, directories, description); }, spec);
+    }
+    // An OME-TIFF file (frame_t.tif) that `write` makes at the path given.
+    static std::unique_ptr<TileStack> OmeWrittenBy(const std::function<bool(const std::filesystem::path&)>& write,
+                                                   const TileStackSpec& spec = {})
+    {
         auto stack = std::unique_ptr<TileStack>(new TileStack(spec, true));
-        EXPECT_TRUE(WriteOmeTiff(stack->Folder() / "frame_t.tif", directories, description));
+        EXPECT_TRUE(write(stack->Folder() / "frame_t.tif"));
         stack->Open();
         return stack;
     }

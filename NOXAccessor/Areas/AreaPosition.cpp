@@ -22,8 +22,16 @@ AC_Result TilePosition(const tagAREA_HANDLE* area, const tagGROUP_HANDLE* group,
     const double ratio = group->doverlap_ratio;
     const int64_t column = area->pwexo_area_id->getXindex();
     const int64_t row = area->pwexo_area_id->getYindex();
-    const int64_t x = (width - static_cast<int64_t>(std::trunc(width * ratio)) - 1) * column;
-    const int64_t y = (height - static_cast<int64_t>(std::trunc(height * ratio)) - 1) * row;
+    const int64_t columnStep = width - static_cast<int64_t>(std::trunc(width * ratio)) - 1;
+    const int64_t rowStep = height - static_cast<int64_t>(std::trunc(height * ratio)) - 1;
+    const int64_t x = columnStep * column;
+    const int64_t y = rowStep * row;
+    // An overlap of a whole tile or more (a stage overlap from 200 on) puts
+    // each tile before the one to its left, and a negative index before the
+    // first: no position to give.
+    if (columnStep < 0 || rowStep < 0 || x < 0 || y < 0) {
+        return AC_RESULT_FILE_CORRUPT;
+    }
     const double columnRatio = column == static_cast<int64_t>(group->nx_areas) - 1 ? 0 : ratio;
     const double rowRatio = row == static_cast<int64_t>(group->ny_areas) - 1 ? 0 : ratio;
     *rect = {static_cast<uint64_t>(x), static_cast<uint64_t>(y),

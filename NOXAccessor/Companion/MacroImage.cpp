@@ -6,6 +6,7 @@
 
 #include "NOXAccessor/Companion/Companion.h"
 #include "NOXAccessor/Files/CompanionNames.h"
+#include "NOXAccessor/Handles/ModePredicates.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 #include "Pyramid/PyramidConstants.h"
 
@@ -36,7 +37,12 @@ AC_Result SetMacroImage(tagFILE_HANDLE& file, const AC_PARAM* params)
     if (size < 0 || bytes == nullptr) {
         return AC_RESULT_INVALID_PARAM;
     }
-    if (IsExist(CompanionPath(file))) {
+    // A file being written makes its new companion at its first body; until
+    // then whatever lies at the target belongs to the old file, which the
+    // new companion replaces only when the write finishes.
+    const bool awaitsNewCompanion =
+        IsWriteMode(&file) && file.strcompanion_in_progress.empty() && !file.bwriting_began;
+    if (!awaitsNewCompanion && IsExist(CompanionPath(file))) {
         OpenCompanion companion(file, pyramid::AccessMode_ReadWrite);
         if (!companion.IsOpen() || companion.File().setMacroImage(bytes, static_cast<size_t>(size)) != 0) {
             return AC_RESULT_FAILURE;

@@ -9,7 +9,9 @@ constexpr wchar_t kMacroImageKey[] = L"MacroImage";
 
 // Stores the macro image given as {"macroImageSize", "macroImageBuffer"}:
 // into the companion when it exists (8 when the write fails), else as the
-// file's pending copy for the pyramid's creation. 1 for bad parameters.
+// file's pending copy for the pyramid's creation. A file in write mode keeps
+// the copy pending until its new companion exists, whatever lies at the
+// target. 1 for bad parameters.
 AC_Result SetMacroImage(tagFILE_HANDLE& file, const AC_PARAM* params);
 
 }  // namespace vordal::nox

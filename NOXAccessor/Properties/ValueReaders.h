@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Accessor/AccessorInterface.h"
+#include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 
 void GetValue(const AC_VALUE* value, std::string& out);  // UTF-8; a null text leaves out as it is
 void GetValue(const AC_VALUE* value, std::wstring& out);  // a null text leaves out as it is
@@ -54,15 +55,35 @@ AC_Result ReplacePoints(const AC_VALUE* values, int count, Record& record)
     return AC_RESULT_SUCCESS;
 }
 
+// Whether the record's region keeps its points when written; only the
+// model's regions have a type that can drop them.
+template <typename RoiRecord>
+bool KeepsRegionPoints(const RoiRecord& /*roi*/)
+{
+    return true;
+}
+inline bool KeepsRegionPoints(const CRoiData& roi) { return CNOXXmlGenerator::KeepsPoints(roi); }
+
 // Sets the ROI record's field named by the parameter from the values: 1
 // (record unchanged) for a scalar without a value or an unreadable list, 6
 // for a parameter the record has no field for. "data" replaces the points
-// with the whole list; an empty list empties them.
+// with the whole list; an empty list empties them. A list the region's type
+// and shape cannot store is refused with 1: its region would be written
+// without coordinates.
 template <typename RoiRecord>
 AC_Result SetRoiData(RoiRecord& roi, const std::wstring& name, const AC_VALUE* values, int count)
 {
     if (name == L"data") {
-        return ReplacePoints(values, count, roi);
+        RoiRecord edited = roi;
+        const AC_Result replaced = ReplacePoints(values, count, edited);
+        if (replaced != AC_RESULT_SUCCESS) {
+            return replaced;
+        }
+        if (!KeepsRegionPoints(edited)) {
+            return AC_RESULT_INVALID_PARAM;
+        }
+        roi = std::move(edited);
+        return AC_RESULT_SUCCESS;
     }
     if (values == nullptr || count <= 0) {
         return AC_RESULT_INVALID_PARAM;

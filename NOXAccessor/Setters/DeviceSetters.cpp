@@ -166,8 +166,7 @@ AC_Result AC_SetPropertyXmlAxisPosition(tagAREA_PROPERTY_HANDLE* handle, const s
     double position = 0.0;
     const AC_Result read = SetScalar(values, count, position);
     if (read != AC_RESULT_SUCCESS) return read;
-    // Keyed by the frame key of the image the handle was made for.
-    ModelOf(handle).GetFrameData(Utf16ToUtf8(handle->strframe_key)).axisPositions[axisName] = position;
+    ModelOf(handle).GetFrameData(FrameDataKeyOf(handle)).axisPositions[axisName] = position;
     return AC_RESULT_SUCCESS;
 }
 

@@ -75,7 +75,7 @@ AC_Result AC_SetPropertyXmlStimulationROIInfo(tagAREA_PROPERTY_HANDLE* handle, c
     if (handle->pimage_handle == nullptr) {
         return AC_RESULT_FAILURE;  // not a frame-property handle: no frame to write into
     }
-    CFrameData& frame = ModelOf(handle).GetFrameData(Utf16ToUtf8(handle->strframe_key));
+    CFrameData& frame = ModelOf(handle).GetFrameData(FrameDataKeyOf(handle));
     const auto existing = frame.stimulationRois.find(index);
     CRoiData roi = existing == frame.stimulationRois.end() ? CRoiData() : existing->second;
     const AC_Result result = SetRoiData(roi, paramName, values, count);

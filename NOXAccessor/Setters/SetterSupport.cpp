@@ -1,7 +1,9 @@
 #include "NOXAccessor/Setters/SetterSupport.h"
 
 #include "CommonUtil/CommonUtil.h"
+#include "NOXAccessor/Handles/ModePredicates.h"
 #include "NOXAccessor/Setters/PropertySetters.h"
+#include "NOXAccessor/Writing/FrameWriter.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 
 namespace vordal::nox {
@@ -11,6 +13,13 @@ namespace {
 constexpr char kTrueText[] = "true";
 
 }  // namespace
+
+std::string FrameDataKeyOf(const tagAREA_PROPERTY_HANDLE* handle)
+{
+    const std::wstring key = IsAxisUpdate(handle->parea_handle) ? GetUpdateFrameIndex(handle->pimage_handle)
+                                                                 : handle->strframe_key;
+    return Utf16ToUtf8(key);
+}
 
 AC_Result SetTrueText(const AC_VALUE* values, int count, bool& field)
 {

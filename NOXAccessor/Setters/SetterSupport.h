@@ -16,6 +16,11 @@ namespace vordal::nox {
 // there is one.
 inline CNOXXmlGenerator& ModelOf(const tagAREA_PROPERTY_HANDLE* handle) { return handle->parea_handle->xml_generator; }
 
+// The key of the frame data a frame-property handle edits: the key the frame
+// writer builds the frame's properties from, which after an axis update is
+// the frame's key in the updated layout. The handle must have an image.
+std::string FrameDataKeyOf(const tagAREA_PROPERTY_HANDLE* handle);
+
 // Whether a scalar parameter has a first value to read.
 inline bool HasScalarValue(const AC_VALUE* values, int count) { return values != nullptr && count >= 1; }
 

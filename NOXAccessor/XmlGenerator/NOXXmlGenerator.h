@@ -225,6 +225,11 @@ public:
                                   int32_t width, int32_t height);
     static void AppendElementLine(xercesc::DOMDocument* document, xercesc::DOMElement* parent, int32_t x1,
                                   int32_t y1, int32_t x2, int32_t y2);
+    // Whether the region element of the ROI keeps all its points: false when
+    // its type and shape name a region that stores no coordinates for that
+    // many points (a point region with several, a line with one, ...). An
+    // empty list, and a type and shape of no region, count as kept.
+    static bool KeepsPoints(const CRoiData& roi);
     // One region element, not yet attached. A multipoint region takes the
     // next process-wide order number.
     static xercesc::DOMElement* AddNodeRoi(xercesc::DOMDocument* document, const std::string& elementName,

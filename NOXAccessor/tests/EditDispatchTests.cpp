@@ -196,6 +196,7 @@ TEST_F(EditDispatch, EachKeyReachesItsPath)
 {
     // Frame edits: the image has no frame document (8) ...
     tagIMAGE_HANDLE image(&area());
+    image.strframe_key = L"t001_0_1";
     const EditHandle stimulation(area(), L"StimulationROIInfo", {{L"roiId", L"3"}});
     stimulation.record().pimage_handle = &image;
     stimulation.record().strframe_key = L"t001_0_1";

@@ -4,6 +4,7 @@
 #include <xercesc/sax/SAXParseException.hpp>
 
 #include <clocale>
+#include <limits>
 #include <locale.h>
 
 #include "NOXAccessor/XmlGenerator/Core/GeneratorText.h"
@@ -62,6 +63,23 @@ TEST(XmlGeneratorText, NumbersAreWrittenAsPrintfG)
     EXPECT_EQ(ToStr(1234567), "1234567");
     EXPECT_EQ(ToBoolStr(true), "true");
     EXPECT_EQ(ToBoolStr(false), "false");
+}
+
+// The printf "%g" text where it reads back exactly, else more digits.
+TEST(XmlGeneratorText, ExactNumbersKeepTheShortFormWhereItReadsBack)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {1234567.0, "1234567"}, {123456.7, "123456.7"}, {0.1, "0.1"}, {100000.0, "100000"}, {1e6, "1e+06"},
+        {2.75, "2.75"}, {-0.5, "-0.5"}, {1.0, "1"}, {0.0, "0"}, {-3e-7, "-3e-07"}, {1e-5, "1e-05"},
+        {1.0 / 3.0, "0.3333333333333333"}, {0.1 + 0.2, "0.30000000000000004"}, {1e300, "1e+300"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ToExactStr(c.value), c.text) << c.value;
+    }
+    EXPECT_EQ(ToExactStr(std::numeric_limits<double>::infinity()), ToStr(std::numeric_limits<double>::infinity()));
 }
 
 // Runs body with the calling thread in a German numeric locale, or skips.

@@ -3,7 +3,9 @@
 #include <iomanip>
 
 #include <atomic>
+#include <cmath>
 #include <ctime>
+#include <limits>
 
 #include "CommonUtil/CommonUtil.h"
 #include "CommonUtil/LocaleFreeNumbers.h"
@@ -22,6 +24,29 @@ std::atomic<int64_t> g_fixedClock{kClockNotFixed};
 }  // namespace
 
 std::string ToBoolStr(bool value) { return value ? kTrueText : kFalseText; }
+
+std::string ToExactStr(double value)
+{
+    constexpr int kShortDigits = 6;  // what ToStr writes
+    constexpr int kExactDigits = std::numeric_limits<double>::max_digits10;
+    if (!std::isfinite(value)) {
+        return ToStr(value);
+    }
+    std::string text;
+    for (int digits = kShortDigits; digits <= kExactDigits; ++digits) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out << std::setprecision(digits) << value;
+        text = out.str();
+        std::istringstream in(text);
+        in.imbue(std::locale::classic());
+        double back = 0.0;
+        if (in >> back && back == value) {
+            break;
+        }
+    }
+    return text;
+}
 
 std::string ToOneDecimalStr(double value)
 {

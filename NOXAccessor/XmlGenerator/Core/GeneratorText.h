@@ -23,6 +23,12 @@ std::string ToStr(T value)
 
 std::string ToBoolStr(bool value);
 
+// The text of ToStr when it reads back as the same double, else the same
+// form with the fewest further significant digits that does (1234567, not
+// 1.23457e+06; 0.1 stays 0.1). Non-finite values are written as ToStr
+// writes them.
+std::string ToExactStr(double value);
+
 // A fixed-point text with exactly one decimal, as C printf "%.1f" in the
 // classic locale.
 std::string ToOneDecimalStr(double value);

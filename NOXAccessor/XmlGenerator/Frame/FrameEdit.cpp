@@ -145,7 +145,8 @@ void CNOXXmlGenerator::AddNodeAdditionalData(DOMDocument* document, const CFrame
     DOMElement* element = CreateElement(document, "commonframe:additionalData");
     SetElementAttribute(element, "xsi:type", entry.typeName);
     SetElementAttribute(element, "channelId", entry.channelId);
-    for (const double scale : entry.scales) AppendElement(document, element, "commonframe:scales", scale);
+    // Scales are measured values: written so that they read back exactly.
+    for (const double scale : entry.scales) AppendElement(document, element, "commonframe:scales", ToExactStr(scale));
     RootElement(document)->appendChild(element);
 }
 

@@ -76,31 +76,45 @@ void AppendEachPoint(DOMDocument* document, DOMElement* region, const std::vecto
     for (const CPointData& p : points) CNOXXmlGenerator::AppendElementPoint(document, region, p.x, p.y);
 }
 
+// Whether a region of the kind writes coordinates for n points.
+bool WritesCoordinates(Coordinates kind, size_t n)
+{
+    switch (kind) {
+    case Coordinates::RectWhenSeveral:
+        return n > 1;
+    case Coordinates::EachPoint:
+        return true;
+    case Coordinates::LineOfTwo:
+    case Coordinates::RectOfTwo:
+        return n == 2;
+    case Coordinates::EachPointWhenMoreThanTwo:
+        return n > 2;
+    case Coordinates::SinglePoint:
+        return n == 1;
+    }
+    return false;
+}
+
 void AppendRegionCoordinates(DOMDocument* document, DOMElement* region, Coordinates kind,
                              const std::vector<CPointData>& points)
 {
-    const size_t n = points.size();
+    if (!WritesCoordinates(kind, points.size())) {
+        return;
+    }
     switch (kind) {
     case Coordinates::RectWhenSeveral:
-        if (n > 1) AppendRect(document, region, points);
+    case Coordinates::RectOfTwo:
+        AppendRect(document, region, points);
         break;
     case Coordinates::EachPoint:
+    case Coordinates::EachPointWhenMoreThanTwo:
         AppendEachPoint(document, region, points);
         break;
     case Coordinates::LineOfTwo:
-        if (n == 2) {
-            CNOXXmlGenerator::AppendElementLine(document, region, points[0].x, points[0].y, points[1].x,
-                                                points[1].y);
-        }
-        break;
-    case Coordinates::EachPointWhenMoreThanTwo:
-        if (n > 2) AppendEachPoint(document, region, points);
+        CNOXXmlGenerator::AppendElementLine(document, region, points[0].x, points[0].y, points[1].x, points[1].y);
         break;
     case Coordinates::SinglePoint:
-        if (n == 1) CNOXXmlGenerator::AppendElementPoint(document, region, points[0].x, points[0].y);
-        break;
-    case Coordinates::RectOfTwo:
-        if (n == 2) AppendRect(document, region, points);
+        CNOXXmlGenerator::AppendElementPoint(document, region, points[0].x, points[0].y);
         break;
     }
 }
@@ -133,6 +147,15 @@ void CNOXXmlGenerator::AppendElementLine(DOMDocument* document, DOMElement* pare
                                          int32_t x2, int32_t y2)
 {
     AppendCoordinates(document, parent, {{"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}});
+}
+
+bool CNOXXmlGenerator::KeepsPoints(const CRoiData& roi)
+{
+    std::string roiType;
+    std::string shape;
+    ConvertRoiTypeAndShape(roi, roiType, shape);
+    const RegionRow* row = FindRegionRow(roiType);
+    return roi.points.empty() || row == nullptr || WritesCoordinates(row->coordinates, roi.points.size());
 }
 
 DOMElement* CNOXXmlGenerator::AddNodeRoi(DOMDocument* document, const std::string& elementName,

@@ -1,42 +1,36 @@
 // Values a host sets through the C interface, on a new file (write mode) or
 // on a stored one (read-write), followed through the file: each row sets a
-// value, the file is closed and opened again, and the value is read back as
-// a host reads it. A row whose setter refuses the value reads back that
-// nothing was stored.
+// value (or has it refused), the file is closed and opened again, and the
+// value is read back as a host reads it. A refused value leaves what was
+// stored before.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <iomanip>
 #include <memory>
-#include <sstream>
-#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "NOXAccessor/Properties/SectionBody.h"
+#include "NOXAccessor/XmlGenerator/Model/FrameData.h"
 #include "NOXAccessor/tests/ImageTestSupport.h"
 #include "NOXAccessor/tests/ParamList.h"
+#include "NOXAccessor/tests/RoundTripHost.h"
 #include "NOXAccessor/tests/WriteTestSupport.h"
+#include "NOXWriter/NOXWriter.h"
 #include "Vordaldll/Vordal.h"
 #include "tests/support/AcValues.h"
+#include "tests/support/NoxImageSetBuilder.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using vordal::test::Double;
-using vordal::test::Integer;
-using vordal::test::Library;
-using vordal::test::OpenedReader;
-using vordal::test::ParamList;
-using vordal::test::TempDir;
-using vordal::test::Text;
-using vordal::test::Wide;
+using namespace vordal::test;
 
 // One case: set writes or edits the file set in dir through the C interface
 // and returns the setter's public result; readBack opens the file set again
@@ -49,179 +43,133 @@ struct RoundTripRow {
     std::string expected;
 };
 
+using Setter = std::function<int(const fs::path& dir)>;
+
+constexpr int kWidth = 8;
+constexpr int kHeight = 4;
 constexpr wchar_t kChannel[] = L"CH1";
-constexpr int kWidth = 4;
-constexpr int kHeight = 2;
-constexpr int kKeepEdits = 1;
 
-fs::path FileIn(const fs::path& dir) { return dir / "x.nox"; }
+// Plane z at time 0.
+HostFile::Position AtPlane(int z) { return {{AC_AT_TIME, 0}, {AC_AT_Z, z}}; }
 
-// A host's values as one text: numbers as they read back exactly, points
-// as "x,y", several values joined by ";".
-std::string ValuesText(const std::vector<AC_VALUE>& values)
+std::string DoublesText(const std::vector<double>& values)
 {
-    std::ostringstream out;
-    out << std::setprecision(17);
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (i != 0) out << ';';
-        const AC_VALUE& value = values[i];
-        switch (value.nType) {
-        case AC_VT_INTEGER: out << value.value.nInteger; break;
-        case AC_VT_DOUBLE: out << value.value.dDouble; break;
-        case AC_VT_STRING: out << (value.value.pszString ? Utf16ToUtf8(value.value.pszString) : ""); break;
-        case AC_VT_POINT: out << value.value.point.x << ',' << value.value.point.y; break;
-        default: out << "type " << value.nType; break;
-        }
-    }
-    return out.str();
+    std::string text;
+    for (const double value : values) text += (text.empty() ? "" : " ") + DoubleText(value);
+    return text;
 }
 
-// One file of the library's C interface: accessor, file, group 0, area 0;
-// released in order, edits kept.
-class HostFile {
-public:
-    HostFile(const fs::path& path, int mode)
-    {
-        const std::wstring name = Wide(path);
-        EXPECT_EQ(GetAccessorEx(name.c_str(), &m_accessor), VORDA_RESULT_SUCCESS);
-        EXPECT_EQ(Connect(m_accessor), VORDA_RESULT_SUCCESS);
-        m_opened = Open(m_accessor, name.c_str(), mode, &m_file);
-        if (m_opened != VORDA_RESULT_SUCCESS) return;
-        if (mode == AC_OM_WRITE) {
-            EXPECT_EQ(AddGroup(m_accessor, m_file, nullptr, &m_group), VORDA_RESULT_SUCCESS);
-            EXPECT_EQ(AddArea(m_accessor, m_group, 0, nullptr, nullptr, &m_area), VORDA_RESULT_SUCCESS);
-        } else {
-            EXPECT_EQ(GetGroup(m_accessor, m_file, 0, &m_group), VORDA_RESULT_SUCCESS);
-            EXPECT_EQ(GetArea(m_accessor, m_group, 0, 0, &m_area), VORDA_RESULT_SUCCESS);
-        }
-        EXPECT_EQ(SetCloseMode(m_accessor, m_file, kKeepEdits), VORDA_RESULT_SUCCESS);
-    }
-    ~HostFile()
-    {
-        if (m_area != nullptr) {
-            EXPECT_EQ(ReleaseArea(m_accessor, m_area), VORDA_RESULT_SUCCESS);
-        }
-        if (m_group != nullptr) {
-            EXPECT_EQ(ReleaseGroup(m_accessor, m_group), VORDA_RESULT_SUCCESS);
-        }
-        if (m_file != nullptr) {
-            EXPECT_EQ(Close(m_accessor, m_file), VORDA_RESULT_SUCCESS);
-        }
-        if (m_accessor != nullptr) {
-            EXPECT_EQ(Disconnect(m_accessor), VORDA_RESULT_SUCCESS);
-            EXPECT_EQ(ReleaseAccessor(&m_accessor), VORDA_RESULT_SUCCESS);
-        }
-    }
-    HostFile(const HostFile&) = delete;
-    HostFile& operator=(const HostFile&) = delete;
+std::vector<AC_VALUE> Doubles(const std::vector<double>& values)
+{
+    std::vector<AC_VALUE> out;
+    for (const double value : values) out.push_back(Double(value));
+    return out;
+}
 
-    int opened() const { return m_opened; }
+std::vector<AC_VALUE> Points(const std::vector<std::pair<int, int>>& points)
+{
+    std::vector<AC_VALUE> out;
+    for (const auto& [x, y] : points) out.push_back(Point(x, y));
+    return out;
+}
 
-    int Set(const wchar_t* key, ParamList::Entries params, const wchar_t* name, AC_VALUE value) const
-    {
-        const ParamList list(std::move(params));
-        AC_HPROPERTY property = nullptr;
-        const int got = GetAreaProperty(m_accessor, m_area, key, list.get(), &property);
-        if (got != VORDA_RESULT_SUCCESS) return got;
-        const int set = SetPropertyValue(m_accessor, property, name, &value, 1);
-        EXPECT_EQ(ReleaseProperty(m_accessor, property), VORDA_RESULT_SUCCESS);
-        return set;
-    }
-
-    // The values as text; "error N" for a public failure code N.
-    std::string Read(const wchar_t* key, ParamList::Entries params, const wchar_t* name) const
-    {
-        const ParamList list(std::move(params));
-        AC_HPROPERTY property = nullptr;
-        if (const int got = GetAreaProperty(m_accessor, m_area, key, list.get(), &property);
-            got != VORDA_RESULT_SUCCESS) {
-            return "error " + std::to_string(got);
-        }
-        int count = 0;
-        std::string text;
-        if (const int sized = GetPropertyValue(m_accessor, property, name, nullptr, 0, &count);
-            sized != VORDA_RESULT_SUCCESS) {
-            text = "error " + std::to_string(sized);
-        } else {
-            std::vector<AC_VALUE> values(static_cast<size_t>(count));
-            EXPECT_EQ(GetPropertyValue(m_accessor, property, name, values.data(), count, &count),
-                      VORDA_RESULT_SUCCESS);
-            text = ValuesText(values);
-        }
-        EXPECT_EQ(ReleaseProperty(m_accessor, property), VORDA_RESULT_SUCCESS);
-        return text;
-    }
-
-    // The one frame of the channel, so that the unit is complete.
-    void WriteFrame() const
-    {
-        AC_AXIS_INFO time0[] = {{AC_AT_TIME, 0}};
-        AC_HIMAGE image = nullptr;
-        ASSERT_EQ(GetImage(m_accessor, m_area, kChannel, time0, 1, &image), VORDA_RESULT_SUCCESS);
-        std::string bytes(kWidth * kHeight, '\x5a');
-        EXPECT_EQ(SetImageBody(m_accessor, image, nullptr, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()),
+// The model of a new file as a host declares it: the image size, one byte
+// channel and the axes with their sizes.
+void DeclareImage(const HostFile& file, int width, int height, const std::vector<std::pair<const wchar_t*, int>>& axes)
+{
+    EXPECT_EQ(file.SetOnArea(L"ImageSize", {}, L"size", {Point(width, height)}), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(file.SetOnArea(L"ChannelInfo", {{L"channelId", kChannel}}, L"depth", {Integer(1)}),
+              VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(file.SetOnArea(L"ChannelInfo", {{L"channelId", kChannel}}, L"bitCount", {Integer(8)}),
+              VORDA_RESULT_SUCCESS);
+    for (const auto& [axis, size] : axes) {
+        EXPECT_EQ(file.SetOnArea(L"AxisInfo", {{L"axisName", axis}}, L"maxSize", {Integer(size)}),
                   VORDA_RESULT_SUCCESS);
-        EXPECT_EQ(ReleaseImage(m_accessor, image), VORDA_RESULT_SUCCESS);
     }
+}
 
-private:
-    VORDA_HANDLE m_accessor = nullptr;
-    AC_HFILE m_file = nullptr;
-    AC_HGROUP m_group = nullptr;
-    AC_HAREA m_area = nullptr;
-    int m_opened = VORDA_RESULT_FAILURE;
-};
+// A Nox file of one 8 x 4 byte channel over the Z planes (and a time axis
+// of one point when asked); edit runs on the new area before the planes are
+// written and answers the result the row reports.
+int WriteNoxFile(const fs::path& path, int slices, bool withTime = false,
+                 const std::function<int(HostFile&)>& edit = nullptr)
+{
+    HostFile file(path, AC_OM_WRITE);
+    if (file.opened() != VORDA_RESULT_SUCCESS) return file.opened();
+    EXPECT_EQ(file.AddGroupAndArea(), VORDA_RESULT_SUCCESS);
+    std::vector<std::pair<const wchar_t*, int>> axes = {{L"ZSTACK", slices}};
+    if (withTime) axes.emplace_back(L"TIMELAPSE", 1);
+    DeclareImage(file, kWidth, kHeight, axes);
+    const int result = edit ? edit(file) : VORDA_RESULT_SUCCESS;
+    for (int z = 0; z < slices; ++z) {
+        EXPECT_EQ(file.WriteBody(AtPlane(z), static_cast<uint8_t>(z), kWidth * kHeight), VORDA_RESULT_SUCCESS) << z;
+    }
+    EXPECT_EQ(file.Finish(), VORDA_RESULT_SUCCESS);
+    return result;
+}
+
+// Opens the file read-write, lets edit work on its first area, writes the
+// first slices planes again (which writes their frame properties) and saves
+// the file.
+int EditStoredFile(const fs::path& path, int slices, const std::function<int(HostFile&)>& edit)
+{
+    HostFile file(path, AC_OM_READ_WRITE);
+    if (file.opened() != VORDA_RESULT_SUCCESS) return file.opened();
+    EXPECT_EQ(file.UseStoredArea(), VORDA_RESULT_SUCCESS);
+    const int result = edit(file);
+    for (int z = 0; z < slices; ++z) {
+        EXPECT_EQ(file.WriteBody(AtPlane(z), static_cast<uint8_t>(z), kWidth * kHeight), VORDA_RESULT_SUCCESS) << z;
+    }
+    file.KeepEdits();
+    EXPECT_EQ(file.Finish(), VORDA_RESULT_SUCCESS);
+    return result;
+}
+
+// Reads through the stored file's first area.
+std::string ReadStored(const fs::path& path, const std::function<std::string(HostFile&)>& read)
+{
+    HostFile file(path, AC_OM_READ);
+    if (file.opened() != VORDA_RESULT_SUCCESS) return "open " + std::to_string(file.opened());
+    if (const int got = file.UseStoredArea(); got != VORDA_RESULT_SUCCESS) return "area " + std::to_string(got);
+    return read(file);
+}
+
+// --- LUT values and names set on a new file or on a stored one ---------------
 
 const ParamList::Entries kRed = {{L"channelId", kChannel}, {L"planeName", L"red"}};
 const ParamList::Entries kAll = {{L"channelId", kChannel}, {L"planeName", L"all"}};
 const ParamList::Entries kReferenceRed = {{L"channelId", L"CH1_ref"}, {L"planeName", L"red"}};
 
-// A new file as a host writes one: a 4 x 2 image of one channel over one
-// time point, whose LUT and reference LUT have a red gamma (so both LUT
-// sections hold the channel); edits runs before the frame is written and
-// its result is the result.
+fs::path FileIn(const fs::path& dir) { return dir / "x.nox"; }
+
+// A new file of one plane over one time point, whose LUT and reference LUT
+// have a red gamma (so both LUT sections hold the channel); edits runs
+// before the plane is written and its result is the result.
 int WriteNew(const fs::path& dir, const std::function<int(const HostFile&)>& edits)
 {
-    const HostFile file(FileIn(dir), AC_OM_WRITE);
-    if (file.opened() != VORDA_RESULT_SUCCESS) return file.opened();
-    const ParamList::Entries channel = {{L"channelId", kChannel}};
-    const ParamList::Entries& red = kRed;
-    for (const auto& [key, params, name, value] : std::vector<std::tuple<const wchar_t*, ParamList::Entries,
-                                                                         const wchar_t*, AC_VALUE>>{
-             {L"ImageSize", {}, L"size", vordal::test::Point(kWidth, kHeight)},
-             {L"ChannelInfo", channel, L"depth", Integer(1)},
-             {L"ChannelInfo", channel, L"bitCount", Integer(8)},
-             {L"AxisInfo", {{L"axisName", L"TIMELAPSE"}}, L"maxSize", Integer(1)},
-             {L"LUTInfo", red, L"gamma", Double(2.5)},
-             {L"ReferenceLUTInfo", kReferenceRed, L"gamma", Double(2.5)},
-         }) {
-        EXPECT_EQ(file.Set(key, params, name, value), VORDA_RESULT_SUCCESS) << Utf16ToUtf8(key);
-    }
-    const int result = edits ? edits(file) : VORDA_RESULT_SUCCESS;
-    file.WriteFrame();
-    return result;
+    return WriteNoxFile(FileIn(dir), 1, true, [&](const HostFile& file) {
+        EXPECT_EQ(file.SetOnArea(L"LUTInfo", kRed, L"gamma", {Double(2.5)}), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(file.SetOnArea(L"ReferenceLUTInfo", kReferenceRed, L"gamma", {Double(2.5)}), VORDA_RESULT_SUCCESS);
+        return edits ? edits(file) : VORDA_RESULT_SUCCESS;
+    });
 }
 
 // One edit of the file in dir, opened read-write, kept when it is closed.
 int EditStored(const fs::path& dir, const wchar_t* key, ParamList::Entries params, const wchar_t* name,
                AC_VALUE value)
 {
-    const HostFile file(FileIn(dir), AC_OM_READ_WRITE);
-    if (file.opened() != VORDA_RESULT_SUCCESS) return file.opened();
-    return file.Set(key, std::move(params), name, value);
+    return EditStoredFile(FileIn(dir), 0, [&](HostFile& file) { return file.SetOnArea(key, params, name, {value}); });
 }
 
 std::string ReadStored(const fs::path& dir, const wchar_t* key, ParamList::Entries params, const wchar_t* name)
 {
-    const HostFile file(FileIn(dir), AC_OM_READ);
-    if (file.opened() != VORDA_RESULT_SUCCESS) return "open error " + std::to_string(file.opened());
-    return file.Read(key, std::move(params), name);
+    return ReadStored(FileIn(dir), [&](HostFile& file) { return file.ReadArea(key, params, name); });
 }
 
 // The channel ids and LUT texts of a LUT section of the file in dir.
 std::vector<std::pair<std::string, std::string>> LutEntries(const fs::path& dir, NOXL_SectionType type)
 {
-    const vordal::test::AccessorConnection connection;  // sections of older versions are converted
+    const AccessorConnection connection;  // sections of older versions are converted
     const OpenedReader reader(FileIn(dir));
     EXPECT_EQ(reader.result(), NOXL_RESULT_SUCCESS);
     uint64_t size = 0;
@@ -305,17 +253,14 @@ std::string LutId(const fs::path& dir)
 // Whether the file in dir still has the bytes of its copy "before.nox".
 std::string Unchanged(const fs::path& dir)
 {
-    return vordal::test::FileBytes(FileIn(dir)) == vordal::test::FileBytes(dir / "before.nox") ? "unchanged"
-                                                                                                : "changed";
+    return FileBytes(FileIn(dir)) == FileBytes(dir / "before.nox") ? "unchanged" : "changed";
 }
-
-using Setter = std::function<int(const fs::path& dir)>;
 
 // One value set on a new file while it is written.
 Setter OnNewFile(const wchar_t* key, ParamList::Entries params, const wchar_t* name, AC_VALUE value)
 {
     return [=](const fs::path& dir) {
-        return WriteNew(dir, [&](const HostFile& file) { return file.Set(key, params, name, value); });
+        return WriteNew(dir, [&](const HostFile& file) { return file.SetOnArea(key, params, name, {value}); });
     };
 }
 
@@ -340,10 +285,10 @@ Setter RefusedOnStoredFile(const wchar_t* key, ParamList::Entries params, const 
 // experiment's image-properties carry it (the library does not write one).
 void WriteWithDye(const fs::path& dir, const std::string& method)
 {
-    vordal::test::NoxImageSetSpec spec;
+    NoxImageSetSpec spec;
     spec.channels = {{"CH1"}};
     spec.axes.clear();
-    std::string properties = vordal::test::ImageSetXml(spec);
+    std::string properties = ImageSetXml(spec);
     const std::string experiment =
         "<commonphase:channel id=\"CH1\"><root:productData xsi:type=\"qdMetainfo:QDExperimentInfo\">"
         "<qdMetainfo:channelInfo><qdMetainfo:dyeingParam><qdMetainfo:dyeingMethodName>" +
@@ -353,7 +298,211 @@ void WriteWithDye(const fs::path& dir, const std::string& method)
     properties.insert(properties.rfind("</"), experiment);
     constexpr int kFileCode = 1;  // file codes are section types + 1
     spec.extraSections[NOXL_SECTION_IMAGE_PROPERTIES + kFileCode] = vordal::nox::XmlBody(properties);
-    vordal::test::WriteImageSet(FileIn(dir), spec);
+    WriteImageSet(FileIn(dir), spec);
+}
+
+int SetDyeName(const fs::path& dir)
+{
+    WriteWithDye(dir, "DAPI");
+    return EditStored(dir, L"ChannelInfo", {{L"channelId", L"CH1"}}, L"dyeName", Text(L"Hoechst"));
+}
+
+// --- Frame additional data --------------------------------------------------
+
+const std::vector<double> kScales = {1234567.0, 2.75, 0.1, 100000.0, -3.0e-7, 1.0 / 3.0};
+const ParamList::Entries kScaleRequest = {{L"channelId", kChannel}, {L"type", L"Scale"}};
+
+int SetScales(const fs::path& dir)
+{
+    const fs::path path = dir / "scales.nox";
+    WriteNoxFile(path, 1);
+    return EditStoredFile(path, 1, [](HostFile& file) {
+        return file.SetOnFrame(file.Image(AtPlane(0)), L"FrameAdditionalData", kScaleRequest, L"data",
+                               Doubles(kScales));
+    });
+}
+
+// A file written before scales were exact: six significant digits.
+int WriteSixDigitScales(const fs::path& dir)
+{
+    NoxImageSetSpec spec;
+    spec.channels = {{"CH1"}};
+    spec.axes = {{"ZSTACK", 1}};
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.framePropertiesBody = [](const std::string& key) {
+        const std::string closing = "</lsmframe:frameProperties>";
+        std::string text = FramePropertiesXml(NOXW_DEVICE_LSM, key, CFrameData(), {});
+        text.insert(text.rfind(closing),
+                    "<commonframe:additionalData xsi:type=\"Scale\" channelId=\"CH1\">"
+                    "<commonframe:scales>1.23457e+06</commonframe:scales>"
+                    "<commonframe:scales>2.75</commonframe:scales></commonframe:additionalData>");
+        return vordal::nox::XmlBody(text);
+    };
+    WriteImageSet(dir / "scales.nox", spec);
+    return VORDA_RESULT_SUCCESS;
+}
+
+std::string ReadScales(const fs::path& dir)
+{
+    return ReadStored(dir / "scales.nox", [](HostFile& file) {
+        return file.ReadFrame(file.Image(AtPlane(0)), L"FrameAdditionalData", kScaleRequest, L"data");
+    });
+}
+
+// --- Macro image of a pyramid file written over an older one ----------------
+
+constexpr int kPyramidSide = 256;
+
+std::unique_ptr<ParamList> MacroImage(const std::string& bytes)
+{
+    auto params = std::make_unique<ParamList>(
+        ParamList::Entries{{L"macroImageSize", std::to_wstring(bytes.size())}, {L"macroImageBuffer", L""}});
+    params->element(1).pValue = const_cast<char*>(bytes.data());
+    return params;
+}
+
+// A pyramid file of one level; the macro image is set before the first
+// body, and check runs between the two. The result of setting the macro
+// image.
+int WritePyramidFile(const fs::path& path, const std::string& macro, const std::function<void()>& check)
+{
+    HostFile file(path, AC_OM_WRITE);
+    EXPECT_EQ(file.opened(), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(SetDataMode(file.accessor(), file.file(), 1), VORDA_RESULT_SUCCESS);
+    const CMN_RECT level{0, 0, kPyramidSide, kPyramidSide};
+    EXPECT_EQ(file.AddGroupAndArea(&level), VORDA_RESULT_SUCCESS);
+    DeclareImage(file, kPyramidSide, kPyramidSide, {});
+    const int set = SetCustomData(file.accessor(), file.file(), L"MacroImage",
+                                  const_cast<AC_PARAM*>(MacroImage(macro)->get()));
+    check();
+    EXPECT_EQ(file.WriteBody(AtPlane(0), 0, kPyramidSide * kPyramidSide), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(file.Finish(), VORDA_RESULT_SUCCESS);
+    return set;
+}
+
+int SetMacroOverOlderFile(const fs::path& dir)
+{
+    const fs::path path = dir / "macro.nox";
+    const fs::path companion = dir / "macro.nox.hdf5";
+    WritePyramidFile(path, "old macro image", [] {});
+    const std::string before = ReadFile(companion);
+    EXPECT_FALSE(before.empty());
+    // Until the new file replaces it the old companion stays as it was.
+    return WritePyramidFile(path, "new macro image", [&] { EXPECT_EQ(ReadFile(companion), before); });
+}
+
+std::string ReadMacro(const fs::path& dir)
+{
+    HostFile file(dir / "macro.nox", AC_OM_READ);
+    uint64_t size = 0;
+    int read = GetCustomData(file.accessor(), file.file(), L"MacroImage", nullptr, nullptr, 0, &size);
+    std::string bytes(size, '\0');
+    if (read == VORDA_RESULT_SUCCESS && size != 0) {
+        read = GetCustomData(file.accessor(), file.file(), L"MacroImage", nullptr,
+                             reinterpret_cast<uint8_t*>(bytes.data()), size, &size);
+    }
+    return read == VORDA_RESULT_SUCCESS ? bytes : "custom data " + std::to_string(read);
+}
+
+// --- Frame values after an axis update --------------------------------------
+
+// Z 2 x T 1, then the time axis dropped: the frames are written again under
+// keys without it, and the values set on the second plane go with them.
+int SetAfterAxisUpdate(const fs::path& dir)
+{
+    const fs::path path = dir / "axes.nox";
+    WriteNoxFile(path, 2, true);
+    return EditStoredFile(path, 2, [](HostFile& file) {
+        EXPECT_EQ(file.SetOnArea(L"AxisInfo", {{L"axisName", L"TIMELAPSE"}}, L"maxSize", {Integer(0)}),
+                  VORDA_RESULT_SUCCESS);
+        const AC_HIMAGE image = file.Image(AtPlane(1));
+        const ParamList::Entries roi = {{L"roiId", L"3"}};
+        EXPECT_EQ(file.SetOnFrame(image, L"StimulationROIInfo", roi, L"type", {Text(L"CLIP")}), VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(file.SetOnFrame(image, L"StimulationROIInfo", roi, L"shape", {Text(L"POLYGON")}),
+                  VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(file.SetOnFrame(image, L"StimulationROIInfo", roi, L"data", Points({{1, 1}, {6, 1}, {3, 3}})),
+                  VORDA_RESULT_SUCCESS);
+        EXPECT_EQ(file.SetOnFrame(image, L"StimulationROIInfo", roi, L"name", {Text(L"spot")}), VORDA_RESULT_SUCCESS);
+        return file.SetOnFrame(image, L"AxisPosition", {{L"axisName", L"ZSTACK"}}, L"position", {Double(7.25)});
+    });
+}
+
+std::string ReadAfterAxisUpdate(const fs::path& dir)
+{
+    return ReadStored(dir / "axes.nox", [](HostFile& file) {
+        const AC_HIMAGE image = file.Image(AtPlane(1));
+        return file.ReadFrame(image, L"AxisPosition", {{L"axisName", L"ZSTACK"}}, L"position") + " " +
+               file.ReadFrame(image, L"StimulationROIInfo", {{L"roiId", L"3"}}, L"name") + " " +
+               file.ReadFrame(image, L"StimulationROIInfo", {{L"roiId", L"3"}}, L"data");
+    });
+}
+
+// --- Regions whose type cannot store the points -----------------------------
+
+// An analysis region of the type and shape with a first point list, then a
+// second: the second one's result.
+Setter SetRegion(const wchar_t* type, const wchar_t* shape, std::vector<std::pair<int, int>> first,
+                 std::vector<std::pair<int, int>> second)
+{
+    return [=](const fs::path& dir) {
+        return WriteNoxFile(dir / "region.nox", 1, false, [&](HostFile& file) {
+            const ParamList::Entries roi = {{L"roiId", L"1"}};
+            EXPECT_EQ(file.SetOnArea(L"AnalysisROIInfo", roi, L"type", {Text(type)}), VORDA_RESULT_SUCCESS);
+            EXPECT_EQ(file.SetOnArea(L"AnalysisROIInfo", roi, L"shape", {Text(shape)}), VORDA_RESULT_SUCCESS);
+            EXPECT_EQ(file.SetOnArea(L"AnalysisROIInfo", roi, L"data", Points(first)), VORDA_RESULT_SUCCESS);
+            return file.SetOnArea(L"AnalysisROIInfo", roi, L"data", Points(second));
+        });
+    };
+}
+
+std::string ReadRegion(const fs::path& dir)
+{
+    return ReadStored(dir / "region.nox", [](HostFile& file) {
+        return file.ReadArea(L"AnalysisROIInfo", {{L"roiId", L"1"}}, L"data");
+    });
+}
+
+// --- Tile positions of a multi-area document --------------------------------
+
+// A document of one group of two tiles in a row, the second one written;
+// the stage overlap is the value set.
+Setter SetOverlap(const wchar_t* overlap)
+{
+    return [=](const fs::path& dir) {
+        WriteNoxFile(dir / "tile.nox", 1);
+        HostFile file(dir / "grid.tav2info", AC_OM_WRITE);
+        EXPECT_EQ(file.opened(), VORDA_RESULT_SUCCESS);
+        AC_HGROUP group = nullptr;
+        EXPECT_EQ(AddGroup(file.accessor(), file.file(), nullptr, &group), VORDA_RESULT_SUCCESS);
+        const std::pair<const wchar_t*, ParamList::Entries> groupData[] = {
+            {L"SingleAreaROI", {{L"objectId", L"g0"}, {L"enable", L"TRUE"}}},
+            {L"AreaInfo", {{L"numOfXAreas", L"2"}, {L"numOfYAreas", L"1"}}},
+            {L"Area", {{L"areaId", L"a1"}, {L"image", L"tile.nox"}, {L"xIndex", L"1"}, {L"yIndex", L"0"}}},
+        };
+        for (const auto& [key, entries] : groupData) {
+            ParamList params(entries);
+            EXPECT_EQ(SetGroupCustomData(file.accessor(), group, key, const_cast<AC_PARAM*>(params.get())),
+                      VORDA_RESULT_SUCCESS)
+                << Utf16ToUtf8(key);
+        }
+        EXPECT_EQ(ReleaseGroup(file.accessor(), group), VORDA_RESULT_SUCCESS);
+        const ParamList stage{{L"overlap", overlap}};
+        const int set = SetCustomData(file.accessor(), file.file(), L"Stage", const_cast<AC_PARAM*>(stage.get()));
+        EXPECT_EQ(file.Finish(), VORDA_RESULT_SUCCESS);
+        return set;
+    };
+}
+
+std::string ReadTilePosition(const fs::path& dir)
+{
+    return ReadStored(dir / "grid.tav2info", [](HostFile& file) {
+        CMN_RECT rect{};
+        const int got = GetAreaPosition(file.accessor(), file.area(), &rect);
+        if (got != VORDA_RESULT_SUCCESS) return "position " + std::to_string(got);
+        return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+               std::to_string(rect.height);
+    });
 }
 
 const std::vector<RoundTripRow>& Rows()
@@ -362,8 +511,8 @@ const std::vector<RoundTripRow>& Rows()
         return [=](const fs::path& dir) { return ReadStored(dir, key, params, name); };
     };
     static const std::vector<RoundTripRow> rows = {
-        // Write mode: the high-resolution percentages are written after
-        // their low-resolution siblings.
+        // LUT high-resolution percentages in write mode: written after their
+        // low-resolution siblings.
         {"NewFileLutHighlightHighResolutionPercent",
          OnNewFile(L"LUTInfo", kRed, L"highlightHighResolutionPercent", Double(99.5)), VORDA_RESULT_SUCCESS,
          [](const fs::path& dir) {
@@ -389,19 +538,26 @@ const std::vector<RoundTripRow>& Rows()
          "<lut:red><lut:intensity>0</lut:intensity><lut:contrast>0</lut:contrast><lut:gamma>2.5</lut:gamma>"
          "<lut:highlight>0</lut:highlight><lut:highlightPercent>0</lut:highlightPercent><lut:shadow>0</lut:shadow>"
          "<lut:shadowPercent>0</lut:shadowPercent></lut:red>"},
-        // A plane the LUT text does not hold: refused, and the channel gets
-        // no table.
+        // LUT plane names: a plane the LUT text does not hold is refused, and
+        // the channel gets no table.
         {"NewFileLutPlaneOutsideTheTextRefused",
          OnNewFile(L"LUTInfo", {{L"channelId", L"CH2"}, {L"planeName", L"purple"}}, L"gamma", Double(1.5)),
          VORDA_RESULT_INVALID_PARAM, [](const fs::path& dir) { return LutChannels(dir, NOXL_SECTION_LUT); }, "CH1"},
-        // Read-write: every name the key's rule or DOM edit stores.
+        // Frame scales: every one reads back as the double set, however many
+        // digits it needs; files of six-digit scales read as before.
+        {"FrameScalesReadBackExactly", SetScales, VORDA_RESULT_SUCCESS, ReadScales, DoublesText(kScales)},
+        {"StoredSixDigitScalesReadAsBefore", WriteSixDigitScales, VORDA_RESULT_SUCCESS, ReadScales, "1234570 2.75"},
+        // Macro image set before the first body while an older companion
+        // lies at the target.
+        {"MacroImageBeforeTheFirstBodyOverAnOlderFile", SetMacroOverOlderFile, VORDA_RESULT_SUCCESS, ReadMacro,
+         "new macro image"},
+        // Frame values set after an axis update go with the updated frame.
+        {"FrameValuesAfterAnAxisUpdate", SetAfterAxisUpdate, VORDA_RESULT_SUCCESS, ReadAfterAxisUpdate,
+         "7.25 spot (1,1) (6,1) (3,3)"},
+        // Read-write names: every name the key's rule or DOM edit stores.
         {"StoredLutId", OnStoredFile(L"LUTInfo", kRed, L"id", Text(L"L7")), VORDA_RESULT_SUCCESS, LutId, "L7"},
-        {"StoredChannelDyeName",
-         [](const fs::path& dir) {
-             WriteWithDye(dir, "DAPI");
-             return EditStored(dir, L"ChannelInfo", {{L"channelId", L"CH1"}}, L"dyeName", Text(L"Hoechst"));
-         },
-         VORDA_RESULT_SUCCESS, read(L"DyeInfo", {{L"channelId", L"CH1"}}, L"name"), "Hoechst"},
+        {"StoredChannelDyeName", SetDyeName, VORDA_RESULT_SUCCESS, read(L"DyeInfo", {{L"channelId", L"CH1"}}, L"name"),
+         "Hoechst"},
         {"StoredLutHighResolutionPercent", OnStoredFile(L"LUTInfo", kRed, L"shadowHighResolutionPercent", Double(0.75)),
          VORDA_RESULT_SUCCESS, read(L"LUTInfo", kRed, L"shadowHighResolutionPercent"), "0.75"},
         // Names no edit stores, and requests the LUT rule would lose or
@@ -423,6 +579,21 @@ const std::vector<RoundTripRow>& Rows()
         {"StoredReferenceLutHighResolutionPercentRefused",
          RefusedOnStoredFile(L"ReferenceLUTInfo", kReferenceRed, L"highlightHighResolutionPercent", Double(99.5)),
          VORDA_RESULT_UNSUPPORTED_OPERATION, Unchanged, "unchanged"},
+        // Regions: a type that cannot store the point count refuses it; the
+        // points stored before stay.
+        {"MultipointRegionWithTwoPoints", SetRegion(L"MULTI_POINT", L"POINT", {{4, 7}}, {{4, 7}, {9, 9}}),
+         VORDA_RESULT_INVALID_PARAM, ReadRegion, "(4,7)"},
+        {"PointRegionWithThreePoints", SetRegion(L"POINT", L"POINT", {{2, 3}}, {{1, 1}, {2, 2}, {3, 3}}),
+         VORDA_RESULT_INVALID_PARAM, ReadRegion, "(2,3)"},
+        {"LineRegionWithOnePoint", SetRegion(L"LINE", L"LINE", {{1, 2}, {30, 40}}, {{5, 5}}),
+         VORDA_RESULT_INVALID_PARAM, ReadRegion, "(1,2) (30,40)"},
+        {"LineRegionWithThreePointsIsAFreeLine", SetRegion(L"LINE", L"LINE", {{1, 2}, {30, 40}}, {{1, 1}, {5, 2}, {9, 7}}),
+         VORDA_RESULT_SUCCESS, ReadRegion, "(1,1) (5,2) (9,7)"},
+        // Stage overlap: with tiles of 8 pixels an overlap of 10 (5 %) steps
+        // by 7; one of 300 would step backwards and gives no position.
+        {"TilePositionOfAnOverlap", SetOverlap(L"10"), VORDA_RESULT_SUCCESS, ReadTilePosition, "7,0 8x4"},
+        {"TileOverlapOfMoreThanATile", SetOverlap(L"300"), VORDA_RESULT_SUCCESS, ReadTilePosition,
+         "position " + std::to_string(VORDA_RESULT_INVALID_FORMAT)},
     };
     return rows;
 }

@@ -125,13 +125,17 @@ std::string HostFile::ReadFrame(AC_HIMAGE image, const wchar_t* key, ParamList::
 int HostFile::Finish()
 {
     for (const auto& [position, image] : m_images) {
-        if (image != nullptr) EXPECT_EQ(ReleaseImage(m_accessor, image), VORDA_RESULT_SUCCESS);
+        if (image != nullptr) {
+            EXPECT_EQ(ReleaseImage(m_accessor, image), VORDA_RESULT_SUCCESS);
+        }
     }
     m_images.clear();
     int result = VORDA_RESULT_SUCCESS;
     if (m_area != nullptr) result = ReleaseArea(m_accessor, m_area);
     m_area = nullptr;
-    if (m_group != nullptr) EXPECT_EQ(ReleaseGroup(m_accessor, m_group), VORDA_RESULT_SUCCESS);
+    if (m_group != nullptr) {
+        EXPECT_EQ(ReleaseGroup(m_accessor, m_group), VORDA_RESULT_SUCCESS);
+    }
     m_group = nullptr;
     if (m_file != nullptr) {
         const int closed = Close(m_accessor, m_file);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -163,7 +164,7 @@ public:
         : m_document(document)
     {
         m_area->pimage_properties_xml = m_document.data();
-        m_property.emplace(m_area.get(), key.c_str(), params);
+        m_property = std::make_unique<AreaProperty>(m_area.get(), key.c_str(), params);
     }
     ~RuleRoadHandle()
     {
@@ -180,7 +181,7 @@ private:
     AccessorConnection m_connection;
     std::string m_document;
     RegisteredArea m_area;
-    std::optional<AreaProperty> m_property;
+    std::unique_ptr<AreaProperty> m_property;
 };
 
 // The rule road's answer to a row: the handle's failure, or the parameter's answer.

@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,7 +100,7 @@ private:
         m_size.nType = AC_VT_POINT;
         m_size.value.point = imageSize;
         m_area->pimage_size = &m_size;
-        m_property.emplace(m_area.get(), key.c_str(), params);
+        m_property = std::make_unique<AreaProperty>(m_area.get(), key.c_str(), params);
     }
 
     AccessorConnection m_connection;
@@ -109,7 +108,7 @@ private:
     AC_VALUE m_size{};
     CImageSetMetaInfo m_sections;
     RegisteredArea m_area;
-    std::optional<AreaProperty> m_property;
+    std::unique_ptr<AreaProperty> m_property;
 };
 
 // The rule road's answer to a row: the handle's failure, or the parameter's answer.

@@ -17,10 +17,13 @@ int32_t IndexAlong(const CKuvTile& tile, KuvGridAxis axis)
 void WarnOfTransparentLevel0Tiles(KuvGridAxis axis, uint32_t count, const KuvLevel0Extent& extent)
 {
     const uint32_t tileSize = extent.tileSize;
-    const int64_t surplus = int64_t{count} * tileSize - int64_t{extent.imageSize};
-    if (tileSize == 0 || surplus < int64_t{tileSize}) {
+    // Unsigned 64 bits: two 32-bit factors never overflow, and a file may
+    // declare both near their largest value.
+    const uint64_t covered = uint64_t{count} * tileSize;
+    if (tileSize == 0 || covered < uint64_t{extent.imageSize} + tileSize) {
         return;
     }
+    const uint64_t surplus = covered - extent.imageSize;
     if (axis == KuvGridAxis::Columns) {
         VLOG("STRANGE: Level 0's last %u column(s) are completely transparent?",
              static_cast<uint32_t>(surplus / tileSize));

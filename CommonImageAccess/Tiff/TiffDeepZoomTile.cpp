@@ -32,19 +32,14 @@ bool CTiffDeepZoomTile::PixelBuf_rValidated(CArrayStartAndSize<unsigned char>& b
     // of it before the handle is taken again with this tile's directory.
     const bool partial = PartialTileNeedsToBeRead(rect);
     const vordal::cia::TiffTilePlace place{ColIdx(), RowIdx(), ParentLevel().NumOfCols()};
-    const PixelFrameCompressionType::E compression = Channel().CompressionType();
-    uint32_t tileWidth = 0;
-    uint32_t bytesPerPixel = 0;
     if (partial) {
         CPixelFormat* const format = Channel().PixelFormat();
         VORDAL_ASSERT(format != nullptr);
-        tileWidth = PixelWidth();
-        bytesPerPixel = format->NumOfBytes();
-    }
-    TIFF* const tif = TiffFilePtr();
-    if (partial) {
-        return vordal::cia::ReadTiffTilePart(tif, place, tileWidth, bytesPerPixel,
+        const uint32_t tileWidth = PixelWidth();
+        const uint32_t bytesPerPixel = format->NumOfBytes();
+        return vordal::cia::ReadTiffTilePart(TiffFilePtr(), place, tileWidth, bytesPerPixel,
                                              {rect.X(), rect.Y(), rect.Width(), rect.Height()}, buf);
     }
-    return vordal::cia::ReadWholeTiffTile(tif, place, compression, buf);
+    const PixelFrameCompressionType::E compression = Channel().CompressionType();
+    return vordal::cia::ReadWholeTiffTile(TiffFilePtr(), place, compression, buf);
 }

@@ -147,7 +147,8 @@ AC_Result AC_SetPropertyXmlLutInfo(tagAREA_PROPERTY_HANDLE* handle, const std::w
     // plane the LUT text does not hold would be set and never written, and
     // the reference LUT text (an id ending in "_ref") keeps no
     // high-resolution percentage.
-    if (IsLutPlaneParameter(paramName) && !IsLutPlane(planeName)) return AC_RESULT_INVALID_PARAM;
+    const bool planeValue = doubleField || integerField || highResolutionField;
+    if (planeValue && !IsLutPlane(planeName)) return AC_RESULT_INVALID_PARAM;
     if (highResolutionField && HasReferenceSuffix(channelId)) return kUnknownName;
     // An id ending in "_ref" selects the reference image's LUTs.
     CLutData& lut = ModelOf(handle).GetLut(channelId);

@@ -33,7 +33,7 @@ bool WriteDirectory(TIFF* tif, const OmeTiffDirectory& d)
         }
         TIFFSetField(tif, TIFFTAG_COLORMAP, greyMap.data(), greyMap.data(), greyMap.data());
     }
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, d.planarConfig);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, d.compression);
     const auto bytes = [&d](uint32_t t, tmsize_t size) {
         return d.patterned ? TilePattern(d.firstPattern + t, static_cast<size_t>(size))
@@ -65,9 +65,9 @@ bool WriteDirectory(TIFF* tif, const OmeTiffDirectory& d)
 }  // namespace
 
 bool WriteOmeTiff(const std::filesystem::path& file, const std::vector<OmeTiffDirectory>& directories,
-                  const std::optional<std::string>& description)
+                  const std::optional<std::string>& description, TiffByteOrder order)
 {
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(file.c_str(), "w"));
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(file.c_str(), order == TiffByteOrder::Big ? "wb" : "wl"));
     if (tif == nullptr) {
         return false;
     }

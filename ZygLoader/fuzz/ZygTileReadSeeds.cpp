@@ -123,7 +123,8 @@ int main(int argc, char** argv)
                          oneByte);
 
     // Layouts of other writers: RGB sample planes stored apart (tiled, and
-    // in strips, which are not served) and 16-bit samples stored big-endian.
+    // in strips or JPEG tiles, which are not served) and 16-bit samples
+    // stored big-endian.
     TileReadChoice rgb = oneByte;
     rgb.bytesPerPixel = 3;
     OmeTiffDirectory planar = Patterned({64, 32, kTile});
@@ -137,6 +138,10 @@ int main(int argc, char** argv)
     planarStrips.rowsPerStrip = 8;
     seeds["ome-planar-rgb-strips"] = ZygTileReadInput(
         TileReadFile::OmeTiff, false, OmeTiffBytes({planarStrips, planarStrips}, ZPlanes(1)), strip);
+    OmeTiffDirectory planarJpeg = planar;
+    planarJpeg.compression = COMPRESSION_JPEG;
+    seeds["ome-planar-rgb-jpeg"] = ZygTileReadInput(TileReadFile::OmeTiff, false,
+                                                    OmeTiffBytes({planarJpeg, planarJpeg}, ZPlanes(1)), rgb);
     OmeTiffDirectory wide = Patterned({64, 32, kTile});
     wide.bitsPerSample = 16;
     seeds["ome-big-endian-16-bit"] = ZygTileReadInput(

@@ -202,6 +202,8 @@ TEST(ForeignTileFile, LayoutsOfOtherWritersReadAsDecodedOrAreRefused)
         // The bytes libtiff stores are the pixels (uncompressed, host order,
         // samples of a pixel together).
         bool storedArePixels;
+        // Made of libtiff's JPEG streams: 16 x 16 tiles, read only whole.
+        bool jpegStreams = false;
     };
     const Case cases[] = {
         {"rgb8-contig", OmeXml({rgbTwoPlanes}), TileOutcome::Pixels, 3, 8, true},
@@ -210,12 +212,13 @@ TEST(ForeignTileFile, LayoutsOfOtherWritersReadAsDecodedOrAreRefused)
         {"grey16-le", OmeXml({twoPlanes}), TileOutcome::Pixels, 2, 12, true},
         {"grey16-be", OmeXml({twoPlanes}), TileOutcome::Pixels, 2, 12, false},
         {"rgb16-planar-be", OmeXml({rgbTwoPlanes}), TileOutcome::Pixels, 6, 16, false},
-        {"jpeg", OmeXml({twoPlanes, twoPlanes}), TileOutcome::OwnJpegTables, 1, 0, false},
+        {"jpeg-planar-rgb", OmeXml({rgbTwoPlanes}), TileOutcome::NotSupported, 3, 0, false, true},
+        {"jpeg", OmeXml({twoPlanes, twoPlanes}), TileOutcome::OwnJpegTables, 1, 0, false, true},
     };
     const CMN_RECT rects[] = {{0, 0, 0, 0}, {0, 0, 2, 1}, {0, 200, 1, 1}, {10, 20, 4, 3}, {250, 255, 6, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
-        const bool jpeg = c.outcome == TileOutcome::OwnJpegTables;
+        const bool jpeg = c.jpegStreams;
         const uint32_t side = jpeg ? kJpegSide : kSide;
         std::filesystem::path written;
         auto fixture = TileStack::OmeWrittenBy(
@@ -255,9 +258,15 @@ TEST(ForeignTileFile, LayoutsOfOtherWritersReadAsDecodedOrAreRefused)
         }
 
         CDeepZoomTile& tile = TileOf(stack, 0, 0);
-        const std::string pixels = vordal::test::ReadFile(written.string() + ".pixels");
-        ASSERT_EQ(pixels.size(), uint64_t{kSide} * kSide * c.bytesPerPixel);
+        const std::string pixels =
+            c.outcome == TileOutcome::Pixels ? vordal::test::ReadFile(written.string() + ".pixels") : "";
+        ASSERT_EQ(pixels.size(), c.outcome == TileOutcome::Pixels ? uint64_t{kSide} * kSide * c.bytesPerPixel : 0);
         for (const CMN_RECT& rect : rects) {
+            const bool whole = rect.width == 0;
+            if (jpeg && !whole) {
+                // Refused before any tile is read, as for every compressed tile.
+                continue;
+            }
             SCOPED_TRACE("rectangle " + std::to_string(rect.x) + ", " + std::to_string(rect.y) + ", " +
                          std::to_string(rect.width) + ", " + std::to_string(rect.height));
             const Body body = ReadBody(tile, rect);
@@ -267,7 +276,6 @@ TEST(ForeignTileFile, LayoutsOfOtherWritersReadAsDecodedOrAreRefused)
                 continue;
             }
             ASSERT_EQ(body.result, AC_RESULT_SUCCESS) << ErrMsg;
-            const bool whole = rect.width == 0;
             EXPECT_EQ(Difference(body.bytes, whole ? pixels : RowsOf(pixels, c.bytesPerPixel, rect)), "");
             if (whole && c.storedArePixels) {
                 EXPECT_EQ(Difference(body.bytes, Libtiff(written, 0).RawTile(0)), "");

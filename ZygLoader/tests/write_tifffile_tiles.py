@@ -14,6 +14,8 @@ Layouts (256 x 256 tiles unless told otherwise):
   jpeg            JPEG, one 16 x 16 tile per directory: JPEGDIR holds
                   N.tile and N.tables for directories N = 0, 1, ...; the
                   streams are libtiff's, tifffile lays out the file
+  jpeg-planar-rgb two directories of RGB JPEG, sample planes apart: streams
+                  0, 1 and 2 of JPEGDIR as the planes, the tables of 0
 
 usage: write_tifffile_tiles.py OUT XMLFILE LAYOUT [JPEGDIR]
 """
@@ -53,23 +55,37 @@ LAYOUTS = {
 }
 
 
+def read(folder, name):
+    with open(os.path.join(folder, name), "rb") as f:
+        return f.read()
+
+
+def encoded_only(data, **kwargs):
+    raise RuntimeError("only streams encoded beforehand are written")
+
+
+def write_jpeg_planar_rgb(out, description, folder):
+    """RGB of three grey streams, one per sample plane."""
+    # tifffile asks for an encoder even when handed encoded tiles.
+    tifffile.TIFF.COMPRESSORS._codecs[7] = encoded_only
+    planes = [read(folder, f"{plane}.tile") for plane in range(3)]
+    with tifffile.TiffWriter(out) as tif:
+        for directory in range(2):
+            tif.write(iter(planes), shape=(3, 16, 16), dtype="uint8", tile=(16, 16), compression="jpeg",
+                      jpegtables=read(folder, "0.tables"), photometric="rgb", planarconfig="separate",
+                      metadata=None, description=description if directory == 0 else None)
+
+
 def write_jpeg(out, description, folder):
     """Directories of libtiff's abbreviated streams, each with its own tables."""
-
-    def encoded_only(data, **kwargs):
-        raise RuntimeError("only streams encoded beforehand are written")
-
     # tifffile asks for an encoder even when handed encoded tiles.
     tifffile.TIFF.COMPRESSORS._codecs[7] = encoded_only
     with tifffile.TiffWriter(out) as tif:
         directory = 0
         while os.path.exists(os.path.join(folder, f"{directory}.tile")):
-            with open(os.path.join(folder, f"{directory}.tile"), "rb") as f:
-                tile = f.read()
-            with open(os.path.join(folder, f"{directory}.tables"), "rb") as f:
-                tables = f.read()
-            tif.write(iter([tile]), shape=(16, 16), dtype="uint8", tile=(16, 16), compression="jpeg",
-                      jpegtables=tables, photometric="minisblack", metadata=None,
+            tif.write(iter([read(folder, f"{directory}.tile")]), shape=(16, 16), dtype="uint8", tile=(16, 16),
+                      compression="jpeg", jpegtables=read(folder, f"{directory}.tables"), photometric="minisblack",
+                      metadata=None,
                       description=description if directory == 0 else None)
             directory += 1
 
@@ -80,6 +96,9 @@ def main():
         description = f.read()
     if layout == "jpeg":
         write_jpeg(out, description, sys.argv[4])
+        return
+    if layout == "jpeg-planar-rgb":
+        write_jpeg_planar_rgb(out, description, sys.argv[4])
         return
     make, byteorder, options = LAYOUTS[layout]
     data = make()

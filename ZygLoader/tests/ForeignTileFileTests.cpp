@@ -66,26 +66,12 @@ bool WriteJpegStreams(const std::filesystem::path& folder)
 {
     const std::filesystem::path scratch = folder / "scratch.tif";
     for (size_t n = 0; n < std::size(kJpegQualities); ++n) {
-        TIFF* tif = TIFFOpen(scratch.c_str(), "w");
-        if (tif == nullptr) {
-            return false;
-        }
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kJpegSide);
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, kJpegSide);
-        TIFFSetField(tif, TIFFTAG_TILEWIDTH, kJpegSide);
-        TIFFSetField(tif, TIFFTAG_TILELENGTH, kJpegSide);
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
-        TIFFSetField(tif, TIFFTAG_JPEGQUALITY, kJpegQualities[n]);
-        std::string pixels(kJpegSide * kJpegSide, '\0');
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            pixels[i] = static_cast<char>(i * 13 + n * 50);
-        }
-        const bool written = TIFFWriteTile(tif, pixels.data(), 0, 0, 0, 0) > 0;
-        TIFFClose(tif);
-        if (!written) {
+        OmeTiffDirectory tile(kJpegSide, kJpegSide, kJpegSide);
+        tile.compression = COMPRESSION_JPEG;
+        tile.jpegQuality = kJpegQualities[n];
+        tile.patterned = true;
+        tile.firstPattern = static_cast<uint32_t>(n);
+        if (!WriteOmeTiff(scratch, {tile}, std::nullopt)) {
             return false;
         }
         Libtiff stored(scratch, 0);

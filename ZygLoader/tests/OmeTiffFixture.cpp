@@ -35,6 +35,9 @@ bool WriteDirectory(TIFF* tif, const OmeTiffDirectory& d)
     }
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, d.planarConfig);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, d.compression);
+    if (d.jpegQuality) {
+        TIFFSetField(tif, TIFFTAG_JPEGQUALITY, *d.jpegQuality);
+    }
     const auto bytes = [&d](uint32_t t, tmsize_t size) {
         return d.patterned ? TilePattern(d.firstPattern + t, static_cast<size_t>(size))
                            : std::string(static_cast<size_t>(size), '\0');

@@ -36,6 +36,8 @@ struct OmeTiffDirectory {
     uint16_t planarConfig = 1;
     // Written when set.
     std::optional<uint16_t> sampleFormat;
+    // libtiff's JPEG quality (JPEG compression only), when set.
+    std::optional<int> jpegQuality;
 };
 
 enum class TiffByteOrder { Little, Big };

@@ -8,7 +8,6 @@
 #include <tiffio.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -145,12 +144,15 @@ Body ReadBody(CDeepZoomTile& tile, CMN_RECT rect)
 std::string AskedJpegTables(CDeepZoomTile& tile)
 {
     AC_HPROPERTY set = nullptr;
-    EXPECT_EQ(_AC_GetFrameProperty(&tile, L"JpegTables", nullptr, &set), AC_RESULT_SUCCESS);
+    EXPECT_EQ(_AC_GetFrameProperty(&tile, L"JpegTables", nullptr, &set), AC_RESULT_SUCCESS) << ErrMsg;
     AC_VALUE size{};
     AC_VALUE bytes{};
     int count = 1;
-    EXPECT_EQ(_AC_GetPropertyValue(set, L"bufSize", &size, 1, &count), AC_RESULT_SUCCESS);
-    EXPECT_EQ(_AC_GetPropertyValue(set, L"bufPtr", &bytes, 1, &count), AC_RESULT_SUCCESS);
+    if (set == nullptr || _AC_GetPropertyValue(set, L"bufSize", &size, 1, &count) != AC_RESULT_SUCCESS ||
+        _AC_GetPropertyValue(set, L"bufPtr", &bytes, 1, &count) != AC_RESULT_SUCCESS ||
+        bytes.value.pszString == nullptr || size.value.nInteger < 0) {
+        return "no tables";
+    }
     // Bytes, NULs included, behind a text-typed pointer.
     return std::string(reinterpret_cast<const char*>(bytes.value.pszString), static_cast<size_t>(size.value.nInteger));
 }

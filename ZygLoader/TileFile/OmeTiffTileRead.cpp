@@ -261,7 +261,8 @@ bool ReadOmeTiffTile(TIFF* tif, uint64_t fileBytes, const OmeTileRequest& reques
         return RefuseTile(ENOPKG);
     }
     PlaneTiles tiles;
-    if (!FindPlaneTiles(tif, fileBytes, request, layout, tiles)) {
+    // Planes apart are interleaved by the decoded size of a plane's tile.
+    if (!FindPlaneTiles(tif, fileBytes, request, layout, tiles) || (layout.planes > 1 && PlaneTileBytes(tif) == 0)) {
         return RefuseTile(ENOEXEC);
     }
     return request.part == nullptr ? ReadWhole(tif, fileBytes, layout, tiles, buf)

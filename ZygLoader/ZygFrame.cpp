@@ -1,5 +1,6 @@
 #include "ZygLoader/ZygFrame.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "CommonImageAccess/Pyramid/DeepZoomPyramidLevel.h"
 #include "CommonImageAccess/Tiff/tiffio_CiaDebug.h"
 #include "CommonUtil/Logging.h"
+#include "ZygLoader/TileFile/JpegTables.h"
 #include "ZygLoader/TileFile/KuvFile.h"
 #include "ZygLoader/ZygImgDoc.h"
 #include "ZygLoader/ZygMultiDimImage.h"
@@ -17,8 +19,6 @@ namespace {
 
 // Directory indexes libtiff can select on the container.
 constexpr uint32_t kLargestTiffIfdIdx = 65535;
-// JPEG tables shorter than this hold no table.
-constexpr uint32_t kShortestJpegTables = 5;
 // Each stored tile takes at least an offset and a byte count in the file.
 constexpr uint64_t kSmallestStoredTileBytes = 8;
 
@@ -197,10 +197,20 @@ bool CZygFrame::TiffDeepZoomTiles_init(CDeepZoomTiles& tiles)
     return true;
 }
 
+uint32_t CZygFrame::TileFileDirectory()
+{
+    CDeepZoomTiles& tiles = DeepZoomTiles();
+    const auto atLevel0 = std::find_if(tiles.begin(), tiles.end(),
+                                       [](const auto& tile) { return tile.first.PyramidLevelIdx() == 0; });
+    const auto chosen = atLevel0 != tiles.end() ? atLevel0 : tiles.begin();
+    VORDAL_ASSERT(chosen != tiles.end());
+    return dynamic_cast<CZygDeepZoomTile&>(*chosen->second).MetaData().TiffIFD;
+}
+
 CArrayStartAndSize<unsigned char> CZygFrame::JpegTables_init()
 {
     CZygMultiDimImage& stack = Stack();
-    TIFF* tif = nullptr;
+    std::vector<unsigned char> tables;
     if (stack.UsesKuvFile()) {
         CKuvFile* file = stack.KuvFile();
         if (file == nullptr) {
@@ -211,18 +221,19 @@ CArrayStartAndSize<unsigned char> CZygFrame::JpegTables_init()
             errno = ENODATA;
             return {nullptr, 0};
         }
-        tif = file->TiffFilePtr();
+        if (DeepZoomTiles().empty()) {
+            errno = ENODATA;
+            return {nullptr, 0};
+        }
+        const CArrayStartAndSize<unsigned char> own = file->JpegTablesOfDirectory(TileFileDirectory());
+        tables.assign(own.Arr, own.Arr + own.Size);
     } else {
-        tif = TiffFilePtr();
+        tables = JpegTablesOfCurrentDirectory(TiffFilePtr());
     }
-    uint32_t count = 0;
-    void* data = nullptr;
-    CIA::TIFFGetField(tif, TIFFTAG_JPEGTABLES, &count, &data);
-    VORDAL_ASSERT(count >= kShortestJpegTables && data != nullptr);
-    auto* copy = static_cast<unsigned char*>(std::malloc(count));
+    auto* copy = static_cast<unsigned char*>(std::malloc(tables.size()));
     VORDAL_ASSERT(copy != nullptr);
-    std::memcpy(copy, data, count);
-    return {copy, count};
+    std::memcpy(copy, tables.data(), tables.size());
+    return {copy, static_cast<uint32_t>(tables.size())};
 }
 
 CZygDeepZoomTile::CZygDeepZoomTile(CKuvTile& record, CZygFrame& frame, CDeepZoomPyramidLevel& level, int32_t colIdx,
@@ -232,6 +243,18 @@ CZygDeepZoomTile::CZygDeepZoomTile(CKuvTile& record, CZygFrame& frame, CDeepZoom
     if (_MetaData.DeepZoomTile == nullptr) {
         _MetaData.DeepZoomTile = this;
     }
+}
+
+CArrayStartAndSize<unsigned char> CZygDeepZoomTile::JpegTables()
+{
+    auto& stack = dynamic_cast<CZygMultiDimImage&>(ParentFrame().ParentMultiDimImg());
+    CKuvFile* file = stack.KuvFile();
+    // The directories of an OME-TIFF file each carry their own tables; a Kuv
+    // file has none, and tiles other than Jpeg7 use none: the frame says so.
+    if (file == nullptr || !file->IsOmeType() || Channel().CompressionType() != PixelFrameCompressionType::Jpeg7) {
+        return CDeepZoomTile::JpegTables();
+    }
+    return file->JpegTablesOfDirectory(_MetaData.TiffIFD);
 }
 
 CDeepZoomTile* CZygDeepZoomTile::NextTileOnDisk()

@@ -27,6 +27,10 @@ public:
     TIFF* TiffFilePtr();
     // This frame's directory in the container.
     uint32_t TiffIfdIdx();
+    // The tile-data file's directory of this frame's tiles at level 0 (of
+    // its first tile when it has none there); a frame without tiles is an
+    // assertion.
+    uint32_t TileFileDirectory();
 
 protected:
     bool DeepZoomTiles_init(CDeepZoomTiles& tiles) override;
@@ -52,6 +56,8 @@ public:
     CKuvTile& MetaData() { return _MetaData; }
     // The tile of the next record; its frame builds its tiles on the way.
     CDeepZoomTile* NextTileOnDisk() override;
+    // The tables of the record's own directory of an OME-TIFF file.
+    CArrayStartAndSize<unsigned char> JpegTables() override;
 
 protected:
     bool PixelBuf_rValidated(CArrayStartAndSize<unsigned char>& buf, CPixelRect& rect) override;

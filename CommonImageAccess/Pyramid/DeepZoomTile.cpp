@@ -75,6 +75,8 @@ bool CDeepZoomTile::ZoomoutFactor_init(double& out)
     return !std::isnan(out);
 }
 
+CArrayStartAndSize<unsigned char> CDeepZoomTile::JpegTables() { return ParentFrame().JpegTables(); }
+
 CChannel& CDeepZoomTile::Channel()
 {
     const uint32_t channelID = Coords().at(DimensionType::DimensionType_C)->Index();

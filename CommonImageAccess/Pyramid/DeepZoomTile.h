@@ -44,6 +44,10 @@ public:
     // The tile stored next in the file, whatever its frame or level; null
     // after the last one. The next tile's frame has built its tiles.
     virtual CDeepZoomTile* NextTileOnDisk() = 0;
+    // The JPEG tables this tile's stream needs: its frame's, unless the
+    // format keeps tables per tile. Empty with errno set when there are
+    // none; the bytes live as long as the document.
+    virtual CArrayStartAndSize<unsigned char> JpegTables();
 
 protected:
     // The frame's coordinates, the level's P and the tile's own X and Y:

@@ -82,7 +82,7 @@ bool CDeepZoomTile::VordaPropset_JpegTables(AC_PARAM& params, CVordaPropset& out
         return Failed(EINVAL);
     }
     // Only a Jpeg7 frame has tables; any other leaves EBADFD.
-    const CArrayStartAndSize<unsigned char>& tables = ParentFrame().JpegTables();
+    const CArrayStartAndSize<unsigned char> tables = JpegTables();
     if (tables.Arr == nullptr) {
         return false;
     }

@@ -3,12 +3,14 @@
 // the stack's folder beside the container. Construction reads the headers
 // and the whole tile table; the tiles' bytes are read only when asked for.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "CommonImageAccess/Document/ImgDocFileUnit.h"
 #include "CommonImageAccess/Document/XmlImageDoc.h"
 #include "CommonImageAccess/Tiff/TiffImageDoc.h"
+#include "CommonUtil/PluginOnly/ArrayStartAndSize.h"
 #include "ZygLoader/TileFile/KuvAdditionalHeader.h"
 #include "ZygLoader/TileFile/KuvTileTable.h"
 
@@ -39,6 +41,10 @@ public:
     // The ImageDescription of TIFF directory 0 of an OME-TIFF file, "" when
     // it has none or the file is no TIFF.
     std::wstring GetXmlMetadataString() override;
+    // The JPEG tables of a directory of an OME-TIFF file, read on the first
+    // question and kept with the file; a directory without them is an
+    // assertion.
+    CArrayStartAndSize<unsigned char> JpegTablesOfDirectory(uint32_t directory);
 
 protected:
     bool ReadFileHeader() override;
@@ -55,4 +61,6 @@ private:
     CKuvAdditionalHeader KuvAdditionalHeader;
     // Tile records, the largest indexes and the index bookkeeping.
     KuvTileTable _Table;
+    // JPEG tables by directory, as asked.
+    std::map<uint32_t, std::vector<unsigned char>> _JpegTables;
 };

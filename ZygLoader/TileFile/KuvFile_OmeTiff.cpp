@@ -5,8 +5,11 @@
 
 #include "CommonImageAccess/Tiff/tiffio_CiaDebug.h"
 #include "CommonUtil/CommonUtil.h"
+#include "CommonUtil/Logging.h"
+#include "ZygLoader/TileFile/JpegTables.h"
 #include "ZygLoader/TileFile/KuvFile.h"
 #include "ZygLoader/TileFile/OmeTiffTileTable.h"
+#include "ZygLoader/ZygFrame.h"
 
 namespace {
 
@@ -52,4 +55,17 @@ bool CKuvFile::ReadOmeTiffFileMetaData()
     ReadOmeTiffTileTable(walk.get(), FileSize(), Metadata, _Table.KuvTiles, _imageTags);
     errno = 0;
     return true;
+}
+
+CArrayStartAndSize<unsigned char> CKuvFile::JpegTablesOfDirectory(uint32_t directory)
+{
+    auto found = _JpegTables.find(directory);
+    if (found == _JpegTables.end()) {
+        TIFF* tif = TiffFilePtr();
+        VORDAL_ASSERT(_IsOmeTiff && tif != nullptr);
+        SelectTiffDirectory(tif, directory);
+        found = _JpegTables.emplace(directory, JpegTablesOfCurrentDirectory(tif)).first;
+    }
+    std::vector<unsigned char>& tables = found->second;
+    return {tables.data(), static_cast<uint32_t>(tables.size())};
 }

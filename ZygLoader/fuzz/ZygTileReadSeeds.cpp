@@ -1,8 +1,11 @@
 // Writes the seed corpus of ZygTileReadFuzzer from the tests' writers: Kuv
 // files of raw, 2-byte, JPEG-coded and damaged tiles over two levels, and
 // OME-TIFF files written by libtiff (tiled over two levels, stripped,
-// JPEG-compressed, tiles declared far larger than stored).
+// JPEG-compressed, RGB sample planes stored apart, 16-bit big-endian, tiles
+// declared far larger than stored).
 //   ZygTileReadSeeds <folder>
+#include <tiffio.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -118,6 +121,38 @@ int main(int argc, char** argv)
     seeds["ome-no-description"] =
         ZygTileReadInput(TileReadFile::OmeTiff, false, OmeTiffBytes({Patterned({64, 32, kTile})}, std::nullopt),
                          oneByte);
+
+    // Layouts of other writers: RGB sample planes stored apart (tiled, and
+    // in strips or JPEG tiles, which are not served) and 16-bit samples
+    // stored big-endian.
+    TileReadChoice rgb = oneByte;
+    rgb.bytesPerPixel = 3;
+    OmeTiffDirectory planar = Patterned({64, 32, kTile});
+    planar.samplesPerPixel = 3;
+    planar.photometric = PHOTOMETRIC_RGB;
+    planar.planarConfig = PLANARCONFIG_SEPARATE;
+    seeds["ome-planar-rgb"] = ZygTileReadInput(TileReadFile::OmeTiff, false,
+                                               OmeTiffBytes({planar, planar}, ZPlanes(1)), rgb);
+    OmeTiffDirectory planarStrips = planar;
+    planarStrips.tileSize = std::nullopt;
+    planarStrips.rowsPerStrip = 8;
+    seeds["ome-planar-rgb-strips"] = ZygTileReadInput(
+        TileReadFile::OmeTiff, false, OmeTiffBytes({planarStrips, planarStrips}, ZPlanes(1)), strip);
+    OmeTiffDirectory planarJpeg = planar;
+    planarJpeg.compression = COMPRESSION_JPEG;
+    seeds["ome-planar-rgb-jpeg"] = ZygTileReadInput(TileReadFile::OmeTiff, false,
+                                                    OmeTiffBytes({planarJpeg, planarJpeg}, ZPlanes(1)), rgb);
+    OmeTiffDirectory wide = Patterned({64, 32, kTile});
+    wide.bitsPerSample = 16;
+    seeds["ome-big-endian-16-bit"] = ZygTileReadInput(
+        TileReadFile::OmeTiff, false, OmeTiffBytes({wide, wide}, ZPlanes(1), {}, TiffByteOrder::Big), twoBytes);
+    OmeTiffDirectory widePlanar = planar;
+    widePlanar.bitsPerSample = 16;
+    TileReadChoice rgbWide = oneByte;
+    rgbWide.bytesPerPixel = 6;
+    seeds["ome-big-endian-16-bit-planar-rgb"] = ZygTileReadInput(
+        TileReadFile::OmeTiff, false, OmeTiffBytes({widePlanar, widePlanar}, ZPlanes(1), {}, TiffByteOrder::Big),
+        rgbWide);
 
     // Tiles declared 46336 pixels square over 256 stored bytes: each
     // rectangle read once made a zero-filled work buffer of 2 GiB.

@@ -33,8 +33,11 @@ bool WriteDirectory(TIFF* tif, const OmeTiffDirectory& d)
         }
         TIFFSetField(tif, TIFFTAG_COLORMAP, greyMap.data(), greyMap.data(), greyMap.data());
     }
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, d.planarConfig);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, d.compression);
+    if (d.jpegQuality) {
+        TIFFSetField(tif, TIFFTAG_JPEGQUALITY, *d.jpegQuality);
+    }
     const auto bytes = [&d](uint32_t t, tmsize_t size) {
         return d.patterned ? TilePattern(d.firstPattern + t, static_cast<size_t>(size))
                            : std::string(static_cast<size_t>(size), '\0');
@@ -65,9 +68,9 @@ bool WriteDirectory(TIFF* tif, const OmeTiffDirectory& d)
 }  // namespace
 
 bool WriteOmeTiff(const std::filesystem::path& file, const std::vector<OmeTiffDirectory>& directories,
-                  const std::optional<std::string>& description)
+                  const std::optional<std::string>& description, TiffByteOrder order)
 {
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(file.c_str(), "w"));
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(file.c_str(), order == TiffByteOrder::Big ? "wb" : "wl"));
     if (tif == nullptr) {
         return false;
     }

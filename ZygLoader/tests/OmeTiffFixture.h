@@ -32,13 +32,19 @@ struct OmeTiffDirectory {
     uint16_t bitsPerSample = 8;
     uint16_t samplesPerPixel = 1;
     uint16_t photometric = 1;
+    // 1: the samples of a pixel together; 2: one sample plane after the other.
+    uint16_t planarConfig = 1;
     // Written when set.
     std::optional<uint16_t> sampleFormat;
+    // libtiff's JPEG quality (JPEG compression only), when set.
+    std::optional<int> jpegQuality;
 };
+
+enum class TiffByteOrder { Little, Big };
 
 // Directory 0 carries the description when it is set.
 bool WriteOmeTiff(const std::filesystem::path& file, const std::vector<OmeTiffDirectory>& directories,
-                  const std::optional<std::string>& description);
+                  const std::optional<std::string>& description, TiffByteOrder order = TiffByteOrder::Little);
 
 // The directories appended to an existing TIFF file (a container).
 bool AppendTiffDirectories(const std::filesystem::path& file, const std::vector<OmeTiffDirectory>& directories);

@@ -58,11 +58,12 @@ KuvBytes KuvWithPatternedBlocks(const KuvFileContent& content)
 }
 
 std::string OmeTiffBytes(const std::vector<OmeTiffDirectory>& directories,
-                         const std::optional<std::string>& description, const std::vector<TiffLongPatch>& patches)
+                         const std::optional<std::string>& description, const std::vector<TiffLongPatch>& patches,
+                         TiffByteOrder order)
 {
     const vordal::test::TempDir dir;
     const auto file = dir / "f.tif";
-    if (!WriteOmeTiff(file, directories, description)) {
+    if (!WriteOmeTiff(file, directories, description, order)) {
         return {};
     }
     for (const TiffLongPatch& p : patches) {

@@ -44,10 +44,11 @@ struct TiffLongPatch {
 };
 
 // The bytes of an OME-TIFF file of these directories written by libtiff,
-// with the patches applied in order.
+// with the patches applied in order (little-endian files only).
 std::string OmeTiffBytes(const std::vector<OmeTiffDirectory>& directories,
                          const std::optional<std::string>& description,
-                         const std::vector<TiffLongPatch>& patches = {});
+                         const std::vector<TiffLongPatch>& patches = {},
+                         TiffByteOrder order = TiffByteOrder::Little);
 
 // A tile side whose 8-bit tile takes 2 GiB.
 constexpr uint32_t kTwoGibTileSide = 46336;

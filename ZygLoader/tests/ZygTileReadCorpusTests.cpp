@@ -18,8 +18,9 @@ VORDAL_REPLAY_FUZZ_CORPUS(ZygTileReadCorpus, VORDAL_ZYG_TILE_READ_FUZZ_CORPUS, E
 TEST(ZygTileReadCorpusReads, SoundSeedsReadTheirTile)
 {
     const std::filesystem::path corpus = VORDAL_ZYG_TILE_READ_FUZZ_CORPUS;
-    for (const char* seed :
-         {"kuv-raw", "kuv-raw-2-bytes", "kuv-raw-level-1", "ome-tiled", "ome-tiled-level-1", "ome-stripped"}) {
+    for (const char* seed : {"kuv-raw", "kuv-raw-2-bytes", "kuv-raw-level-1", "ome-tiled", "ome-tiled-level-1",
+                             "ome-stripped", "ome-planar-rgb", "ome-big-endian-16-bit",
+                             "ome-big-endian-16-bit-planar-rgb"}) {
         SCOPED_TRACE(seed);
         const std::string bytes = vordal::test::ReadFile(corpus / seed);
         const vordal::test::TempDir dir;

@@ -503,33 +503,10 @@ std::string ReadAfterAxisUpdate(const fs::path& dir)
 
 // --- Regions whose type cannot store the points -----------------------------
 
-// An analysis region of the type and shape with a first point list, then a
-// second: the second one's result.
-Setter SetRegion(const wchar_t* type, const wchar_t* shape, std::vector<std::pair<int, int>> first,
-                 std::vector<std::pair<int, int>> second)
-{
-    return [=](const fs::path& dir) {
-        return WriteNoxFile(dir / "region.nox", 1, false, [&](HostFile& file) {
-            const ParamList::Entries roi = {{L"roiId", L"1"}};
-            EXPECT_EQ(file.SetOnArea(L"AnalysisROIInfo", roi, L"type", {Text(type)}), VORDA_RESULT_SUCCESS);
-            EXPECT_EQ(file.SetOnArea(L"AnalysisROIInfo", roi, L"shape", {Text(shape)}), VORDA_RESULT_SUCCESS);
-            EXPECT_EQ(file.SetOnArea(L"AnalysisROIInfo", roi, L"data", Points(first)), VORDA_RESULT_SUCCESS);
-            return file.SetOnArea(L"AnalysisROIInfo", roi, L"data", Points(second));
-        });
-    };
-}
-
-std::string ReadRegion(const fs::path& dir)
-{
-    return ReadStored(dir / "region.nox", [](HostFile& file) {
-        return file.ReadArea(L"AnalysisROIInfo", {{L"roiId", L"1"}}, L"data");
-    });
-}
-
-// An analysis region of the type and shape over the points, and one more of
-// its values.
+// An analysis region of the type and shape over the points, then one more
+// of its values (a list for "data"): the result of that one.
 Setter SetRegionValue(const wchar_t* type, const wchar_t* shape, std::vector<std::pair<int, int>> points,
-                      const wchar_t* name, AC_VALUE value)
+                      const wchar_t* name, std::vector<AC_VALUE> values)
 {
     return [=](const fs::path& dir) {
         return WriteNoxFile(dir / "region.nox", 1, false, [&](HostFile& file) {
@@ -537,16 +514,26 @@ Setter SetRegionValue(const wchar_t* type, const wchar_t* shape, std::vector<std
             EXPECT_EQ(file.SetOnArea(L"AnalysisROIInfo", roi, L"type", {Text(type)}), VORDA_RESULT_SUCCESS);
             EXPECT_EQ(file.SetOnArea(L"AnalysisROIInfo", roi, L"shape", {Text(shape)}), VORDA_RESULT_SUCCESS);
             EXPECT_EQ(file.SetOnArea(L"AnalysisROIInfo", roi, L"data", Points(points)), VORDA_RESULT_SUCCESS);
-            return file.SetOnArea(L"AnalysisROIInfo", roi, name, {value});
+            return file.SetOnArea(L"AnalysisROIInfo", roi, name, values);
         });
     };
 }
 
-Setter SetMultipointValue(const wchar_t* name, AC_VALUE value)
+// An analysis region of the type and shape with a first point list, then a
+// second: the second one's result.
+Setter SetRegion(const wchar_t* type, const wchar_t* shape, std::vector<std::pair<int, int>> first,
+                 std::vector<std::pair<int, int>> second)
 {
-    return SetRegionValue(L"MULTI_POINT", L"POINT", {{4, 7}}, name, value);
+    return SetRegionValue(type, shape, std::move(first), L"data", Points(second));
 }
 
+// A multi-point region of one point, then one more of its values.
+Setter SetMultipointValue(const wchar_t* name, AC_VALUE value)
+{
+    return SetRegionValue(L"MULTI_POINT", L"POINT", {{4, 7}}, name, {value});
+}
+
+// One value of the region, as read back.
 std::function<std::string(const fs::path&)> ReadRegionValue(const wchar_t* name)
 {
     return [=](const fs::path& dir) {
@@ -711,13 +698,13 @@ const std::vector<RoundTripRow>& Rows()
         // Regions: a type that cannot store the point count refuses it; the
         // points stored before stay.
         {"MultipointRegionWithTwoPoints", SetRegion(L"MULTI_POINT", L"POINT", {{4, 7}}, {{4, 7}, {9, 9}}),
-         VORDA_RESULT_INVALID_PARAM, ReadRegion, "(4,7)"},
+         VORDA_RESULT_INVALID_PARAM, ReadRegionValue(L"data"), "(4,7)"},
         {"PointRegionWithThreePoints", SetRegion(L"POINT", L"POINT", {{2, 3}}, {{1, 1}, {2, 2}, {3, 3}}),
-         VORDA_RESULT_INVALID_PARAM, ReadRegion, "(2,3)"},
+         VORDA_RESULT_INVALID_PARAM, ReadRegionValue(L"data"), "(2,3)"},
         {"LineRegionWithOnePoint", SetRegion(L"LINE", L"LINE", {{1, 2}, {30, 40}}, {{5, 5}}),
-         VORDA_RESULT_INVALID_PARAM, ReadRegion, "(1,2) (30,40)"},
+         VORDA_RESULT_INVALID_PARAM, ReadRegionValue(L"data"), "(1,2) (30,40)"},
         {"LineRegionWithThreePointsIsAFreeLine", SetRegion(L"LINE", L"LINE", {{1, 2}, {30, 40}}, {{1, 1}, {5, 2}, {9, 7}}),
-         VORDA_RESULT_SUCCESS, ReadRegion, "(1,1) (5,2) (9,7)"},
+         VORDA_RESULT_SUCCESS, ReadRegionValue(L"data"), "(1,1) (5,2) (9,7)"},
         // Stage overlap: with tiles of 8 pixels an overlap of 10 (5 %) steps
         // by 7; one of 300 would step backwards and gives no position.
         {"TilePositionOfAnOverlap", SetOverlap(L"10"), VORDA_RESULT_SUCCESS, ReadTilePosition, "7,0 8x4"},
@@ -770,7 +757,7 @@ const std::vector<RoundTripRow>& Rows()
         {"NewFileRegionZoom", SetMultipointValue(L"zoom", Double(1.2345678)), VORDA_RESULT_SUCCESS,
          ReadRegionValue(L"zoom"), "1.2345678"},
         {"NewFileRegionRotationStaysWhole",
-         SetRegionValue(L"CLIP", L"POLYGON", {{1, 1}, {9, 1}, {9, 5}, {1, 5}}, L"rotation", Double(12.9)),
+         SetRegionValue(L"CLIP", L"POLYGON", {{1, 1}, {9, 1}, {9, 5}, {1, 5}}, L"rotation", {Double(12.9)}),
          VORDA_RESULT_SUCCESS, ReadRegionValue(L"rotation"), "12"},
     };
     return rows;

@@ -255,6 +255,12 @@ function(vordal_finish_core)
   # Link options modules add for the shared library (e.g. a version script).
   get_property(shared_link_options GLOBAL PROPERTY VORDAL_SHARED_LINK_OPTIONS)
   target_link_options(Vordaldll PRIVATE ${shared_link_options})
+  # Once loaded the core stays loaded (a dlclose does not unmap it). HDF5
+  # keeps the filter plug-ins it loaded for a pyramid, which bind to the
+  # core's LZ4 functions, until its own exit handler closes them: that last
+  # close would otherwise unmap the core and HDF5 with it under the running
+  # handler.
+  target_link_options(Vordaldll PRIVATE -Wl,-z,nodelete)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Fuzzing.cmake)

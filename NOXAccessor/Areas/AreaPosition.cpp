@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "NOXAccessor/Areas/AreaPropertyRead.h"
+#include "NOXAccessor/Areas/TileStep.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/MultiArea/WexoAreaId.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
@@ -22,14 +23,15 @@ AC_Result TilePosition(const tagAREA_HANDLE* area, const tagGROUP_HANDLE* group,
     const double ratio = group->doverlap_ratio;
     const int64_t column = area->pwexo_area_id->getXindex();
     const int64_t row = area->pwexo_area_id->getYindex();
-    const int64_t columnStep = width - static_cast<int64_t>(std::trunc(width * ratio)) - 1;
-    const int64_t rowStep = height - static_cast<int64_t>(std::trunc(height * ratio)) - 1;
+    int64_t columnStep = 0;
+    int64_t rowStep = 0;
+    if (!TileStep(width, ratio, columnStep) || !TileStep(height, ratio, rowStep)) {
+        return AC_RESULT_FILE_CORRUPT;
+    }
     const int64_t x = columnStep * column;
     const int64_t y = rowStep * row;
-    // An overlap of a whole tile or more (a stage overlap from 200 on) puts
-    // each tile before the one to its left, and a negative index before the
-    // first: no position to give.
-    if (columnStep < 0 || rowStep < 0 || x < 0 || y < 0) {
+    // A negative index lies before the first tile: no position to give.
+    if (x < 0 || y < 0) {
         return AC_RESULT_FILE_CORRUPT;
     }
     const double columnRatio = column == static_cast<int64_t>(group->nx_areas) - 1 ? 0 : ratio;

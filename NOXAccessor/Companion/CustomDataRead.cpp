@@ -48,6 +48,25 @@ AC_Result ListOne(const AC_CUSTOM_DATA_INFO& entry, AC_CUSTOM_DATA_INFO* buffer,
     return AC_RESULT_SUCCESS;
 }
 
+// A byte answer: its size without a buffer, else the bytes (fill copies
+// them) when the buffer holds them.
+template <typename Fill>
+AC_Result AnswerBytes(uint64_t size, const uint8_t* buffer, uint64_t bufferSize, uint64_t* pnSize, Fill fill)
+{
+    if (buffer == nullptr) {
+        if (pnSize == nullptr) {
+            return AC_RESULT_INVALID_PARAM;
+        }
+        *pnSize = size;
+        return AC_RESULT_SUCCESS;
+    }
+    if (bufferSize < size) {
+        return AC_RESULT_INSUFFICIENT_BUFFER;
+    }
+    fill();
+    return AC_RESULT_SUCCESS;
+}
+
 }  // namespace
 
 AC_Result _AC_GetCustomData(AC_HFILE hFile, const wchar_t* key, const AC_PARAM* /*pParam*/, uint8_t* pBuffer,
@@ -58,26 +77,26 @@ AC_Result _AC_GetCustomData(AC_HFILE hFile, const wchar_t* key, const AC_PARAM* 
         NOXA_LOG_ERROR(L"FILE HANDLE IS EMPTY");
         return AC_RESULT_INVALID_PARAM;
     }
-    if (!IsKey(key, kMacroImageKey) || !IsHdf5(file) || !IsExist(CompanionPath(*file))) {
+    if (!IsKey(key, kMacroImageKey) || !IsHdf5(file)) {
         return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    // The bytes the finished file will hold: those set since, not an older
+    // companion's.
+    if (MacroImageIsPending(*file)) {
+        if (file->pmacro_image == nullptr) {
+            return AC_RESULT_UNSUPPORTED_OPERATION;
+        }
+        const uint8_t* pending = file->pmacro_image;
+        return AnswerBytes(file->nmacro_image_size, pBuffer, bufferSize, pnSize,
+                           [&] { std::copy_n(pending, file->nmacro_image_size, pBuffer); });
     }
     OpenCompanion companion(*file, vordal::pyramid::AccessMode_ReadOnly);
     if (!companion.IsOpen()) {
         return AC_RESULT_FILE_CORRUPT;
     }
     const int64_t size = companion.File().getMacroImage(nullptr);
-    if (pBuffer == nullptr) {
-        if (pnSize == nullptr) {
-            return AC_RESULT_INVALID_PARAM;
-        }
-        *pnSize = static_cast<uint64_t>(size);
-        return AC_RESULT_SUCCESS;
-    }
-    if (bufferSize < static_cast<uint64_t>(size)) {
-        return AC_RESULT_INSUFFICIENT_BUFFER;
-    }
-    companion.File().getMacroImage(pBuffer);
-    return AC_RESULT_SUCCESS;
+    return AnswerBytes(static_cast<uint64_t>(size), pBuffer, bufferSize, pnSize,
+                       [&] { companion.File().getMacroImage(pBuffer); });
 }
 
 AC_Result _AC_GetGroupCustomData(AC_HGROUP hGroup, const wchar_t* key, const AC_PARAM* /*pParam*/, uint8_t* pBuffer,

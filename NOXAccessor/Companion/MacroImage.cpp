@@ -25,6 +25,16 @@ bool IsKey(const AC_PARAM_ELEMENT& element, const wchar_t* key)
 
 }  // namespace
 
+bool MacroImageIsPending(const tagFILE_HANDLE& file)
+{
+    // A file being written makes its new companion at its first body; until
+    // then whatever lies at the target belongs to the old file, which the
+    // new companion replaces only when the write finishes.
+    const bool awaitsNewCompanion =
+        IsWriteMode(&file) && file.strcompanion_in_progress.empty() && !file.bwriting_began;
+    return awaitsNewCompanion || !IsExist(CompanionPath(file));
+}
+
 AC_Result SetMacroImage(tagFILE_HANDLE& file, const AC_PARAM* params)
 {
     if (params == nullptr || params->nSize != kMacroImageElements || params->pElements == nullptr ||
@@ -37,12 +47,7 @@ AC_Result SetMacroImage(tagFILE_HANDLE& file, const AC_PARAM* params)
     if (size < 0 || bytes == nullptr) {
         return AC_RESULT_INVALID_PARAM;
     }
-    // A file being written makes its new companion at its first body; until
-    // then whatever lies at the target belongs to the old file, which the
-    // new companion replaces only when the write finishes.
-    const bool awaitsNewCompanion =
-        IsWriteMode(&file) && file.strcompanion_in_progress.empty() && !file.bwriting_began;
-    if (!awaitsNewCompanion && IsExist(CompanionPath(file))) {
+    if (!MacroImageIsPending(file)) {
         OpenCompanion companion(file, pyramid::AccessMode_ReadWrite);
         if (!companion.IsOpen() || companion.File().setMacroImage(bytes, static_cast<size_t>(size)) != 0) {
             return AC_RESULT_FAILURE;

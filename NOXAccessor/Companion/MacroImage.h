@@ -14,4 +14,9 @@ constexpr wchar_t kMacroImageKey[] = L"MacroImage";
 // target. 1 for bad parameters.
 AC_Result SetMacroImage(tagFILE_HANDLE& file, const AC_PARAM* params);
 
+// Whether the file's macro image is the pending copy rather than the
+// companion's: while there is no companion, and in write mode until the
+// first body makes the new one.
+bool MacroImageIsPending(const tagFILE_HANDLE& file);
+
 }  // namespace vordal::nox

@@ -8,6 +8,7 @@
 
 #include "NOXAccessor/Edits/AcquisitionSync.h"
 #include "NOXAccessor/Edits/EditSteps.h"
+#include "NOXAccessor/Edits/LutEdit.h"
 #include "NOXAccessor/Edits/StoredEdits.h"
 #include "NOXAccessor/Edits/UpdateNames.h"
 #include "NOXAccessor/Properties/OwningFile.h"
@@ -211,7 +212,8 @@ AC_Result EditStoredPropertyXml(tagAREA_PROPERTY_HANDLE* handle, const wchar_t* 
                                 int count, const wchar_t* action)
 {
     const std::wstring paramName = name;
-    const Edit edit{handle, handle->strkey, paramName, values, count, action};
+    const std::wstring key = StoredEditKey(*handle);
+    const Edit edit{handle, key, paramName, values, count, action};
     if (edit.Is(L"StimulationROIInfo")) {
         return handle->parea_handle->baxis_update
                    ? AC_SetStimulationRoiInfoPropertyXml(handle, paramName, values, count, action)

@@ -26,6 +26,7 @@ namespace {
 constexpr wchar_t kUpdateAction[] = L"Update";
 constexpr wchar_t kLutKey[] = L"LUTInfo";
 constexpr wchar_t kReferenceLutKey[] = L"ReferenceLUTInfo";
+constexpr wchar_t kChannelIdParameter[] = L"channelId";
 constexpr wchar_t kPlaneName[] = L"planeName";
 constexpr wchar_t kDataPlane[] = L"data";
 constexpr wchar_t kPropertyName[] = L"propertyName";
@@ -82,7 +83,7 @@ AC_Result FindOrAddEntry(tagAREA_HANDLE* area, NOXL_SectionType section, const s
 AC_Result SetStoredLut(tagAREA_HANDLE* area, const std::wstring& channelId, const int* red, const int* green,
                        const int* blue, int count)
 {
-    const wchar_t* key = IsReferenceChannel(channelId) ? kReferenceLutKey : kLutKey;
+    const wchar_t* key = LutKeyOfChannel(channelId);
     NOXL_SectionType section = NOXL_SECTION_INVALID;
     const std::unique_ptr<char[]> rule(AC_GetXSLTResource(area, key, kUpdateAction, section));
     if (!rule || section == NOXL_SECTION_INVALID) {
@@ -137,6 +138,21 @@ AC_Result SetStoredLut(tagAREA_HANDLE* area, const std::wstring& channelId, cons
 }
 
 }  // namespace
+
+const wchar_t* LutKeyOfChannel(const std::wstring& channelId)
+{
+    return IsReferenceChannel(channelId) ? kReferenceLutKey : kLutKey;
+}
+
+std::wstring StoredEditKey(const tagAREA_PROPERTY_HANDLE& handle)
+{
+    const auto& request = handle.request_info.mPropertyAdditionalInfoMap;
+    const auto channel = request.find(kChannelIdParameter);
+    if (handle.strkey != kLutKey || channel == request.end()) {
+        return handle.strkey;
+    }
+    return LutKeyOfChannel(channel->second);
+}
 
 AC_Result SetLutForWriteMode(tagAREA_HANDLE* area, const wchar_t* channelId, const std::string& table)
 {

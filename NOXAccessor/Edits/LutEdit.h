@@ -5,6 +5,16 @@
 #include <string>
 
 #include "NOXAccessor/Handles/AccessorRecords.h"
+#include "NOXAccessor/Properties/AreaPropertyHandle.h"
+
+// The key whose rule and LUT section hold the channel's table:
+// "ReferenceLUTInfo" for an id ending in "_ref", else "LUTInfo".
+const wchar_t* LutKeyOfChannel(const std::wstring& channelId);
+
+// The key a read-write edit through the handle works under: a "LUTInfo"
+// edit of a channel id ending in "_ref" goes to the reference table, as
+// _AC_SetLUT and write mode address it; any other handle keeps its key.
+std::wstring StoredEditKey(const tagAREA_PROPERTY_HANDLE& handle);
 
 // A new LUT section body (delete[]) in which the channel's entry (matched
 // exactly after a final "_ref" of the id is removed) holds xml; the entry

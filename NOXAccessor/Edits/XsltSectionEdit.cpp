@@ -75,12 +75,13 @@ bool FillRequest(tagAREA_PROPERTY_HANDLE* handle, const std::wstring& name, cons
     return true;
 }
 
-// The text the rule runs over: the section's XML, or for a LUT key the LUT
-// XML of the request's channel (5 when the section has none, 25 when the
-// table runs past the body before it).
-AC_Result RuleInput(const tagAREA_PROPERTY_HANDLE& handle, const unsigned char* body, size_t size, std::string& input)
+// The text the rule of key runs over: the section's XML, or for a LUT key
+// the LUT XML of the request's channel (5 when the section has none, 25 when
+// the table runs past the body before it).
+AC_Result RuleInput(const tagAREA_PROPERTY_HANDLE& handle, const std::wstring& key, const unsigned char* body,
+                    size_t size, std::string& input)
 {
-    if (!IsLutKey(handle.strkey)) {
+    if (!IsLutKey(key)) {
         return XmlSectionTextOf(body, size, input);
     }
     const auto channel = handle.request_info.mPropertyAdditionalInfoMap.find(kChannelIdParameter);
@@ -123,13 +124,13 @@ void ForgetReferenceFiles(tagAREA_HANDLE* area)
     }
 }
 
-// Stores the rule's output: spliced into the LUT table for a LUT key, as the
-// section's text otherwise.
-AC_Result StoreOutput(tagAREA_PROPERTY_HANDLE& handle, int section, const unsigned char* body, size_t size,
-                      const std::string& output)
+// Stores the output of the rule of key: spliced into the LUT table for a LUT
+// key, as the section's text otherwise.
+AC_Result StoreOutput(tagAREA_PROPERTY_HANDLE& handle, const std::wstring& key, int section,
+                      const unsigned char* body, size_t size, const std::string& output)
 {
     tagAREA_HANDLE* area = handle.parea_handle;
-    if (!IsLutKey(handle.strkey)) {
+    if (!IsLutKey(key)) {
         return UpdateSectionDataInImageSetMetaInfo(area, output.c_str(), section);
     }
     const std::wstring& channel = handle.request_info.mPropertyAdditionalInfoMap.at(kChannelIdParameter);
@@ -214,8 +215,9 @@ AC_Result EditPropertyXmlByRule(tagAREA_PROPERTY_HANDLE* handle, const std::wstr
         return AC_RESULT_SUCCESS;  // a region still being gathered: nothing to store yet
     }
 
+    const std::wstring key = StoredEditKey(*handle);
     NOXL_SectionType section = NOXL_SECTION_INVALID;
-    const std::unique_ptr<char[]> rule(AC_GetXSLTResource(area, handle->strkey.c_str(), action, section));
+    const std::unique_ptr<char[]> rule(AC_GetXSLTResource(area, key.c_str(), action, section));
     if (!rule || section == NOXL_SECTION_INVALID) {
         return AC_RESULT_PROPERTY_NOT_FOUND;
     }
@@ -234,7 +236,7 @@ AC_Result EditPropertyXmlByRule(tagAREA_PROPERTY_HANDLE* handle, const std::wstr
     }
 
     std::string input;
-    if (const AC_Result read = RuleInput(*handle, body, size, input); read != AC_RESULT_SUCCESS) {
+    if (const AC_Result read = RuleInput(*handle, key, body, size, input); read != AC_RESULT_SUCCESS) {
         return read;
     }
     const std::string stored = input;
@@ -242,14 +244,14 @@ AC_Result EditPropertyXmlByRule(tagAREA_PROPERTY_HANDLE* handle, const std::wstr
         return shown;
     }
     std::string output;
-    if (const AC_Result ran = TransformXml(action, input.c_str(), handle, request, rule.get(), output);
+    if (const AC_Result ran = TransformXml(action, input.c_str(), area, key, request, rule.get(), output);
         ran != AC_RESULT_SUCCESS) {
         return ran;
     }
     if (!ConvertXmlToFile(section, area->pimage_size, stored, output)) {
         return AC_RESULT_XALAN_TRANSFORMATION_FAILED;  // the rule made no annotation document
     }
-    if (const AC_Result kept = StoreOutput(*handle, section, body, size, output); kept != AC_RESULT_SUCCESS) {
+    if (const AC_Result kept = StoreOutput(*handle, key, section, body, size, output); kept != AC_RESULT_SUCCESS) {
         return kept;
     }
     return FollowUp(handle, name, values, count, action);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "NOXAccessor/Areas/AreaPropertyRead.h"
+#include "NOXAccessor/Areas/TileStep.h"
 #include "NOXAccessor/Companion/PyramidLevels.h"
 #include "NOXAccessor/Files/FileRecord.h"
 #include "NOXAccessor/Files/OpenRead.h"
@@ -73,7 +74,7 @@ void ReleaseLevelLinkers(const tagGROUP_HANDLE* group)
 }
 
 // The whole grid of a multi-area group: the tiles of area 0, overlapping by
-// the group's ratio.
+// the group's ratio; 25 when the overlap leaves the tiles no step.
 AC_Result MultiAreaLevelSize(AC_HGROUP handle, const tagGROUP_HANDLE* group, CMN_RECT* rect)
 {
     AC_HAREA area = nullptr;
@@ -92,6 +93,11 @@ AC_Result MultiAreaLevelSize(AC_HGROUP handle, const tagGROUP_HANDLE* group, CMN
     const int64_t columns = group->pwexo_group->getAreaInfo().getNumOfXareas();
     const int64_t rows = group->pwexo_group->getAreaInfo().getNumOfYareas();
     const double ratio = group->doverlap_ratio;
+    int64_t columnStep = 0;
+    int64_t rowStep = 0;
+    if (!TileStep(width, ratio, columnStep) || !TileStep(height, ratio, rowStep)) {
+        return AC_RESULT_FILE_CORRUPT;
+    }
     const double fullWidth = static_cast<double>(width * columns) - static_cast<double>(columns - 1) * (width * ratio);
     const double fullHeight = static_cast<double>(height * rows) - static_cast<double>((rows - 1) * height) * ratio;
     *rect = {0, 0, fullWidth > 0 ? static_cast<uint64_t>(fullWidth) : 0,

@@ -97,7 +97,8 @@ public:
 
     // ---- Simple elements ---------------------------------------------------
     // Appends <name>value</name> to parent. Empty texts append nothing;
-    // numbers and flags always append.
+    // numbers and flags always append; a double as it reads back exactly
+    // (ToExactStr).
     static void AppendElement(xercesc::DOMDocument* document, xercesc::DOMElement* parent, const std::string& name,
                               const std::string& value);
     static void AppendElement(xercesc::DOMDocument* document, xercesc::DOMElement* parent, const std::string& name,

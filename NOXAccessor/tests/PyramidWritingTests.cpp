@@ -211,9 +211,10 @@ TEST_F(PyramidWriting, MacroImageIsKeptUntilTheCompanionExistsThenWrittenAtOnce)
                   AC_RESULT_UNSUPPORTED_OPERATION);
         ASSERT_EQ(_AC_SetCustomData(file.file(), L"MacroImage", const_cast<AC_PARAM*>(macro(first)->get())),
                   AC_RESULT_SUCCESS);
-        AC_Result result = AC_RESULT_SUCCESS;
-        readMacro(file.file(), result);
-        EXPECT_EQ(result, AC_RESULT_UNSUPPORTED_OPERATION);  // no companion yet
+        AC_Result result = AC_RESULT_FAILURE;
+        // No companion yet: the pending bytes, which the companion will hold.
+        EXPECT_EQ(readMacro(file.file(), result), first);
+        EXPECT_EQ(result, AC_RESULT_SUCCESS);
         ASSERT_EQ(file.WriteLevel(0, L"CH1", 1, kSide, 1), AC_RESULT_SUCCESS);
         EXPECT_EQ(readMacro(file.file(), result), first);
         EXPECT_EQ(result, AC_RESULT_SUCCESS);

@@ -37,6 +37,7 @@ public:
     int opened() const { return m_opened; }
     VORDA_HANDLE accessor() const { return m_accessor; }
     AC_HFILE file() const { return m_file; }
+    AC_HGROUP group() const { return m_group; }
     AC_HAREA area() const { return m_area; }
 
     // The stored file's first area.

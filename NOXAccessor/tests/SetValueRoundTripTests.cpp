@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,17 +167,24 @@ std::string ReadStored(const fs::path& dir, const wchar_t* key, ParamList::Entri
     return ReadStored(FileIn(dir), [&](HostFile& file) { return file.ReadArea(key, params, name); });
 }
 
-// The channel ids and LUT texts of a LUT section of the file in dir.
-std::vector<std::pair<std::string, std::string>> LutEntries(const fs::path& dir, NOXL_SectionType type)
+// The stored body of a section of the file ("" when it has none).
+std::string SectionBytes(const fs::path& file, NOXL_SectionType type)
 {
     const AccessorConnection connection;  // sections of older versions are converted
-    const OpenedReader reader(FileIn(dir));
+    const OpenedReader reader(file);
     EXPECT_EQ(reader.result(), NOXL_RESULT_SUCCESS);
     uint64_t size = 0;
     std::unique_ptr<unsigned char[]> body(AC_GetSectionBody(reader.get(), type, &size));
+    if (body == nullptr) return "";
+    return std::string(reinterpret_cast<const char*>(body.get()), static_cast<size_t>(size));
+}
+
+// The channel ids and LUT texts of a LUT section of the file in dir.
+std::vector<std::pair<std::string, std::string>> LutEntries(const fs::path& dir, NOXL_SectionType type)
+{
     std::vector<std::pair<std::string, std::string>> entries;
-    if (body == nullptr) return entries;
-    const std::string bytes(reinterpret_cast<const char*>(body.get()), static_cast<size_t>(size));
+    const std::string bytes = SectionBytes(FileIn(dir), type);
+    if (bytes.empty()) return entries;
     size_t at = 0;
     const auto sizedText = [&]() {
         int32_t length = 0;
@@ -307,6 +315,37 @@ int SetDyeName(const fs::path& dir)
     return EditStored(dir, L"ChannelInfo", {{L"channelId", L"CH1"}}, L"dyeName", Text(L"Hoechst"));
 }
 
+// --- The reference table addressed under the "LUTInfo" key ------------------
+
+const ParamList::Entries kReferenceAll = {{L"channelId", L"CH1_ref"}, {L"planeName", L"all"}};
+
+// A stored file whose main and reference tables of CH1 differ (red gamma
+// 2.5 and 1.5), edited read-write under "LUTInfo" with an id ending in
+// "_ref"; its bytes before the edit are kept as "before.nox".
+Setter OnStoredReferenceLut(ParamList::Entries params, const wchar_t* name, AC_VALUE value)
+{
+    return [=](const fs::path& dir) {
+        const int written = WriteNew(dir, [](const HostFile& file) {
+            return file.SetOnArea(L"ReferenceLUTInfo", kReferenceRed, L"gamma", {Double(1.5)});
+        });
+        if (written != VORDA_RESULT_SUCCESS) return written;
+        fs::copy_file(FileIn(dir), dir / "before.nox");
+        return EditStored(dir, L"LUTInfo", params, name, value);
+    };
+}
+
+// The reference table's gamma of the plane, read back, and whether the main
+// LUT section still has the bytes it had before the edit.
+std::function<std::string(const fs::path&)> ReadReferenceGamma(ParamList::Entries params)
+{
+    return [=](const fs::path& dir) {
+        const bool kept =
+            SectionBytes(FileIn(dir), NOXL_SECTION_LUT) == SectionBytes(dir / "before.nox", NOXL_SECTION_LUT);
+        return ReadStored(dir, L"ReferenceLUTInfo", params, L"gamma") + " | main table " +
+               (kept ? "unchanged" : "changed");
+    };
+}
+
 // --- Frame additional data --------------------------------------------------
 
 const std::vector<double> kScales = {1234567.0, 2.75, 0.1, 100000.0, -3.0e-7, 1.0 / 3.0};
@@ -362,10 +401,11 @@ std::unique_ptr<ParamList> MacroImage(const std::string& bytes)
     return params;
 }
 
-// A pyramid file of one level; the macro image is set before the first
-// body, and check runs between the two. The result of setting the macro
-// image.
-int WritePyramidFile(const fs::path& path, const std::string& macro, const std::function<void()>& check)
+// A pyramid file of one level; the macro image (when given) is set before
+// the first body, and check runs between the two. The result of setting the
+// macro image.
+int WritePyramidFile(const fs::path& path, const std::optional<std::string>& macro,
+                     const std::function<void(const HostFile&)>& check)
 {
     HostFile file(path, AC_OM_WRITE);
     EXPECT_EQ(file.opened(), VORDA_RESULT_SUCCESS);
@@ -373,9 +413,10 @@ int WritePyramidFile(const fs::path& path, const std::string& macro, const std::
     const CMN_RECT level{0, 0, kPyramidSide, kPyramidSide};
     EXPECT_EQ(file.AddGroupAndArea(&level), VORDA_RESULT_SUCCESS);
     DeclareImage(file, kPyramidSide, kPyramidSide, {});
-    const int set = SetCustomData(file.accessor(), file.file(), L"MacroImage",
-                                  const_cast<AC_PARAM*>(MacroImage(macro)->get()));
-    check();
+    const int set = macro ? SetCustomData(file.accessor(), file.file(), L"MacroImage",
+                                          const_cast<AC_PARAM*>(MacroImage(*macro)->get()))
+                          : VORDA_RESULT_SUCCESS;
+    check(file);
     EXPECT_EQ(file.WriteBody(AtPlane(0), 0, kPyramidSide * kPyramidSide), VORDA_RESULT_SUCCESS);
     EXPECT_EQ(file.Finish(), VORDA_RESULT_SUCCESS);
     return set;
@@ -385,24 +426,46 @@ int SetMacroOverOlderFile(const fs::path& dir)
 {
     const fs::path path = dir / "macro.nox";
     const fs::path companion = dir / "macro.nox.hdf5";
-    WritePyramidFile(path, "old macro image", [] {});
+    WritePyramidFile(path, "old macro image", [](const HostFile&) {});
     const std::string before = ReadFile(companion);
     EXPECT_FALSE(before.empty());
     // Until the new file replaces it the old companion stays as it was.
-    return WritePyramidFile(path, "new macro image", [&] { EXPECT_EQ(ReadFile(companion), before); });
+    return WritePyramidFile(path, "new macro image",
+                            [&](const HostFile&) { EXPECT_EQ(ReadFile(companion), before); });
 }
 
-std::string ReadMacro(const fs::path& dir)
+// The macro image as the open file answers it, or "custom data N".
+std::string MacroImageOf(const HostFile& file)
 {
-    HostFile file(dir / "macro.nox", AC_OM_READ);
     uint64_t size = 0;
     int read = GetCustomData(file.accessor(), file.file(), L"MacroImage", nullptr, nullptr, 0, &size);
+    if (read != VORDA_RESULT_SUCCESS) return "custom data " + std::to_string(read);
     std::string bytes(size, '\0');
-    if (read == VORDA_RESULT_SUCCESS && size != 0) {
+    if (size != 0) {
         read = GetCustomData(file.accessor(), file.file(), L"MacroImage", nullptr,
                              reinterpret_cast<uint8_t*>(bytes.data()), size, &size);
     }
     return read == VORDA_RESULT_SUCCESS ? bytes : "custom data " + std::to_string(read);
+}
+
+std::string ReadMacro(const fs::path& dir) { return MacroImageOf(HostFile(dir / "macro.nox", AC_OM_READ)); }
+
+// The macro image (when given) set on a new pyramid file, over an older
+// one or not, and read back before the first body: what it answered then is
+// kept as "pending.txt".
+Setter MacroImageBeforeTheFirstBody(bool overOlderFile, std::optional<std::string> macro)
+{
+    return [=](const fs::path& dir) {
+        const fs::path path = dir / "macro.nox";
+        if (overOlderFile) WritePyramidFile(path, "old macro image", [](const HostFile&) {});
+        return WritePyramidFile(path, macro,
+                                [&](const HostFile& file) { WriteFile(dir / "pending.txt", MacroImageOf(file)); });
+    };
+}
+
+std::string ReadPendingAndStoredMacro(const fs::path& dir)
+{
+    return ReadFile(dir / "pending.txt") + " | " + ReadMacro(dir);
 }
 
 // --- Frame values after an axis update --------------------------------------
@@ -440,37 +503,70 @@ std::string ReadAfterAxisUpdate(const fs::path& dir)
 
 // --- Regions whose type cannot store the points -----------------------------
 
-// An analysis region of the type and shape with a first point list, then a
-// second: the second one's result.
-Setter SetRegion(const wchar_t* type, const wchar_t* shape, std::vector<std::pair<int, int>> first,
-                 std::vector<std::pair<int, int>> second)
+// An analysis region of the type and shape over the points, then one more
+// of its values (a list for "data"): the result of that one.
+Setter SetRegionValue(const wchar_t* type, const wchar_t* shape, std::vector<std::pair<int, int>> points,
+                      const wchar_t* name, std::vector<AC_VALUE> values)
 {
     return [=](const fs::path& dir) {
         return WriteNoxFile(dir / "region.nox", 1, false, [&](HostFile& file) {
             const ParamList::Entries roi = {{L"roiId", L"1"}};
             EXPECT_EQ(file.SetOnArea(L"AnalysisROIInfo", roi, L"type", {Text(type)}), VORDA_RESULT_SUCCESS);
             EXPECT_EQ(file.SetOnArea(L"AnalysisROIInfo", roi, L"shape", {Text(shape)}), VORDA_RESULT_SUCCESS);
-            EXPECT_EQ(file.SetOnArea(L"AnalysisROIInfo", roi, L"data", Points(first)), VORDA_RESULT_SUCCESS);
-            return file.SetOnArea(L"AnalysisROIInfo", roi, L"data", Points(second));
+            EXPECT_EQ(file.SetOnArea(L"AnalysisROIInfo", roi, L"data", Points(points)), VORDA_RESULT_SUCCESS);
+            return file.SetOnArea(L"AnalysisROIInfo", roi, name, values);
         });
     };
 }
 
-std::string ReadRegion(const fs::path& dir)
+// An analysis region of the type and shape with a first point list, then a
+// second: the second one's result.
+Setter SetRegion(const wchar_t* type, const wchar_t* shape, std::vector<std::pair<int, int>> first,
+                 std::vector<std::pair<int, int>> second)
 {
-    return ReadStored(dir / "region.nox", [](HostFile& file) {
-        return file.ReadArea(L"AnalysisROIInfo", {{L"roiId", L"1"}}, L"data");
-    });
+    return SetRegionValue(type, shape, std::move(first), L"data", Points(second));
+}
+
+// A multi-point region of one point, then one more of its values.
+Setter SetMultipointValue(const wchar_t* name, AC_VALUE value)
+{
+    return SetRegionValue(L"MULTI_POINT", L"POINT", {{4, 7}}, name, {value});
+}
+
+// One value of the region, as read back.
+std::function<std::string(const fs::path&)> ReadRegionValue(const wchar_t* name)
+{
+    return [=](const fs::path& dir) {
+        return ReadStored(dir / "region.nox", [&](HostFile& file) {
+            return file.ReadArea(L"AnalysisROIInfo", {{L"roiId", L"1"}}, name);
+        });
+    };
 }
 
 // --- Tile positions of a multi-area document --------------------------------
 
-// A document of one group of two tiles in a row, the second one written;
-// the stage overlap is the value set.
-Setter SetOverlap(const wchar_t* overlap)
+// A Nox file of one side x side byte plane.
+void WriteSquareTile(const fs::path& path, int side)
+{
+    HostFile file(path, AC_OM_WRITE);
+    ASSERT_EQ(file.opened(), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(file.AddGroupAndArea(), VORDA_RESULT_SUCCESS);
+    DeclareImage(file, side, side, {{L"ZSTACK", 1}});
+    EXPECT_EQ(file.WriteBody(AtPlane(0), 0, static_cast<size_t>(side) * side), VORDA_RESULT_SUCCESS);
+    EXPECT_EQ(file.Finish(), VORDA_RESULT_SUCCESS);
+}
+
+// A document of one group of two tiles in a row, the second one written
+// (of 8 x 4 pixels, or square of tileSide); the stage overlap is the value
+// set.
+Setter SetOverlap(const wchar_t* overlap, int tileSide = 0)
 {
     return [=](const fs::path& dir) {
-        WriteNoxFile(dir / "tile.nox", 1);
+        if (tileSide == 0) {
+            WriteNoxFile(dir / "tile.nox", 1);
+        } else {
+            WriteSquareTile(dir / "tile.nox", tileSide);
+        }
         HostFile file(dir / "grid.tav2info", AC_OM_WRITE);
         EXPECT_EQ(file.opened(), VORDA_RESULT_SUCCESS);
         AC_HGROUP group = nullptr;
@@ -494,16 +590,36 @@ Setter SetOverlap(const wchar_t* overlap)
     };
 }
 
+std::string TilePositionOf(const HostFile& file)
+{
+    CMN_RECT rect{};
+    const int got = GetAreaPosition(file.accessor(), file.area(), &rect);
+    if (got != VORDA_RESULT_SUCCESS) return "position " + std::to_string(got);
+    return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+           std::to_string(rect.height);
+}
+
 std::string ReadTilePosition(const fs::path& dir)
 {
+    return ReadStored(dir / "grid.tav2info", [](HostFile& file) { return TilePositionOf(file); });
+}
+
+// The grid's whole size (its one level) and the tile's position.
+std::string ReadGrid(const fs::path& dir)
+{
     return ReadStored(dir / "grid.tav2info", [](HostFile& file) {
-        CMN_RECT rect{};
-        const int got = GetAreaPosition(file.accessor(), file.area(), &rect);
-        if (got != VORDA_RESULT_SUCCESS) return "position " + std::to_string(got);
-        return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
-               std::to_string(rect.height);
+        CMN_RECT level{};
+        const int got = GetLevelImageSize(file.accessor(), file.group(), 0, &level);
+        const std::string size = got != VORDA_RESULT_SUCCESS
+                                     ? "level " + std::to_string(got)
+                                     : "level " + std::to_string(level.width) + "x" + std::to_string(level.height);
+        return size + " | " + TilePositionOf(file);
     });
 }
+
+constexpr int kTileSide = 64;
+const std::string kNoLayout = "level " + std::to_string(VORDA_RESULT_INVALID_FORMAT) + " | position " +
+                              std::to_string(VORDA_RESULT_INVALID_FORMAT);
 
 const std::vector<RoundTripRow>& Rows()
 {
@@ -582,18 +698,67 @@ const std::vector<RoundTripRow>& Rows()
         // Regions: a type that cannot store the point count refuses it; the
         // points stored before stay.
         {"MultipointRegionWithTwoPoints", SetRegion(L"MULTI_POINT", L"POINT", {{4, 7}}, {{4, 7}, {9, 9}}),
-         VORDA_RESULT_INVALID_PARAM, ReadRegion, "(4,7)"},
+         VORDA_RESULT_INVALID_PARAM, ReadRegionValue(L"data"), "(4,7)"},
         {"PointRegionWithThreePoints", SetRegion(L"POINT", L"POINT", {{2, 3}}, {{1, 1}, {2, 2}, {3, 3}}),
-         VORDA_RESULT_INVALID_PARAM, ReadRegion, "(2,3)"},
+         VORDA_RESULT_INVALID_PARAM, ReadRegionValue(L"data"), "(2,3)"},
         {"LineRegionWithOnePoint", SetRegion(L"LINE", L"LINE", {{1, 2}, {30, 40}}, {{5, 5}}),
-         VORDA_RESULT_INVALID_PARAM, ReadRegion, "(1,2) (30,40)"},
+         VORDA_RESULT_INVALID_PARAM, ReadRegionValue(L"data"), "(1,2) (30,40)"},
         {"LineRegionWithThreePointsIsAFreeLine", SetRegion(L"LINE", L"LINE", {{1, 2}, {30, 40}}, {{1, 1}, {5, 2}, {9, 7}}),
-         VORDA_RESULT_SUCCESS, ReadRegion, "(1,1) (5,2) (9,7)"},
+         VORDA_RESULT_SUCCESS, ReadRegionValue(L"data"), "(1,1) (5,2) (9,7)"},
         // Stage overlap: with tiles of 8 pixels an overlap of 10 (5 %) steps
         // by 7; one of 300 would step backwards and gives no position.
         {"TilePositionOfAnOverlap", SetOverlap(L"10"), VORDA_RESULT_SUCCESS, ReadTilePosition, "7,0 8x4"},
         {"TileOverlapOfMoreThanATile", SetOverlap(L"300"), VORDA_RESULT_SUCCESS, ReadTilePosition,
          "position " + std::to_string(VORDA_RESULT_INVALID_FORMAT)},
+        // 64-pixel tiles: an overlap of 10 steps by 60 and the grid of two is
+        // 124 wide; from 199 on the step is 0 or less, and neither the whole
+        // size nor a position is made up.
+        {"GridOfAnOverlap", SetOverlap(L"10", kTileSide), VORDA_RESULT_SUCCESS, ReadGrid, "level 124x64 | 60,0 64x64"},
+        {"GridOverlapOfAZeroStep", SetOverlap(L"199", kTileSide), VORDA_RESULT_SUCCESS, ReadGrid, kNoLayout},
+        {"GridOverlapOfAWholeTile", SetOverlap(L"200", kTileSide), VORDA_RESULT_SUCCESS, ReadGrid, kNoLayout},
+        {"GridOverlapOfOneAndAHalfTiles", SetOverlap(L"300", kTileSide), VORDA_RESULT_SUCCESS, ReadGrid, kNoLayout},
+        {"GridOverlapOfTwoTiles", SetOverlap(L"400", kTileSide), VORDA_RESULT_SUCCESS, ReadGrid, kNoLayout},
+        {"GridOverlapOfFiveTiles", SetOverlap(L"1000", kTileSide), VORDA_RESULT_SUCCESS, ReadGrid, kNoLayout},
+        // A reference table addressed under "LUTInfo" by an id ending in
+        // "_ref" is the reference table, in write mode and read-write; the
+        // main table keeps its bytes.
+        {"NewFileReferenceLutUnderTheLutInfoKey", OnNewFile(L"LUTInfo", kReferenceRed, L"gamma", Double(3.25)),
+         VORDA_RESULT_SUCCESS,
+         [](const fs::path& dir) {
+             return ReadStored(dir, L"ReferenceLUTInfo", kReferenceRed, L"gamma") + " | " +
+                    ReadStored(dir, L"LUTInfo", kRed, L"gamma");
+         },
+         "3.25 | 2.5"},
+        {"StoredReferenceLutRedUnderTheLutInfoKey", OnStoredReferenceLut(kReferenceRed, L"gamma", Double(3.25)),
+         VORDA_RESULT_SUCCESS, ReadReferenceGamma(kReferenceRed), "3.25 | main table unchanged"},
+        {"StoredReferenceLutAllUnderTheLutInfoKey", OnStoredReferenceLut(kReferenceAll, L"gamma", Double(0.75)),
+         VORDA_RESULT_SUCCESS, ReadReferenceGamma(kReferenceAll), "0.75 | main table unchanged"},
+        {"StoredReferenceLutHighResolutionPercentUnderTheLutInfoKeyRefused",
+         RefusedOnStoredFile(L"LUTInfo", kReferenceRed, L"highlightHighResolutionPercent", Double(99.5)),
+         VORDA_RESULT_UNSUPPORTED_OPERATION, Unchanged, "unchanged"},
+        // The macro image read before the first body is the one set, which
+        // the finished file holds; none set answers none, not an older
+        // file's.
+        {"MacroImageReadBeforeTheFirstBodyOverAnOlderFile", MacroImageBeforeTheFirstBody(true, "new macro image"),
+         VORDA_RESULT_SUCCESS, ReadPendingAndStoredMacro, "new macro image | new macro image"},
+        {"MacroImageReadBeforeTheFirstBodyOfANewFile", MacroImageBeforeTheFirstBody(false, "new macro image"),
+         VORDA_RESULT_SUCCESS, ReadPendingAndStoredMacro, "new macro image | new macro image"},
+        {"NoMacroImageReadBeforeTheFirstBodyOverAnOlderFile", MacroImageBeforeTheFirstBody(true, std::nullopt),
+         VORDA_RESULT_SUCCESS, ReadPendingAndStoredMacro,
+         "custom data " + std::to_string(VORDA_RESULT_UNSUPPORTED_OPERATION) + " | "},
+        // Doubles keep every digit they need; fields stored as integers stay
+        // integers.
+        {"NewFileLutGammaOfNineDigits", OnNewFile(L"LUTInfo", kRed, L"gamma", Double(1.23456789)),
+         VORDA_RESULT_SUCCESS, read(L"LUTInfo", kRed, L"gamma"), "1.23456789"},
+        {"NewFilePixelLengthOfTenDigits", OnNewFile(L"PixelLength", {}, L"xLength", Double(0.1234567891)),
+         VORDA_RESULT_SUCCESS, read(L"PixelLength", {}, L"xLength"), "0.1234567891"},
+        {"NewFileRegionPanX", SetMultipointValue(L"panX", Double(12345.678)), VORDA_RESULT_SUCCESS,
+         ReadRegionValue(L"panX"), "12345.678"},
+        {"NewFileRegionZoom", SetMultipointValue(L"zoom", Double(1.2345678)), VORDA_RESULT_SUCCESS,
+         ReadRegionValue(L"zoom"), "1.2345678"},
+        {"NewFileRegionRotationStaysWhole",
+         SetRegionValue(L"CLIP", L"POLYGON", {{1, 1}, {9, 1}, {9, 5}, {1, 5}}, L"rotation", {Double(12.9)}),
+         VORDA_RESULT_SUCCESS, ReadRegionValue(L"rotation"), "12"},
     };
     return rows;
 }

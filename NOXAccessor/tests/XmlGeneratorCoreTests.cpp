@@ -40,7 +40,10 @@ TEST(XmlGeneratorText, AppendElementSkipsEmptyTextsAndAlwaysWritesNumbersAndFlag
     EXPECT_THAT(AfterAppend(true), ElementsAre("base:v=true"));
     EXPECT_THAT(AfterAppend(2.5), ElementsAre("base:v=2.5"));
     EXPECT_THAT(AfterAppend(1e-7), ElementsAre("base:v=1e-07"));
-    EXPECT_THAT(AfterAppend(1234567.0), ElementsAre("base:v=1.23457e+06"));
+    // Doubles as they read back exactly: six digits where they do.
+    EXPECT_THAT(AfterAppend(1234567.0), ElementsAre("base:v=1234567"));
+    EXPECT_THAT(AfterAppend(1e6), ElementsAre("base:v=1e+06"));
+    EXPECT_THAT(AfterAppend(1.23456789), ElementsAre("base:v=1.23456789"));
     EXPECT_THAT(AfterAppend(-42), ElementsAre("base:v=-42"));
     EXPECT_THAT(AfterAppend(std::string("a&b<c>")), ElementsAre("base:v=a&b<c>"));
     EXPECT_THAT(AfterAppend(std::wstring(L"\u00b5m \u00c4 \u4e2d")), ElementsAre("base:v=\u00b5m \u00c4 \u4e2d"));

@@ -1,21 +1,15 @@
 #include "tests/support/PrivateInstall.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <system_error>
-#include <vector>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
-
-extern char** environ;
 
 namespace vordal::test {
 
@@ -24,37 +18,6 @@ namespace {
 constexpr char kInsideCopy[] = "VORDAL_TEST_PRIVATE_INSTALL";
 constexpr char kProgramLink[] = "/proc/self/exe";
 constexpr char kPassedLine[] = "[  PASSED  ] 1 test.";
-
-// Runs program with args and the extra environment entry; its output goes
-// to outputFile. Returns the wait status, or -1 when it could not start.
-int Run(const std::string& program, const std::vector<std::string>& args, const std::string& extraEnv,
-        const std::string& outputFile)
-{
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (char** entry = environ; *entry != nullptr; ++entry) envp.push_back(*entry);
-    envp.push_back(const_cast<char*>(extraEnv.c_str()));
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t child = 0;
-    const int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
-        return -1;
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return status;
-}
 
 // A hard link costs nothing, where a copy of a large sanitized program costs
 // a noticeable part of the test; a copy is the fallback across file systems.
@@ -81,7 +44,7 @@ bool InPrivateInstall()
     const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
     const std::filesystem::path output = folder / "output.txt";
 
-    const int status = Run(program.string(), {filter}, std::string(kInsideCopy) + "=1", output.string());
+    const int status = RunChild(program.string(), {filter}, std::string(kInsideCopy) + "=1", output.string());
     const std::string text = ReadFile(output);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the private copy failed:\n" << text;
     EXPECT_NE(text.find(kPassedLine), std::string::npos) << "the private copy ran no passing test:\n" << text;

@@ -36,7 +36,7 @@ void CNOXXmlGenerator::AppendElement(xercesc::DOMDocument* document, xercesc::DO
 void CNOXXmlGenerator::AppendElement(xercesc::DOMDocument* document, xercesc::DOMElement* parent,
                                      const std::string& name, double value)
 {
-    AppendElement(document, parent, name, ToStr(value));
+    AppendElement(document, parent, name, ToExactStr(value));
 }
 
 void CNOXXmlGenerator::AppendElement(xercesc::DOMDocument* document, xercesc::DOMElement* parent,

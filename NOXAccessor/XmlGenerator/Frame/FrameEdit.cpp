@@ -103,7 +103,7 @@ void CNOXXmlGenerator::EditAxisPosition(const std::string& key, std::string& xml
                 axisType = TextContent(child);
             } else if (IsNamed(child, kPosition)) {
                 const auto position = positions.find(axisType);
-                if (position != positions.end()) SetText(child, ToStr(position->second));
+                if (position != positions.end()) SetText(child, ToExactStr(position->second));
             }
         });
     }

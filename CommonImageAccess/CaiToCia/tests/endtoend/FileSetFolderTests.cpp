@@ -338,9 +338,7 @@ constexpr FolderCase kFolders[] = {
 TEST(FileSetFolders, ListOpenReadAndCopyAsInAPlainFolder)
 {
     const Installation installed;
-    // Kept loaded to the end of the process: once the core has written a
-    // pyramid, a library it started calls back into it at exit.
-    const Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    const Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_LOCAL);
     ASSERT_TRUE(core.ok()) << dlerror();
     const TempDir root;
     const TempRoot temporary(root / "tmp [t]*?");

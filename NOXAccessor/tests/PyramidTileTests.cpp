@@ -101,7 +101,7 @@ TEST_F(PyramidTiles, WrittenTileByTileTheCompanionHoldsTheChunksOfAWholeLevelWri
 {
     // Level 0 ends inside its second chunk column and row; level 1 is one
     // chunk of its own size.
-    const std::vector<uint64_t> sides = {2600, 1300};
+    const std::vector<uint64_t> sides = {2200, 1100};
     const fs::path whole = dir_ / "whole.nox";
     {
         NewPyramidFile file(whole, sides, TwoChannels(sides[0]));
@@ -161,11 +161,11 @@ TEST_F(PyramidTiles, WrittenTileByTileTheCompanionHoldsTheChunksOfAWholeLevelWri
 
 TEST_F(PyramidTiles, AnOpenSetKeepsReadingTheCompanionItOpened)
 {
-    constexpr uint64_t kSide = 2600;
+    constexpr uint64_t kSide = 1024;
     const Rewrite cases[] = {
         {"read, new set of the same size", AC_OM_READ, kSide},
-        {"read, new set of another size", AC_OM_READ, 2048},
-        {"read-write, new set of another size", AC_OM_READ_WRITE, 2048},
+        {"read, new set of another size", AC_OM_READ, 640},
+        {"read-write, new set of another size", AC_OM_READ_WRITE, 640},
     };
     const CMN_RECT plane{0, 0, kSide, kSide};
     const std::vector<uint8_t> opened = PatternRect(0, 1, 0, 0, plane, 1);

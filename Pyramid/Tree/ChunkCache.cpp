@@ -1,8 +1,8 @@
 #include "Pyramid/Tree/ChunkCache.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "Pyramid/Codecs/ChunkCodec.h"
 #include "Pyramid/Hdf5/Hdf5Lock.h"
@@ -18,7 +18,6 @@ namespace {
 constexpr size_t kBitsPerWord = 64;
 // Chunk buffers kept for reuse once their chunk is stored or dropped.
 constexpr size_t kSpareBuffers = 2;
-
 size_t Words(size_t bits) { return (bits + kBitsPerWord - 1) / kBitsPerWord; }
 
 uint64_t RunMask(size_t first, size_t length)
@@ -118,9 +117,13 @@ ChunkCache::Origin ChunkCache::OriginOf(const hsize_t* origin)
     return key;
 }
 
+struct FreeChunk {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+};
+
 // A chunk's bytes, left as they come from the allocator.
 struct ChunkCache::Buffer {
-    std::unique_ptr<uint8_t[]> bytes;
+    std::unique_ptr<uint8_t[], FreeChunk> bytes;
     size_t size = 0;
 };
 
@@ -458,7 +461,7 @@ ChunkCache::Buffer ChunkCache::takeBuffer(size_t size)
     }
     Buffer buffer;
     // Left uninitialised: every byte is written before it is read.
-    buffer.bytes.reset(new (std::nothrow) uint8_t[size]);
+    buffer.bytes.reset(static_cast<uint8_t*>(std::malloc(size)));
     buffer.size = buffer.bytes ? size : 0;
     return buffer;
 }

@@ -37,7 +37,7 @@ struct ChunkPart;
 class ChunkCache {
 public:
     static constexpr size_t kDefaultPendingBytes = size_t{256} << 20;
-    static constexpr size_t kDefaultDecodedBytes = size_t{128} << 20;
+    static constexpr size_t kDefaultDecodedBytes = size_t{64} << 20;
 
     explicit ChunkCache(size_t pendingLimit = kDefaultPendingBytes, size_t decodedLimit = kDefaultDecodedBytes);
     // Pending chunks not flushed are dropped.

@@ -66,7 +66,8 @@ inline uint64_t GetBigEndian(const uint8_t* in, int bytes)
 inline size_t Encode(const std::vector<uint8_t>& raw, std::vector<uint8_t>& stored)
 {
     const int bound = LZ4_compressBound(static_cast<int>(raw.size()));
-    if (stored.size() < kHeaderBytes + static_cast<size_t>(bound)) stored.resize(kHeaderBytes + static_cast<size_t>(bound));
+    const size_t needed = kHeaderBytes + static_cast<size_t>(bound);
+    if (stored.size() < needed) stored.resize(needed);
     PutBigEndian(raw.size(), stored.data(), 8);
     PutBigEndian(std::min<uint64_t>(kDefaultBlock, raw.size()), stored.data() + 8, 4);
     const int size = LZ4_compress_default(reinterpret_cast<const char*>(raw.data()),
@@ -86,8 +87,9 @@ inline bool Decode(const uint8_t* stored, size_t size, std::vector<uint8_t>& raw
         std::memcpy(raw.data(), stored + kHeaderBytes, raw.size());
         return true;
     }
-    return LZ4_decompress_safe(reinterpret_cast<const char*>(stored + kHeaderBytes), reinterpret_cast<char*>(raw.data()),
-                               static_cast<int>(block), static_cast<int>(raw.size())) == static_cast<int>(raw.size());
+    return LZ4_decompress_safe(reinterpret_cast<const char*>(stored + kHeaderBytes),
+                               reinterpret_cast<char*>(raw.data()), static_cast<int>(block),
+                               static_cast<int>(raw.size())) == static_cast<int>(raw.size());
 }
 
 // Every chunk of every level cut from the level's pixels (side x side,

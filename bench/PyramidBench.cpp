@@ -111,7 +111,9 @@ void BM_Write_PyramidWriter(benchmark::State& state)
 void BM_Write_RawLz4Chunks(benchmark::State& state)
 {
     Level(0);
-    for (auto _ : state) bare_lz4::WriteChunks((Folder() / "raw-chunks.hdf5").string(), Sides(), Levels(), kChunk, "C1");
+    for (auto _ : state) {
+        bare_lz4::WriteChunks((Folder() / "raw-chunks.hdf5").string(), Sides(), Levels(), kChunk, "C1");
+    }
 }
 
 void BM_Write_RawH5DwritePlugin(benchmark::State& state)

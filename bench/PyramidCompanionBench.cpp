@@ -409,7 +409,9 @@ void RegisterTiledPyramid(uint64_t side)
     })->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_TilesWrite_BareLz4Chunks" + suffix).c_str(), [side](benchmark::State& state) {
         const TiledPyramid& pyramid = PyramidOf(side);
-        for (auto _ : state) bare_lz4::WriteChunks(BareFile(side).string(), pyramid.sides, pyramid.levels, kChunk, "CH1");
+        for (auto _ : state) {
+            bare_lz4::WriteChunks(BareFile(side).string(), pyramid.sides, pyramid.levels, kChunk, "CH1");
+        }
     })->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_TilesRead_GetImageBody" + suffix).c_str(), [side](benchmark::State& state) {
         EnsureTiledFiles(side);
@@ -420,7 +422,8 @@ void RegisterTiledPyramid(uint64_t side)
     benchmark::RegisterBenchmark(("BM_TilesRead_BareLz4Chunks" + suffix).c_str(), [side](benchmark::State& state) {
         EnsureTiledFiles(side);
         for (auto _ : state) {
-            benchmark::DoNotOptimize(bare_lz4::ReadChunks(BareFile(side).string(), PyramidOf(side).sides, kChunk, "CH1"));
+            const size_t decoded = bare_lz4::ReadChunks(BareFile(side).string(), PyramidOf(side).sides, kChunk, "CH1");
+            benchmark::DoNotOptimize(decoded);
         }
     })->Iterations(1)->Unit(benchmark::kMillisecond);
 }

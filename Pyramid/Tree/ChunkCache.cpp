@@ -80,8 +80,8 @@ void CopyMarked(const std::vector<uint64_t>& bits, const uint8_t* from, uint8_t*
         while (left != 0) {
             const size_t first = static_cast<size_t>(__builtin_ctzll(left));
             const uint64_t shifted = left >> first;
-            const size_t length =
-                shifted == (~uint64_t{0} >> first) ? kBitsPerWord - first : static_cast<size_t>(__builtin_ctzll(~shifted));
+            const size_t length = shifted == (~uint64_t{0} >> first) ? kBitsPerWord - first
+                                                                     : static_cast<size_t>(__builtin_ctzll(~shifted));
             const size_t element = word * kBitsPerWord + first;
             std::memcpy(to + element * elementBytes, from + element * elementBytes, length * elementBytes);
             left &= ~RunMask(first, length);
@@ -341,7 +341,8 @@ const uint8_t* ChunkCache::decodedChunk(Dataset& dataset, const Origin& origin)
         return found->second.raw.bytes.get();
     }
     Buffer raw = takeBuffer(dataset.codec->rawBytes());
-    if (!raw.bytes || !LoadChunk(dataset.handle, *dataset.codec, dataset.layout, origin.data(), stored_, raw.bytes.get())) {
+    if (!raw.bytes ||
+        !LoadChunk(dataset.handle, *dataset.codec, dataset.layout, origin.data(), stored_, raw.bytes.get())) {
         giveBack(std::move(raw));
         return nullptr;
     }
@@ -453,7 +454,8 @@ void ChunkCache::makeRoomForDecoded(const Dataset& keepDataset, const Origin& ke
 
 ChunkCache::Buffer ChunkCache::takeBuffer(size_t size)
 {
-    const auto spare = std::find_if(spare_.begin(), spare_.end(), [&](const Buffer& buffer) { return buffer.size == size; });
+    const auto spare =
+        std::find_if(spare_.begin(), spare_.end(), [&](const Buffer& buffer) { return buffer.size == size; });
     if (spare != spare_.end()) {
         Buffer buffer = std::move(*spare);
         spare_.erase(spare);

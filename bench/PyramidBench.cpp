@@ -6,7 +6,6 @@
 //   against H5Dread (the plug-in decoding).
 #include <benchmark/benchmark.h>
 #include <hdf5.h>
-#include <lz4.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BareLz4Pyramid.h"
 #include "Pyramid/File/MultiResolutionFile.h"
 #include "Pyramid/Hdf5/Hdf5File.h"
 #include "Pyramid/PyramidConstants.h"
@@ -28,7 +28,6 @@ constexpr int kLevels = 3;
 constexpr hsize_t kReadX = 1001;
 constexpr hsize_t kReadY = 1503;
 constexpr hsize_t kReadSide = 4096;
-constexpr uint64_t kDefaultLz4Block = 1u << 30;
 
 std::filesystem::path Folder()
 {
@@ -40,8 +39,8 @@ std::filesystem::path Folder()
     return folder;
 }
 
-// A level's pixels: a gradient with some texture, so LZ4 has work to do.
-const std::vector<uint8_t>& Level(int level)
+// The levels' pixels: a gradient with some texture, so LZ4 has work to do.
+const std::vector<std::vector<uint8_t>>& Levels()
 {
     static std::vector<std::vector<uint8_t>> levels = [] {
         std::vector<std::vector<uint8_t>> all;
@@ -59,13 +58,10 @@ const std::vector<uint8_t>& Level(int level)
         }
         return all;
     }();
-    return levels[static_cast<size_t>(level)];
+    return levels;
 }
 
-std::string DatasetPath(int level)
-{
-    return "/Modality_0/ResolutionLevel_" + std::to_string(level) + "/Timelapse_0/Channel_0/C1";
-}
+const std::vector<uint8_t>& Level(int level) { return Levels()[static_cast<size_t>(level)]; }
 
 void WriteWithPyramid(const std::wstring& path)
 {
@@ -88,71 +84,17 @@ void WriteWithPyramid(const std::wstring& path)
     }
 }
 
-// The raw file layout, made with bare HDF5 calls.
-hid_t CreateRawPyramid(const std::string& path, std::vector<hid_t>& datasets)
+std::vector<uint64_t> Sides()
 {
-    const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
-    H5Gclose(H5Gcreate2(file, "/Modality_0", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
-    for (int l = 0; l < kLevels; ++l) {
-        const std::string level = "/Modality_0/ResolutionLevel_" + std::to_string(l);
-        for (const std::string& group : {level, level + "/Timelapse_0", level + "/Timelapse_0/Channel_0"}) {
-            H5Gclose(H5Gcreate2(file, group.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
-        }
-        const hsize_t dims[4] = {kSide >> l, kSide >> l, 1, 1};
-        const hsize_t chunk[4] = {kChunk, kChunk, 1, 1};
-        const hsize_t unlimited[4] = {H5S_UNLIMITED, H5S_UNLIMITED, H5S_UNLIMITED, H5S_UNLIMITED};
-        const hid_t space = H5Screate_simple(4, dims, unlimited);
-        const hid_t creation = H5Pcreate(H5P_DATASET_CREATE);
-        const unsigned block = 0;
-        H5Pset_chunk(creation, 4, chunk);
-        H5Pset_filter(creation, CustomFilterType_LZ4, 0, 1, &block);
-        datasets.push_back(H5Dcreate2(file, DatasetPath(l).c_str(), H5T_STD_U8LE, space, H5P_DEFAULT, creation,
-                                      H5P_DEFAULT));
-        H5Pclose(creation);
-        H5Sclose(space);
-    }
-    return file;
-}
-
-void PutBigEndian(uint64_t value, uint8_t* out, int bytes)
-{
-    for (int i = bytes - 1; i >= 0; --i, value >>= 8) out[i] = static_cast<uint8_t>(value);
-}
-
-void WriteRawChunks(const std::string& path)
-{
-    std::vector<hid_t> datasets;
-    const hid_t file = CreateRawPyramid(path, datasets);
-    std::vector<uint8_t> chunk(kChunk * kChunk);
-    std::vector<uint8_t> stored(16 + static_cast<size_t>(LZ4_compressBound(static_cast<int>(chunk.size()))));
-    for (int l = 0; l < kLevels; ++l) {
-        const hsize_t side = kSide >> l;
-        for (hsize_t cy = 0; cy < side; cy += kChunk) {
-            for (hsize_t cx = 0; cx < side; cx += kChunk) {
-                for (hsize_t row = 0; row < kChunk; ++row) {
-                    std::memcpy(chunk.data() + row * kChunk, Level(l).data() + (cy + row) * side + cx, kChunk);
-                }
-                PutBigEndian(chunk.size(), stored.data(), 8);
-                PutBigEndian(std::min<uint64_t>(kDefaultLz4Block, chunk.size()), stored.data() + 8, 4);
-                const int size = LZ4_compress_default(reinterpret_cast<const char*>(chunk.data()),
-                                                      reinterpret_cast<char*>(stored.data() + 16),
-                                                      static_cast<int>(chunk.size()),
-                                                      static_cast<int>(stored.size() - 16));
-                PutBigEndian(static_cast<uint64_t>(size), stored.data() + 12, 4);
-                const hsize_t offset[4] = {cy, cx, 0, 0};
-                H5Dwrite_chunk(datasets[static_cast<size_t>(l)], H5P_DEFAULT, 0, offset,
-                               16 + static_cast<size_t>(size), stored.data());
-            }
-        }
-    }
-    for (const hid_t dataset : datasets) H5Dclose(dataset);
-    H5Fclose(file);
+    std::vector<uint64_t> sides;
+    for (int l = 0; l < kLevels; ++l) sides.push_back(kSide >> l);
+    return sides;
 }
 
 void WriteThroughPlugin(const std::string& path)
 {
     std::vector<hid_t> datasets;
-    const hid_t file = CreateRawPyramid(path, datasets);
+    const hid_t file = bare_lz4::CreatePyramid(path, Sides(), kChunk, "C1", datasets);
     for (int l = 0; l < kLevels; ++l) {
         H5Dwrite(datasets[static_cast<size_t>(l)], H5T_NATIVE_UCHAR, H5S_ALL, H5S_ALL, H5P_DEFAULT, Level(l).data());
     }
@@ -169,7 +111,9 @@ void BM_Write_PyramidWriter(benchmark::State& state)
 void BM_Write_RawLz4Chunks(benchmark::State& state)
 {
     Level(0);
-    for (auto _ : state) WriteRawChunks((Folder() / "raw-chunks.hdf5").string());
+    for (auto _ : state) {
+        bare_lz4::WriteChunks((Folder() / "raw-chunks.hdf5").string(), Sides(), Levels(), kChunk, "C1");
+    }
 }
 
 void BM_Write_RawH5DwritePlugin(benchmark::State& state)
@@ -202,7 +146,7 @@ void BM_Read_RawH5Dread(benchmark::State& state)
     std::vector<uint8_t> rectangle(kReadSide * kReadSide);
     for (auto _ : state) {
         const hid_t file = H5Fopen((Folder() / "read.hdf5").c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
-        const hid_t dataset = H5Dopen2(file, DatasetPath(0).c_str(), H5P_DEFAULT);
+        const hid_t dataset = H5Dopen2(file, bare_lz4::LevelDatasetPath(0, "C1").c_str(), H5P_DEFAULT);
         const hid_t space = H5Dget_space(dataset);
         const hsize_t start[4] = {kReadY, kReadX, 0, 0};
         const hsize_t count[4] = {kReadSide, kReadSide, 1, 1};

@@ -26,24 +26,48 @@ std::wstring CreateTempBeside(const std::wstring& target)
 
 std::wstring PyramidId(const tagGROUP_HANDLE& group) { return std::to_wstring(group.ngroup_index); }
 
-OpenCompanion::OpenCompanion(const tagFILE_HANDLE& file, int mode)
+OpenCompanion::OpenCompanion(const tagFILE_HANDLE& file, int mode) : held_(file.held_companion)
 {
     const std::wstring path = CompanionPath(file);
+    const bool fits = held_ && held_->IsOpen() && held_->Path() == path &&
+                      (mode == pyramid::AccessMode_ReadOnly || held_->Mode() == pyramid::AccessMode_ReadWrite);
+    if (fits) {
+        return;
+    }
+    // HDF5 opens a file once per process: the read-only one goes before
+    // the same file is opened read-write.
+    ReleaseCompanion(file);
+    held_.reset();
     if (IsExist(path)) {
-        file_.openFile(path, mode);
+        held_ = std::make_shared<HeldCompanion>(path, mode, false);
+        if (held_->IsOpen()) {
+            file.held_companion = held_;
+        }
     }
 }
 
-OpenCompanion::~OpenCompanion()
+OpenCompanion::OpenCompanion(const tagFILE_HANDLE& file, const std::wstring& path)
 {
-    if (file_.isOpen()) {
-        file_.close();
+    ReleaseCompanion(file);
+    held_ = std::make_shared<HeldCompanion>(path, pyramid::AccessMode_ReadWrite, true);
+    if (held_->IsOpen()) {
+        file.held_companion = held_;
     }
+}
+
+void HoldCompanion(const tagFILE_HANDLE& file) { const OpenCompanion held(file, pyramid::AccessMode_ReadOnly); }
+
+bool ReleaseCompanion(const tagFILE_HANDLE& file, bool store)
+{
+    const pyramid::Hdf5Lock lock;
+    const std::shared_ptr<HeldCompanion> held = std::move(file.held_companion);
+    file.held_companion.reset();
+    return !held || held->Close(store);
 }
 
 std::unique_ptr<pyramid::PyramidAccessor> OpenCompanion::Pyramid(const tagGROUP_HANDLE& group) const
 {
-    return file_.isOpen() ? file_.getPyramid(PyramidId(group)) : nullptr;
+    return IsOpen() ? held_->File().getPyramid(PyramidId(group)) : nullptr;
 }
 
 CChannelMap& MainChannels(tagAREA_HANDLE& area)

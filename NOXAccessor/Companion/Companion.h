@@ -1,11 +1,12 @@
 #pragma once
 // The pyramid companion of a Nox file as one call uses it: its path (the
 // one being built while the file is written), the group's pyramid id, and
-// the file opened for the length of the call under the HDF5 lock.
+// the file the handle holds, used under the HDF5 lock.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "NOXAccessor/Companion/HeldCompanion.h"
 #include "NOXAccessor/Handles/AccessorRecords.h"
 #include "Pyramid/File/MultiResolutionFile.h"
 #include "Pyramid/Hdf5/Hdf5Lock.h"
@@ -32,24 +33,36 @@ std::wstring CreateTempBeside(const std::wstring& target);
 // The decimal group index.
 std::wstring PyramidId(const tagGROUP_HANDLE& group);
 
-// The companion opened for one call. g_Hdf5Mutex is held from before the
-// open to after the close, so no other thread's pyramid work interleaves.
+// The file's companion for one call: the one the file holds, opened and
+// kept on first use (see HeldCompanion.h). g_Hdf5Mutex is held for the
+// whole call, so no other thread's pyramid work interleaves.
 class OpenCompanion {
 public:
+    // A companion held read-only is opened again read-write when mode asks
+    // for it; one held at another path (the file's companion moved) is let
+    // go first.
     OpenCompanion(const tagFILE_HANDLE& file, int mode);
-    ~OpenCompanion();
+    // A new file at path, held by the file from now on in place of any.
+    OpenCompanion(const tagFILE_HANDLE& file, const std::wstring& path);
     OpenCompanion(const OpenCompanion&) = delete;
     OpenCompanion& operator=(const OpenCompanion&) = delete;
 
-    bool IsOpen() const { return file_.isOpen(); }
-    pyramid::MultiResolutionFile& File() { return file_; }
+    bool IsOpen() const { return held_ && held_->IsOpen(); }
+    pyramid::MultiResolutionFile& File() { return held_->File(); }
+    HeldCompanion& Held() { return *held_; }
     // The group's pyramid, or null.
     std::unique_ptr<pyramid::PyramidAccessor> Pyramid(const tagGROUP_HANDLE& group) const;
 
 private:
     pyramid::Hdf5Lock lock_;  // first in, last out
-    pyramid::MultiResolutionFile file_;
+    std::shared_ptr<HeldCompanion> held_;
 };
+
+// Opens the companion of a file just opened for reading and keeps it.
+void HoldCompanion(const tagFILE_HANDLE& file);
+// Lets go of the companion the file holds; its pending pixels are stored
+// first unless store is false. False when they could not be stored.
+bool ReleaseCompanion(const tagFILE_HANDLE& file, bool store = true);
 
 // Depth in bytes and type text ("RGB", ...) of a channel of the main image.
 struct ImageChannel {

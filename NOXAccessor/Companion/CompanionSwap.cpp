@@ -25,6 +25,10 @@ bool CompanionSwap::Begin()
     if (file_ == nullptr) {
         return true;
     }
+    // The new companion goes in whole: what waits in its cache is stored.
+    if (!ReleaseCompanion(*file_)) {
+        return false;
+    }
     if (IsExist(final_)) {
         aside_ = CreateTempBeside(final_);
         if (aside_.empty() || RenameWithRetry(final_.c_str(), aside_.c_str()) != 0) {
@@ -72,6 +76,7 @@ void CompanionSwap::Undo()
 void DropCompanionInProgress(tagFILE_HANDLE& file)
 {
     if (!file.strcompanion_in_progress.empty()) {
+        ReleaseCompanion(file, false);
         DeleteFileWithRetry(file.strcompanion_in_progress.c_str());
         file.strcompanion_in_progress.clear();
     }

@@ -152,8 +152,8 @@ int CreatePyramid(tagFILE_HANDLE& file, tagGROUP_HANDLE& group, tagAREA_HANDLE& 
     if (path.empty()) {
         return kPyramidNotCreated;
     }
-    OpenCompanion companion(file, vordal::pyramid::AccessMode_ReadWrite);
-    if (companion.File().createNewFile(path) != 0) {
+    OpenCompanion companion(file, path);
+    if (!companion.IsOpen()) {
         return kPyramidNotCreated;
     }
     std::unique_ptr<PyramidBuilder> builder = companion.File().createPyramid(PyramidId(group));

@@ -1,7 +1,6 @@
 #include "NOXAccessor/Companion/PyramidIo.h"
 
-#include <memory>
-#include <vector>
+#include <optional>
 
 #include "NOXAccessor/Companion/Companion.h"
 #include "NOXAccessor/Handles/Registries.h"
@@ -12,66 +11,38 @@
 namespace {
 
 using namespace vordal::nox;
-using vordal::pyramid::ChannelParam;
 using vordal::pyramid::LevelParam;
-using vordal::pyramid::PyramidAccessor;
 
-// The image's plane in an open companion: its pyramid, level and channel.
+// The image's plane in the file's companion: its level and channel, and
+// the reader and writer the companion keeps for it.
 class Plane {
 public:
     Plane(const tagIMAGE_HANDLE& image, int mode)
-        : image_(image), file_(OwningFileOf(image.parea_handle)),
-          companion_(file_ != nullptr ? std::make_unique<OpenCompanion>(*file_, mode) : nullptr)
     {
-        TimeAndZ(image, t_, z_);
-        if (!companion_ || !companion_->IsOpen()) {
+        const tagFILE_HANDLE* file = OwningFileOf(image.parea_handle);
+        if (file == nullptr) {
             return;
         }
-        pyramid_ = companion_->Pyramid(*image.parea_handle->pgroup_handle);
-        if (!pyramid_) {
+        companion_.emplace(*file, mode);
+        if (!companion_->IsOpen()) {
             return;
         }
-        std::vector<LevelParam> levels;
-        std::vector<ChannelParam> channels;
-        pyramid_->getAllLevels(levels);
-        pyramid_->getAllChannels(channels);
-        for (const ChannelParam& channel : channels) {
-            if (channel.getId() == image.strchannel_id) {
-                channel_ = channel;
-                found_ = true;
-            }
-        }
-        // Levels added after the pyramid was made are not in it.
-        if (image.nlevel < 0 || static_cast<size_t>(image.nlevel) >= levels.size()) {
-            found_ = false;
-            return;
-        }
-        level_ = levels[static_cast<size_t>(image.nlevel)];
+        int64_t t = 0;
+        uint64_t z = 0;
+        TimeAndZ(image, t, z);
+        plane_ = companion_->Held().PlaneOf(PyramidId(*image.parea_handle->pgroup_handle), image.nlevel,
+                                            image.strchannel_id, z, t);
     }
 
-    bool Found() const { return found_; }
-    const tagIMAGE_HANDLE& Image() const { return image_; }
-    const LevelParam& Level() const { return level_; }
-    uint64_t Samples() const { return static_cast<uint64_t>(channel_.getSamplePerPixel()); }
-    std::unique_ptr<vordal::pyramid::LevelDataReader> Reader() const
-    {
-        return pyramid_->getLevelDataReader(level_, channel_, z_, t_);
-    }
-    std::unique_ptr<vordal::pyramid::LevelDataWriter> Writer() const
-    {
-        return pyramid_->getLevelDataWriter(level_, channel_, z_, t_);
-    }
+    bool Found() const { return plane_ != nullptr; }
+    const LevelParam& Level() const { return plane_->level; }
+    uint64_t Samples() const { return static_cast<uint64_t>(plane_->channel.getSamplePerPixel()); }
+    vordal::pyramid::LevelDataReader* Reader() const { return plane_->reader.get(); }
+    vordal::pyramid::LevelDataWriter* Writer() const { return plane_->writer.get(); }
 
 private:
-    const tagIMAGE_HANDLE& image_;
-    const tagFILE_HANDLE* file_;
-    std::unique_ptr<OpenCompanion> companion_;  // before the objects opened in it
-    std::unique_ptr<PyramidAccessor> pyramid_;
-    LevelParam level_;
-    ChannelParam channel_;
-    bool found_ = false;
-    int64_t t_ = 0;
-    uint64_t z_ = 0;
+    std::optional<OpenCompanion> companion_;  // holds the HDF5 lock for the call
+    HeldCompanion::Plane* plane_ = nullptr;
 };
 
 bool IsOneChunk(const LevelParam& level, const CMN_RECT& rect)
@@ -95,7 +66,7 @@ int64_t ChunkSize(const Plane& plane, const CMN_RECT& rect)
     if (!plane.Found() || !IsOneChunk(plane.Level(), rect)) {
         return 0;
     }
-    const auto reader = plane.Reader();
+    vordal::pyramid::LevelDataReader* reader = plane.Reader();
     return reader ? static_cast<int64_t>(reader->getChunkSize(rect.x, rect.y)) : 0;
 }
 
@@ -125,7 +96,7 @@ int writeHDF5Data(AC_HIMAGE handle, CMN_RECT* rect, uint8_t* data, uint64_t size
     if (!compressed && !CoversRect(target, plane.Samples(), size)) {
         return kPyramidShortBuffer;
     }
-    const auto writer = plane.Writer();
+    vordal::pyramid::LevelDataWriter* writer = plane.Writer();
     if (!writer) {
         return kPyramidMissing;
     }
@@ -165,7 +136,7 @@ int ReadPyramidPlane(AC_HIMAGE handle, CMN_RECT* rect, uint8_t* buffer, uint64_t
     if (!compressed && !CoversRect(*rect, plane.Samples(), bufferSize)) {
         return kPyramidShortBuffer;
     }
-    const auto reader = plane.Reader();
+    vordal::pyramid::LevelDataReader* reader = plane.Reader();
     if (!reader) {
         return kPyramidMissing;
     }

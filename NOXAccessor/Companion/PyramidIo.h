@@ -1,6 +1,6 @@
 #pragma once
 // Rectangles of image bodies read from and written to the pyramid
-// companion; each call opens the companion, works and closes it.
+// companion the file holds (HeldCompanion.h); tiles pass its chunk cache.
 #include <cstdint>
 
 #include "Accessor/AccessorInterface.h"

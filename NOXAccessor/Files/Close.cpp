@@ -7,6 +7,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 
 #include "CommonUtil/Logging.h"
+#include "NOXAccessor/Companion/Companion.h"
 #include "NOXAccessor/Companion/CompanionSwap.h"
 #include "NOXAccessor/Files/FileRecord.h"
 #include "NOXAccessor/Files/FileRetry.h"
@@ -47,6 +48,9 @@ AC_Result CloseNox(tagFILE_HANDLE* file)
 {
     // A pyramid whose unit was never finished has no file set to join.
     vordal::nox::DropCompanionInProgress(*file);
+    if (!vordal::nox::ReleaseCompanion(*file)) {
+        return AC_RESULT_WRITE_FAILED;
+    }
     if (file->nopen_mode == AC_OM_WRITE && !file->bwriting_began) {
         RemoveUnwrittenTarget(file);
     }

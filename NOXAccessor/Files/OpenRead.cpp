@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CommonUtil/Logging.h"
+#include "NOXAccessor/Companion/Companion.h"
 #include "NOXAccessor/Files/CompanionNames.h"
 #include "NOXAccessor/Files/FileRecord.h"
 #include "NOXAccessor/Files/LastUnitMetainfo.h"
@@ -16,6 +17,7 @@
 #include "NOXAccessor/Files/ResourceSetup.h"
 #include "NOXAccessor/FrameIndex/KeySections.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
+#include "NOXAccessor/Handles/ModePredicates.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/Handles/SharedSource.h"
 #include "NOXAccessor/Handles/ResultMapping.h"
@@ -278,6 +280,10 @@ AC_Result _AC_Open(const wchar_t* fileName, int openMode, AC_HFILE* phFile)
     const AC_Result result = OpenNoxForReading(file.get(), path, openMode);
     if (result != AC_RESULT_SUCCESS) {
         return result;
+    }
+    if (IsHdf5(file.get())) {
+        // The handle reads the companion it opened, whatever comes to lie at its path later.
+        vordal::nox::HoldCompanion(*file);
     }
     PublishSharedSource(file.get());
     *phFile = file.get();

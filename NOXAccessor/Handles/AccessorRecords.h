@@ -22,6 +22,9 @@ class CWexoAreaId;
 namespace vordal::pyramid {
 class CompressionParam;
 }
+namespace vordal::nox {
+class HeldCompanion;
+}
 struct tagNOXFileHandle;
 struct NoxSharedSource;
 
@@ -131,6 +134,9 @@ struct tagFILE_HANDLE {
     // temporary name, renamed over "<name>.nox.hdf5" when the area is
     // finished; empty before the first body and after the rename.
     std::wstring strcompanion_in_progress;
+    // Pyramid mode: the companion the handle keeps open (HeldCompanion.h);
+    // set and read only under the HDF5 lock, also by calls that only read.
+    mutable std::shared_ptr<vordal::nox::HeldCompanion> held_companion;
     // Owner of the reader, first block, image-properties text, metainfo and
     // metainfo block once the file is published; the fields above are its
     // views (SharedSource.h).

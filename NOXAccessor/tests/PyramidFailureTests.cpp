@@ -37,7 +37,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PyramidFailures, ARefusedCompanionIsCorruptForGroupsAndAFailureForBodies)
+TEST_F(PyramidFailures, ARefusedCompanionIsCorruptForGroupsAndCustomData)
 {
     const fs::path path = Path("refused.nox");
     WriteSmallPyramid(path, 1);
@@ -47,15 +47,13 @@ TEST_F(PyramidFailures, ARefusedCompanionIsCorruptForGroupsAndAFailureForBodies)
         const AC_HIMAGE image = reader.Image(reader.Level(0), L"CH1");
         CMN_RECT rect{0, 0, 16, 16};
         EXPECT_TRUE(PyramidReader::Read(image, rect) == PatternRect(0, 1, 0, 0, rect, 1));
-        SetCompanionMajorVersion(CompanionOf(path), 2);
-        std::vector<uint8_t> bytes(16 * 16);
-        uint64_t size = 0;
-        EXPECT_EQ(_AC_GetImageBody(image, &rect, bytes.data(), bytes.size(), &size), AC_RESULT_FAILURE);
-        EXPECT_EQ(_AC_GetCustomData(reader.file(), L"MacroImage", nullptr, nullptr, 0, &size),
-                  AC_RESULT_FILE_CORRUPT);
     }
+    // A handle checks the companion when it opens it, and keeps it.
+    SetCompanionMajorVersion(CompanionOf(path), 2);
     PyramidReader refused(path);
     EXPECT_EQ(refused.opened(), AC_RESULT_FILE_CORRUPT);
+    uint64_t size = 0;
+    EXPECT_EQ(_AC_GetCustomData(refused.file(), L"MacroImage", nullptr, nullptr, 0, &size), AC_RESULT_FILE_CORRUPT);
 
     // A companion without the group's pyramid "0".
     const fs::path other = Path("other.nox");
@@ -88,9 +86,6 @@ TEST_F(PyramidFailures, WritesThatCannotBeStoredAreReported)
     ASSERT_EQ(_AC_GetImage(file.level(1), L"CH9", axes, 1, &unknown), AC_RESULT_SUCCESS);
     EXPECT_EQ(_AC_SetImageBody(unknown, &inside, bytes.data(), bytes.size()), AC_RESULT_FAILURE);
     EXPECT_EQ(_AC_ReleaseImage(unknown), AC_RESULT_SUCCESS);
-    // The companion in progress refused: later bodies fail.
-    SetCompanionMajorVersion(file.record().strcompanion_in_progress, 2);
-    EXPECT_EQ(file.WriteLevel(1, L"CH1", 1, kSide, 1), AC_RESULT_FAILURE);
 }
 
 TEST_F(PyramidFailures, ACompanionThatCannotBeMadeFailsTheFirstBody)

@@ -158,9 +158,9 @@ private:
 // A stored pyramid file opened for reading down to its group.
 class PyramidReader {
 public:
-    explicit PyramidReader(const std::filesystem::path& path)
+    explicit PyramidReader(const std::filesystem::path& path, int mode = AC_OM_READ)
     {
-        EXPECT_EQ(_AC_Open(Wide(path).c_str(), AC_OM_READ, &m_file), AC_RESULT_SUCCESS);
+        EXPECT_EQ(_AC_Open(Wide(path).c_str(), mode, &m_file), AC_RESULT_SUCCESS);
         m_opened = _AC_GetGroup(m_file, 0, &m_group);
     }
     ~PyramidReader()

@@ -2,6 +2,7 @@
 
 #include "Pyramid/Hdf5/Hdf5Link.h"
 #include "Pyramid/Hdf5/Hdf5Lock.h"
+#include "Pyramid/Tree/ChunkCache.h"
 #include "Pyramid/Tree/NameHelpers.h"
 
 namespace vordal::pyramid {
@@ -40,6 +41,11 @@ int LevelDataAccessor::fetch()
     return 1;
 }
 
+bool LevelDataAccessor::settleDataset() const
+{
+    return cache_ == nullptr || !dataset_ || cache_->forgetDataset(*dataset_) == 0;
+}
+
 std::wstring LevelDataAccessor::buildDatasetPath() const
 {
     return std::wstring(GroupName_ResolutionLevel) + GroupName_Separator + tostr(level_.getPyramidLevel()) +
@@ -52,18 +58,22 @@ int LevelDataReader::readPartialData(uint64_t x, uint64_t y, uint64_t width, uin
                                      void* buffer, bool direct)
 {
     fetch();
-    return dataset() ? dataset()->readPartialData(x, y, getZ(), width, height, 1, samples, buffer, direct) : -1;
+    return dataset() ? dataset()->readPartialData(x, y, getZ(), width, height, 1, samples, buffer, direct, chunkCache())
+                     : -1;
 }
 
 hsize_t LevelDataReader::getChunkSize(uint64_t x, uint64_t y)
 {
     fetch();
-    return dataset() ? dataset()->getChunkSize(x, y, getZ()) : 0;
+    return dataset() ? dataset()->getChunkSize(x, y, getZ(), chunkCache()) : 0;
 }
 
 int LevelDataReader::copyTo(hid_t destinationRootId, const std::wstring& destinationPath)
 {
     fetch();
+    if (!settleDataset()) {
+        return -1;
+    }
     return dataset() ? dataset()->copyTo(destinationRootId, destinationPath) : -1;
 }
 
@@ -71,14 +81,15 @@ int LevelDataWriter::writePartialData(uint64_t x, uint64_t y, uint64_t width, ui
                                       const void* buffer, size_t size, bool direct)
 {
     fetch();
-    return dataset() ? dataset()->writePartialData(x, y, getZ(), width, height, 1, samples, buffer, size, direct)
+    return dataset() ? dataset()->writePartialData(x, y, getZ(), width, height, 1, samples, buffer, size, direct,
+                                                   chunkCache())
                      : -1;
 }
 
 int LevelDataWriter::extendZ(uint64_t newZ)
 {
     fetch();
-    if (!dataset()) {
+    if (!dataset() || !settleDataset()) {
         return -1;
     }
     hsize_t dims[kDatasetRank] = {};
@@ -109,6 +120,7 @@ int LevelDataWriter::copyFrom(LevelDataReader& reader)
         return -1;
     }
     if (dataset()) {
+        settleDataset();
         dataset()->deleteObject();
         forgetDataset();
     }

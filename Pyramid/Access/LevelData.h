@@ -12,6 +12,8 @@
 
 namespace vordal::pyramid {
 
+class ChunkCache;
+
 class LevelDataAccessor {
 public:
     // group is borrowed from the maker and must outlive this object.
@@ -33,9 +35,17 @@ public:
     // "ResolutionLevel_<level>/Timelapse_<t>/Channel_<order>/<id>/".
     std::wstring buildDatasetPath() const;
 
+    // Rectangles then go through cache, a cache of this pyramid's file that
+    // must outlive this object; null for none.
+    void setChunkCache(ChunkCache* cache) { cache_ = cache; }
+
 protected:
     const ModalityGroup* group() const { return group_; }
     const IntensityDataset* dataset() const { return dataset_.get(); }
+    ChunkCache* chunkCache() const { return cache_; }
+    // Hands the dataset's cached chunks to the file before the dataset is
+    // resized, copied or replaced; false when they could not be stored.
+    bool settleDataset() const;
     // Forgets the dataset so that the next use finds it again.
     void forgetDataset() { dataset_.reset(); }
 
@@ -46,6 +56,7 @@ private:
     uint64_t z_;
     int64_t t_;
     std::unique_ptr<IntensityDataset> dataset_;
+    ChunkCache* cache_ = nullptr;
 };
 
 class LevelDataReader : public LevelDataAccessor {

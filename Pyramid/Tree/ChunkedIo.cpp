@@ -10,42 +10,12 @@
 #include "Pyramid/Hdf5/Hdf5Lock.h"
 #include "Pyramid/PyramidConstants.h"
 #include "Pyramid/Tree/BoxCopy.h"
+#include "Pyramid/Tree/ChunkWalk.h"
 #include "Pyramid/Tree/NameHelpers.h"
 
 namespace vordal::pyramid {
 
 namespace {
-
-// Bit of the filter mask set when the first filter was skipped.
-constexpr uint32_t kFirstFilterSkipped = 1u;
-
-ChunkShape ShapeOf(const DatasetLayout& layout)
-{
-    ChunkShape shape;
-    std::copy(layout.chunk, layout.chunk + kDatasetRank, shape.dims);
-    shape.elementBytes = layout.elementBytes;
-    return shape;
-}
-
-bool SupportedPipeline(const DatasetLayout& layout)
-{
-    if (layout.filterCount == 0) {
-        return true;
-    }
-    return layout.filterCount == 1 &&
-           (layout.firstFilter == FilterType_Deflate || layout.firstFilter == CustomFilterType_LZ4 ||
-            layout.firstFilter == CustomFilterType_Jpeg);
-}
-
-// The codec of the dataset's pipeline; null for one this system does not
-// code, or a chunk it cannot hold.
-std::unique_ptr<ChunkCodec> PipelineCodec(const DatasetLayout& layout)
-{
-    if (!layout.chunked || !layout.littleEndian || !SupportedPipeline(layout)) {
-        return nullptr;
-    }
-    return MakeChunkCodec(layout.filterCount == 0 ? 0 : layout.firstFilter, layout.firstValues, ShapeOf(layout));
-}
 
 bool IsChunkOrigin(const DatasetLayout& layout, const hsize_t* offset)
 {
@@ -55,84 +25,6 @@ bool IsChunkOrigin(const DatasetLayout& layout, const hsize_t* offset)
         }
     }
     return true;
-}
-
-// Reads and decodes the chunk at origin into raw (rawBytes long); a chunk
-// never written gives zeros. False when it does not decode.
-bool LoadChunk(Hdf5Dataset& dataset, const ChunkCodec& codec, const DatasetLayout& layout, const hsize_t* origin,
-               std::vector<uint8_t>& stored, uint8_t* raw)
-{
-    uint32_t mask = 0;
-    {
-        const Hdf5Lock lock;
-        const hsize_t size = dataset.getChunkSize(origin);
-        if (size == 0) {
-            std::memset(raw, 0, codec.rawBytes());
-            return true;
-        }
-        if (size > kMaxChunkBytes) {
-            return false;
-        }
-        stored.resize(static_cast<size_t>(size));
-        if (dataset.readDirect(origin, stored.data(), stored.size(), &mask) < 0) {
-            return false;
-        }
-    }
-    if (layout.filterCount > 0 && (mask & kFirstFilterSkipped) != 0) {
-        return MakePlainCodec(ShapeOf(layout))->decode(stored.data(), stored.size(), raw);
-    }
-    return codec.decode(stored.data(), stored.size(), raw);
-}
-
-// One chunk touched by a rectangle: its origin, and the part of the
-// rectangle inside it, as offsets into the chunk and into the rectangle.
-struct ChunkPart {
-    hsize_t origin[kDatasetRank];
-    hsize_t inChunk[kDatasetRank];
-    hsize_t inRectangle[kDatasetRank];
-    hsize_t box[kDatasetRank];
-    bool wholeChunk;  // the part is all of the chunk that lies in the extent
-};
-
-// Calls visit for every chunk the rectangle touches; stops at the first
-// false.
-template <typename Visit>
-bool ForEachChunk(const DatasetLayout& layout, const hsize_t* offset, const hsize_t* count, Visit&& visit)
-{
-    hsize_t first[kDatasetRank];
-    hsize_t last[kDatasetRank];
-    for (int d = 0; d < kDatasetRank; ++d) {
-        first[d] = offset[d] / layout.chunk[d];
-        last[d] = (offset[d] + count[d] - 1) / layout.chunk[d];
-    }
-    hsize_t index[kDatasetRank];
-    std::copy(first, first + kDatasetRank, index);
-    for (;;) {
-        ChunkPart part;
-        part.wholeChunk = true;
-        for (int d = 0; d < kDatasetRank; ++d) {
-            part.origin[d] = index[d] * layout.chunk[d];
-            const hsize_t begin = std::max(offset[d], part.origin[d]);
-            const hsize_t end = std::min(offset[d] + count[d], part.origin[d] + layout.chunk[d]);
-            part.inChunk[d] = begin - part.origin[d];
-            part.inRectangle[d] = begin - offset[d];
-            part.box[d] = end - begin;
-            const hsize_t inExtent = std::min(layout.chunk[d], layout.dims[d] - part.origin[d]);
-            part.wholeChunk = part.wholeChunk && part.inChunk[d] == 0 && part.box[d] == inExtent;
-        }
-        if (!visit(part)) {
-            return false;
-        }
-        int d = kDatasetRank - 1;
-        while (d >= 0 && index[d] == last[d]) {
-            index[d] = first[d];
-            --d;
-        }
-        if (d < 0) {
-            return true;
-        }
-        ++index[d];
-    }
 }
 
 // The codec of a rectangle's chunks and the buffers of one chunk.

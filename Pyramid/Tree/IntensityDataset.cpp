@@ -4,6 +4,7 @@
 
 #include "Pyramid/Hdf5/Hdf5Lock.h"
 #include "Pyramid/PyramidConstants.h"
+#include "Pyramid/Tree/ChunkCache.h"
 #include "Pyramid/Tree/ChunkedIo.h"
 #include "Pyramid/Tree/DatasetLayout.h"
 #include "Pyramid/Tree/NameHelpers.h"
@@ -124,12 +125,15 @@ int DatasetBase::getChunk(hsize_t* dims) const
     return 0;
 }
 
-hsize_t DatasetBase::getChunkSize(int rank, const hsize_t* offset) const
+hsize_t DatasetBase::getChunkSize(int rank, const hsize_t* offset, ChunkCache* cache) const
 {
     if (rank != rank_ || offset == nullptr) {
         return 0;
     }
     const Hdf5Lock lock;
+    if (cache != nullptr && rank_ == kDatasetRank) {
+        cache->settle(*this, offset);
+    }
     Hdf5Dataset dataset;
     if (dataset.openDataset(getRootId(), getObjectPath()) < 0) {
         return 0;
@@ -137,19 +141,34 @@ hsize_t DatasetBase::getChunkSize(int rank, const hsize_t* offset) const
     return dataset.getChunkSize(offset);
 }
 
+bool DatasetBase::argumentsFit(int rank, const hsize_t* offset, int rank2, const hsize_t* count, const void* buffer,
+                               bool direct) const
+{
+    return rank == rank_ && rank2 == rank_ && rank_ == kDatasetRank && offset != nullptr && buffer != nullptr &&
+           (direct || count != nullptr);
+}
+
 std::optional<DatasetLayout> DatasetBase::openForIo(int rank, const hsize_t* offset, int rank2, const hsize_t* count,
                                                     const void* buffer, bool direct, Hdf5Dataset& dataset) const
 {
-    if (rank != rank_ || rank2 != rank_ || rank_ != kDatasetRank || offset == nullptr || buffer == nullptr ||
-        (!direct && count == nullptr)) {
+    if (!argumentsFit(rank, offset, rank2, count, buffer, direct)) {
         return std::nullopt;
     }
     return OpenWithLayout(*this, dataset);
 }
 
 int DatasetBase::readPartialData(int rank, const hsize_t* offset, int rank2, const hsize_t* count, void* buffer,
-                                 bool direct) const
+                                 bool direct, ChunkCache* cache) const
 {
+    if (cache != nullptr && argumentsFit(rank, offset, rank2, count, buffer, direct)) {
+        if (!direct) {
+            if (const std::optional<int> read = cache->read(*this, offset, count, static_cast<uint8_t*>(buffer))) {
+                return *read;
+            }
+        } else if (cache->settle(*this, offset) < 0) {
+            return -1;
+        }
+    }
     Hdf5Dataset dataset;
     const std::optional<DatasetLayout> layout = openForIo(rank, offset, rank2, count, buffer, direct, dataset);
     if (!layout) {
@@ -166,8 +185,22 @@ int DatasetBase::readPartialData(int rank, const hsize_t* offset, int rank2, con
 }
 
 int DatasetBase::writePartialData(int rank, const hsize_t* offset, int rank2, const hsize_t* count,
-                                  const void* buffer, size_t size, bool direct) const
+                                  const void* buffer, size_t size, bool direct, ChunkCache* cache) const
 {
+    if (cache != nullptr && argumentsFit(rank, offset, rank2, count, buffer, direct)) {
+        if (direct) {
+            // The stored chunk is replaced whole, tiles waiting for it too.
+            const int written = writePartialData(rank, offset, rank2, count, buffer, size, direct, nullptr);
+            if (written == 0) {
+                cache->forget(*this, offset);
+            }
+            return written;
+        }
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        if (const std::optional<int> written = cache->write(*this, offset, count, bytes)) {
+            return *written;
+        }
+    }
     Hdf5Dataset dataset;
     const std::optional<DatasetLayout> layout = openForIo(rank, offset, rank2, count, buffer, direct, dataset);
     if (!layout) {
@@ -252,31 +285,32 @@ uint64_t IntensityDataset::chunkEntry(int index) const
 int IntensityDataset::getDepth() const { return static_cast<int>(getBytes()) * BitsPerByte; }
 
 int IntensityDataset::readPartialData(uint64_t x, uint64_t y, uint64_t z, uint64_t width, uint64_t height,
-                                      uint64_t zCount, uint64_t samples, void* buffer, bool direct) const
+                                      uint64_t zCount, uint64_t samples, void* buffer, bool direct,
+                                      ChunkCache* cache) const
 {
     hsize_t offset[kDatasetRank];
     hsize_t count[kDatasetRank];
     createDimParams_HDF5_RGB(x, y, z, 0, offset);
     createDimParams_HDF5_RGB(width, height, zCount, samples, count);
-    return DatasetBase::readPartialData(getRank(), offset, getRank(), count, buffer, direct);
+    return DatasetBase::readPartialData(getRank(), offset, getRank(), count, buffer, direct, cache);
 }
 
 int IntensityDataset::writePartialData(uint64_t x, uint64_t y, uint64_t z, uint64_t width, uint64_t height,
                                        uint64_t zCount, uint64_t samples, const void* buffer, size_t size,
-                                       bool direct) const
+                                       bool direct, ChunkCache* cache) const
 {
     hsize_t offset[kDatasetRank];
     hsize_t count[kDatasetRank];
     createDimParams_HDF5_RGB(x, y, z, 0, offset);
     createDimParams_HDF5_RGB(width, height, zCount, samples, count);
-    return DatasetBase::writePartialData(getRank(), offset, getRank(), count, buffer, size, direct);
+    return DatasetBase::writePartialData(getRank(), offset, getRank(), count, buffer, size, direct, cache);
 }
 
-hsize_t IntensityDataset::getChunkSize(uint64_t x, uint64_t y, uint64_t z) const
+hsize_t IntensityDataset::getChunkSize(uint64_t x, uint64_t y, uint64_t z, ChunkCache* cache) const
 {
     hsize_t offset[kDatasetRank];
     createDimParams_HDF5_RGB(x, y, z, 0, offset);
-    return DatasetBase::getChunkSize(getRank(), offset);
+    return DatasetBase::getChunkSize(getRank(), offset, cache);
 }
 
 }  // namespace vordal::pyramid

@@ -14,6 +14,8 @@
 
 namespace vordal::pyramid {
 
+class ChunkCache;
+
 class DatasetBase : public ObjectBase {
 public:
     int getType() const override { return H5O_TYPE_DATASET; }
@@ -31,16 +33,18 @@ public:
     int getChunk(hsize_t* dims) const;
     // Stored bytes of the chunk at offset; 0 when rank differs or the query
     // fails.
-    hsize_t getChunkSize(int rank, const hsize_t* offset) const;
+    hsize_t getChunkSize(int rank, const hsize_t* offset, ChunkCache* cache = nullptr) const;
 
     // A rectangle (direct false: count elements, decoded) or the stored
     // bytes of the chunk with origin offset (direct true; buffer holds
     // getChunkSize bytes, HDF5's result). 0 or -1.
+    // With a cache (of this dataset's file), rectangles go through it and
+    // stored chunks are first brought up to date with it.
     int readPartialData(int rank, const hsize_t* offset, int rank2, const hsize_t* count, void* buffer,
-                        bool direct) const;
+                        bool direct, ChunkCache* cache = nullptr) const;
     // A rectangle, or size encoded bytes as the chunk with origin offset.
     int writePartialData(int rank, const hsize_t* offset, int rank2, const hsize_t* count, const void* buffer,
-                         size_t size, bool direct) const;
+                         size_t size, bool direct, ChunkCache* cache = nullptr) const;
 
     // By the first filter: none 0, deflate 100, szip 200, 32004 300, 32020
     // 400, any other -1; -1 when the properties cannot be read.
@@ -58,6 +62,8 @@ protected:
     DatasetBase() = default;
 
 private:
+    bool argumentsFit(int rank, const hsize_t* offset, int rank2, const hsize_t* count, const void* buffer,
+                      bool direct) const;
     // The open dataset's layout when the I/O arguments fit this object.
     std::optional<DatasetLayout> openForIo(int rank, const hsize_t* offset, int rank2, const hsize_t* count,
                                            const void* buffer, bool direct, Hdf5Dataset& dataset) const;
@@ -89,10 +95,11 @@ public:
     int getDepth() const;
 
     int readPartialData(uint64_t x, uint64_t y, uint64_t z, uint64_t width, uint64_t height, uint64_t zCount,
-                        uint64_t samples, void* buffer, bool direct) const;
+                        uint64_t samples, void* buffer, bool direct, ChunkCache* cache = nullptr) const;
     int writePartialData(uint64_t x, uint64_t y, uint64_t z, uint64_t width, uint64_t height, uint64_t zCount,
-                         uint64_t samples, const void* buffer, size_t size, bool direct) const;
-    hsize_t getChunkSize(uint64_t x, uint64_t y, uint64_t z) const;
+                         uint64_t samples, const void* buffer, size_t size, bool direct,
+                         ChunkCache* cache = nullptr) const;
+    hsize_t getChunkSize(uint64_t x, uint64_t y, uint64_t z, ChunkCache* cache = nullptr) const;
 
     static int getRank() { return 4; }
 

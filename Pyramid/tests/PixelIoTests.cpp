@@ -3,12 +3,14 @@
 // source and with HDF5's own read; stored chunks; planes and copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Pyramid/File/MultiResolutionFile.h"
 #include "Pyramid/PyramidConstants.h"
+#include "Pyramid/Tree/ChunkCache.h"
 #include "Pyramid/tests/PyramidTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -86,6 +88,23 @@ protected:
         std::vector<uint8_t> plane(kWidth * kHeight * samples);
         EXPECT_GE(H5Dread(dataset, H5T_NATIVE_UCHAR, memory, space, H5P_DEFAULT, plane.data()), 0);
         return plane;
+    }
+
+    // Every stored chunk of plane z's chunks, in chunk order.
+    std::vector<std::vector<uint8_t>> StoredChunks(const std::wstring& path, uint64_t z) const
+    {
+        MultiResolutionFile file;
+        EXPECT_EQ(file.openFile(path, AccessMode_ReadOnly), 0);
+        auto pyramid = file.getPyramid(L"0");
+        auto reader = pyramid->getLevelDataReader(level_, channel_, z, 0);
+        std::vector<std::vector<uint8_t>> chunks;
+        for (uint64_t y = 0; y < kHeight; y += kChunkY) {
+            for (uint64_t x = 0; x < kWidth; x += kChunkX) {
+                chunks.emplace_back(reader->getChunkSize(x, y));
+                EXPECT_GE(reader->readPartialData(x, y, kChunkX, kChunkY, 1, chunks.back().data(), true), 0);
+            }
+        }
+        return chunks;
     }
 
     // An LZ4 pyramid in "source.hdf5" whose plane 0 holds plane.
@@ -192,6 +211,111 @@ TEST_F(PixelIo, RectanglesMatchTheSourceAndHdf5sOwnRead)
             }
             std::vector<uint8_t> outside(4 * samples);
             EXPECT_EQ(reader->readPartialData(kWidth - 1, 0, 2, 2, samples, outside.data(), false), -1);
+        }
+    }
+}
+
+struct TileCase {
+    const char* label;
+    int type;
+    std::vector<unsigned> values;
+    uint64_t chunkZ;
+    uint64_t tileWidth;
+    uint64_t tileHeight;
+    bool lastTileFirst;      // the tiles in reverse order
+    size_t pendingLimit;     // bytes of chunks waiting to be stored
+    size_t decodedLimit;     // bytes of decoded chunks kept for reads
+    bool readBetween;        // each tile read back before the next is written
+};
+
+// Planes written in tiles through a chunk cache end in the same stored
+// chunks as whole planes written without one, whatever the order, the
+// tiles' fit to the chunks, the room the cache has and the reads between.
+TEST_F(PixelIo, TilesThroughAChunkCacheStoreTheChunksOfAWholePlaneWrite)
+{
+    constexpr uint64_t kPlanes = 3;
+    constexpr uint64_t kSamples = 3;
+    constexpr size_t kNoRoom = 1;
+    constexpr size_t kRoom = ChunkCache::kDefaultPendingBytes;
+    const TileCase cases[] = {
+        {"LZ4, tiles inside chunks", CompressionType_LZ4, {0}, 1, 8, 6, false, kRoom, kRoom, false},
+        {"LZ4, tiles across chunks, last first", CompressionType_LZ4, {0}, 1, 10, 7, true, kRoom, kRoom, false},
+        {"LZ4, chunk Z 2: chunks complete over two planes", CompressionType_LZ4, {0}, 2, 8, 6, false, kRoom, kRoom,
+         false},
+        {"LZ4, no room: chunks stored part by part", CompressionType_LZ4, {0}, 1, 8, 6, false, kNoRoom, kNoRoom, false},
+        {"LZ4, reads between the tiles", CompressionType_LZ4, {0}, 2, 10, 7, false, kRoom, kNoRoom, true},
+        {"none, tiles across chunks", CompressionType_None, {}, 1, 10, 7, true, kRoom, kRoom, true},
+    };
+    int index = 0;
+    for (const TileCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::wstring whole = Path(("whole-" + std::to_string(index) + ".hdf5").c_str());
+        const std::wstring tiled = Path(("tiled-" + std::to_string(index++) + ".hdf5").c_str());
+        std::vector<std::vector<uint8_t>> planes;
+        for (uint64_t z = 0; z < kPlanes; ++z) {
+            planes.push_back(fixtures::Noise(kWidth * kHeight * kSamples, static_cast<uint32_t>(z + 1)));
+            // Half the bytes repeat, so LZ4 has something to find.
+            std::fill(planes.back().begin(), planes.back().begin() + static_cast<long>(planes.back().size() / 2),
+                      static_cast<uint8_t>(z));
+        }
+        {
+            MultiResolutionFile file;
+            Build(file, whole, c.type, c.values, kSamples, kPlanes, c.chunkZ);
+            auto pyramid = Pyramid(file);
+            for (uint64_t z = 0; z < kPlanes; ++z) {
+                ASSERT_EQ(pyramid->getLevelDataWriter(level_, channel_, z, 0)
+                              ->writePartialData(0, 0, kWidth, kHeight, kSamples, planes[z].data(), planes[z].size(),
+                                                 false),
+                          0);
+            }
+        }
+        {
+            MultiResolutionFile file;
+            Build(file, tiled, c.type, c.values, kSamples, kPlanes, c.chunkZ);
+            auto pyramid = Pyramid(file);
+            ChunkCache cache(c.pendingLimit, c.decodedLimit);
+            std::vector<Rect> tiles;
+            for (uint64_t y = 0; y < kHeight; y += c.tileHeight) {
+                for (uint64_t x = 0; x < kWidth; x += c.tileWidth) {
+                    tiles.push_back({x, y, std::min(c.tileWidth, kWidth - x), std::min(c.tileHeight, kHeight - y)});
+                }
+            }
+            if (c.lastTileFirst) {
+                std::reverse(tiles.begin(), tiles.end());
+            }
+            for (uint64_t z = 0; z < kPlanes; ++z) {
+                auto writer = pyramid->getLevelDataWriter(level_, channel_, z, 0);
+                auto reader = pyramid->getLevelDataReader(level_, channel_, z, 0);
+                writer->setChunkCache(&cache);
+                reader->setChunkCache(&cache);
+                // A tile written over: the later pixels win.
+                const std::vector<uint8_t> stale(tiles[0].width * tiles[0].height * kSamples, 0xEE);
+                ASSERT_EQ(writer->writePartialData(tiles[0].x, tiles[0].y, tiles[0].width, tiles[0].height, kSamples,
+                                                   stale.data(), stale.size(), false),
+                          0);
+                for (const Rect& r : tiles) {
+                    const std::vector<uint8_t> tile = Cut(planes[z], kWidth, kSamples, r);
+                    ASSERT_EQ(writer->writePartialData(r.x, r.y, r.width, r.height, kSamples, tile.data(), tile.size(),
+                                                       false),
+                              0);
+                    EXPECT_LE(cache.pendingBytes(), std::max(c.pendingLimit, size_t{4} * kChunkX * kChunkY * kSamples));
+                    if (c.readBetween) {
+                        std::vector<uint8_t> read(tile.size());
+                        ASSERT_EQ(reader->readPartialData(r.x, r.y, r.width, r.height, kSamples, read.data(), false),
+                                  0);
+                        EXPECT_EQ(read, tile);
+                    }
+                }
+            }
+            ASSERT_EQ(cache.flush(), 0);
+            EXPECT_EQ(cache.pendingBytes(), 0u);
+        }
+        for (uint64_t z = 0; z < kPlanes; ++z) {
+            SCOPED_TRACE(::testing::Message() << "plane " << z);
+            EXPECT_EQ(RawPlane(tiled, z, kSamples), planes[z]);
+            if (z % c.chunkZ == 0) {
+                EXPECT_TRUE(StoredChunks(tiled, z) == StoredChunks(whole, z));
+            }
         }
     }
 }

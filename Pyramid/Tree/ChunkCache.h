@@ -1,0 +1,109 @@
+#pragma once
+// Chunks of the channel datasets of one open pyramid file, kept between
+// rectangle calls, so that tiles smaller than a chunk cost neither a decode
+// of the whole chunk nor a new stored version of it per tile:
+// - write-back: the tiles of a chunk are gathered decoded, and the chunk is
+//   encoded and stored once, when every element of it inside the extent has
+//   arrived. A chunk still incomplete is merged with what is stored and
+//   written when room is needed (least recently written first), when it is
+//   read, and at flush();
+// - reads: decoded chunks are kept for the next reads (least recently used
+//   go first).
+// Both are bounded in bytes (raw chunks plus one bit per element of a
+// pending chunk); the chunk in use is kept even when it alone is larger.
+// Chunk buffers are reused, never zero-filled unless a chunk reaches past
+// the extent.
+//
+// The file must stay open while chunks of it are held: its owner calls
+// flush() before closing it, and forgetDataset() before a dataset is
+// resized, copied or replaced. Datasets are told apart by their path, so one
+// cache serves one file. Every call holds the HDF5 lock.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Pyramid/Hdf5/Hdf5Dataset.h"
+
+namespace vordal::pyramid {
+
+class DatasetBase;
+struct ChunkPart;
+
+class ChunkCache {
+public:
+    static constexpr size_t kDefaultPendingBytes = size_t{256} << 20;
+    static constexpr size_t kDefaultDecodedBytes = size_t{64} << 20;
+
+    explicit ChunkCache(size_t pendingLimit = kDefaultPendingBytes, size_t decodedLimit = kDefaultDecodedBytes);
+    // Pending chunks not flushed are dropped.
+    ~ChunkCache();
+    ChunkCache(const ChunkCache&) = delete;
+    ChunkCache& operator=(const ChunkCache&) = delete;
+
+    // The rectangle [offset, offset + count) of the dataset, as
+    // ReadChunkedRectangle and WriteChunkedRectangle: 0, or -1. Empty when
+    // the dataset is not chunked with a pipeline this system codes: the
+    // caller does the I/O itself.
+    std::optional<int> read(const DatasetBase& dataset, const hsize_t* offset, const hsize_t* count,
+                            uint8_t* buffer);
+    std::optional<int> write(const DatasetBase& dataset, const hsize_t* offset, const hsize_t* count,
+                             const uint8_t* buffer);
+    // Before the stored chunk with that origin is read or sized: its
+    // pending tiles are stored. 0, or -1 when they could not be.
+    int settle(const DatasetBase& dataset, const hsize_t* origin);
+    // Before the stored chunk with that origin is replaced whole: its
+    // pending tiles and decoded copy are dropped.
+    void forget(const DatasetBase& dataset, const hsize_t* origin);
+    // Stores the dataset's pending chunks and lets go of it: 0, or -1.
+    int forgetDataset(const DatasetBase& dataset);
+    // Stores every pending chunk: 0, or -1 when any could not be stored
+    // (the others still are; none stays pending).
+    int flush();
+
+    // Bytes held for pending and decoded chunks.
+    size_t pendingBytes() const { return pendingBytes_; }
+    size_t decodedBytes() const { return decodedBytes_; }
+
+private:
+    struct Buffer;
+    struct Pending;
+    struct Decoded;
+    struct Dataset;
+    using Origin = std::array<hsize_t, 4>;  // [y, x, z, samples]
+
+    static Origin OriginOf(const hsize_t* origin);
+    Dataset* datasetOf(const DatasetBase& object);
+    bool writePart(Dataset& dataset, const ChunkPart& part, const hsize_t* count, const uint8_t* buffer);
+    const uint8_t* decodedChunk(Dataset& dataset, const Origin& origin);
+    // Stores the pending chunk (merged with the stored one when incomplete)
+    // and drops it; with keepDecoded its bytes become the decoded copy.
+    bool storePending(Dataset& dataset, const Origin& origin, bool keepDecoded);
+    bool store(Dataset& dataset, const Origin& origin, const uint8_t* raw);
+    void dropPending(Dataset& dataset, const Origin& origin);
+    void dropDecoded(Dataset& dataset, const Origin& origin);
+    // The least recently used chunk of a kind (pending or decoded) other
+    // than keep; false when there is none.
+    template <typename Chunks>
+    bool findOldest(Chunks Dataset::*chunks, const Dataset& keepDataset, const Origin& keep, Dataset*& oldestDataset,
+                    Origin& oldest) const;
+    bool makeRoomForPending(const Dataset& keepDataset, const Origin& keep);
+    void makeRoomForDecoded(const Dataset& keepDataset, const Origin& keep);
+    Buffer takeBuffer(size_t size);
+    void giveBack(Buffer buffer);
+
+    size_t pendingLimit_;
+    size_t decodedLimit_;
+    size_t pendingBytes_ = 0;
+    size_t decodedBytes_ = 0;
+    uint64_t clock_ = 0;
+    std::map<std::wstring, std::unique_ptr<Dataset>> datasets_;
+    std::vector<Buffer> spare_;
+    std::vector<uint8_t> stored_;
+};
+
+}  // namespace vordal::pyramid

@@ -1,0 +1,68 @@
+#include "Pyramid/Tree/ChunkWalk.h"
+
+#include <cstring>
+
+#include "Pyramid/Hdf5/Hdf5Lock.h"
+#include "Pyramid/PyramidConstants.h"
+
+namespace vordal::pyramid {
+
+namespace {
+
+// Bit of the filter mask set when the first filter was skipped.
+constexpr uint32_t kFirstFilterSkipped = 1u;
+
+bool SupportedPipeline(const DatasetLayout& layout)
+{
+    if (layout.filterCount == 0) {
+        return true;
+    }
+    return layout.filterCount == 1 &&
+           (layout.firstFilter == FilterType_Deflate || layout.firstFilter == CustomFilterType_LZ4 ||
+            layout.firstFilter == CustomFilterType_Jpeg);
+}
+
+}  // namespace
+
+ChunkShape ShapeOf(const DatasetLayout& layout)
+{
+    ChunkShape shape;
+    std::copy(layout.chunk, layout.chunk + kDatasetRank, shape.dims);
+    shape.elementBytes = layout.elementBytes;
+    return shape;
+}
+
+std::unique_ptr<ChunkCodec> PipelineCodec(const DatasetLayout& layout)
+{
+    if (!layout.chunked || !layout.littleEndian || !SupportedPipeline(layout)) {
+        return nullptr;
+    }
+    return MakeChunkCodec(layout.filterCount == 0 ? 0 : layout.firstFilter, layout.firstValues, ShapeOf(layout));
+}
+
+bool LoadChunk(Hdf5Dataset& dataset, const ChunkCodec& codec, const DatasetLayout& layout, const hsize_t* origin,
+               std::vector<uint8_t>& stored, uint8_t* raw)
+{
+    uint32_t mask = 0;
+    {
+        const Hdf5Lock lock;
+        const hsize_t size = dataset.getChunkSize(origin);
+        if (size == 0) {
+            std::memset(raw, 0, codec.rawBytes());
+            return true;
+        }
+        if (size > kMaxChunkBytes) {
+            return false;
+        }
+        stored.resize(static_cast<size_t>(size));
+        if (dataset.readDirect(origin, stored.data(), stored.size(), &mask) < 0) {
+            return false;
+        }
+    }
+    if (layout.filterCount > 0 && (mask & kFirstFilterSkipped) != 0) {
+        return MakePlainCodec(ShapeOf(layout))->decode(stored.data(), stored.size(), raw);
+    }
+    return codec.decode(stored.data(), stored.size(), raw);
+}
+
+}  // namespace vordal::pyramid

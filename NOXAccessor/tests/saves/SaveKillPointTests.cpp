@@ -1,0 +1,158 @@
+// Each kind of save runs in a child process that is ended (SIGKILL, through
+// strace's fault injection) at each of its file-changing system calls; a
+// fresh reader must then find the old file set or the new one, whole.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "NOXAccessor/tests/ImageTestSupport.h"
+#include "NOXAccessor/tests/saves/SaveScenarios.h"
+#include "tests/support/TempDir.h"
+
+using namespace vordal::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The system calls that change files.
+constexpr const char* kChangingCalls[] = {"write",    "pwrite64", "pwritev",  "ftruncate", "rename",
+                                          "renameat", "renameat2", "unlink",  "unlinkat",  "fsync",
+                                          "fdatasync"};
+// Writes into new temporary files are many and alike (the pyramid's HDF5
+// writes): past this many points of one call, every n-th is tried.
+constexpr int kMaxPointsPerCall = 24;
+
+std::string CallSet()
+{
+    std::string set;
+    for (const char* call : kChangingCalls) {
+        set += set.empty() ? "" : ",";
+        set += call;
+    }
+    return set;
+}
+
+int RunCommand(const std::string& command)
+{
+    const int status = std::system((command + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string HostCommand(const saves::SaveKind& kind, const char* step, const fs::path& file)
+{
+    return std::string(VORDAL_SAVE_HOST) + " " + kind.name + " " + step + " " + file.string();
+}
+
+// A fresh copy of the folder that holds the old set.
+fs::path FreshCopy(const fs::path& pristine, const fs::path& to)
+{
+    fs::remove_all(to);
+    fs::copy(pristine, to, fs::copy_options::recursive);
+    return to;
+}
+
+// How often the save makes each changing call.
+std::map<std::string, int> CountCalls(const saves::SaveKind& kind, const fs::path& file, const fs::path& trace)
+{
+    std::map<std::string, int> counts;
+    if (RunCommand("strace -qq -o " + trace.string() + " -e trace=" + CallSet() + " " + HostCommand(kind, "save", file)) != 0) {
+        return counts;
+    }
+    std::ifstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t open = line.find('(');
+        if (open != std::string::npos && line.find("resumed>") == std::string::npos) {
+            ++counts[line.substr(0, open)];
+        }
+    }
+    return counts;
+}
+
+// The invocations of a call to end the save at: all of them, or every
+// n-th and the last when there are many.
+std::vector<int> Points(int count)
+{
+    const int step = count <= kMaxPointsPerCall ? 1 : (count + kMaxPointsPerCall - 1) / kMaxPointsPerCall;
+    std::vector<int> points;
+    for (int n = 1; n <= count; n += step) {
+        points.push_back(n);
+    }
+    if (points.back() != count) {
+        points.push_back(count);
+    }
+    return points;
+}
+
+struct Tally {
+    int tried = 0;
+    int old = 0;
+    int fresh = 0;
+    int neither = 0;
+};
+
+class SaveKillPoints : public Library {
+protected:
+    TempDir m_dir;
+};
+
+}  // namespace
+
+TEST_F(SaveKillPoints, EveryInterruptedSaveLeavesTheOldSetOrTheNewOne)
+{
+    ASSERT_EQ(RunCommand("strace -V"), 0) << "strace is needed (scripts/setup installs it)";
+    std::map<std::string, Tally> tallies;
+    for (const saves::SaveKind* kind = saves::SaveKinds(); kind->name != nullptr; ++kind) {
+        SCOPED_TRACE(kind->name);
+        const fs::path pristine = m_dir / (std::string(kind->name) + "-old");
+        fs::create_directories(pristine);
+        ASSERT_EQ(RunCommand(HostCommand(*kind, "old", pristine / kind->file)), 0);
+        const std::string oldPrint = saves::Fingerprint((pristine / kind->file).wstring());
+
+        const fs::path saved = FreshCopy(pristine, m_dir / "saved");
+        ASSERT_EQ(RunCommand(HostCommand(*kind, "save", saved / kind->file)), 0);
+        const std::string newPrint = saves::Fingerprint((saved / kind->file).wstring());
+        ASSERT_NE(oldPrint, newPrint);
+        ASSERT_EQ(oldPrint.find(" 0:00000000"), std::string::npos) << oldPrint;
+
+        const fs::path counted = FreshCopy(pristine, m_dir / "counted");
+        const std::map<std::string, int> counts = CountCalls(*kind, counted / kind->file, m_dir / "trace");
+        ASSERT_FALSE(counts.empty());
+        Tally& tally = tallies[kind->name];
+        for (const auto& [call, count] : counts) {
+            for (const int n : Points(count)) {
+                const fs::path killed = FreshCopy(pristine, m_dir / "killed");
+                RunCommand("strace -qq -o /dev/null -e trace=" + call + " -e inject=" + call + ":signal=KILL:when=" +
+                    std::to_string(n) + " " + HostCommand(*kind, "save", killed / kind->file));
+                const std::string found = saves::Fingerprint((killed / kind->file).wstring());
+                ++tally.tried;
+                if (found == oldPrint) {
+                    ++tally.old;
+                } else if (found == newPrint) {
+                    ++tally.fresh;
+                } else {
+                    ++tally.neither;
+                    ADD_FAILURE() << "killed at " << call << " #" << n << ": " << found << "\n old: " << oldPrint
+                                  << "\n new: " << newPrint;
+                }
+            }
+        }
+    }
+    std::ostringstream table;
+    table << "kind                   tried   old   new  neither\n";
+    for (const auto& [name, tally] : tallies) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%-22s %5d %5d %5d %8d\n", name.c_str(), tally.tried, tally.old, tally.fresh,
+                      tally.neither);
+        table << line;
+    }
+    std::printf("%s", table.str().c_str());
+}

@@ -1,5 +1,6 @@
 #include "NOXAccessor/Files/SaveInPlace.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -86,6 +87,8 @@ std::vector<vordal::nox::ByteRange> OverwrittenRanges(const OldUnit& old, uint64
     uint64_t end = WriteOffset(old, newSize) + vordal::nox::kBlockHeaderSize + newSize;
     if (newSize != static_cast<uint64_t>(old.block.bodySize)) {
         end += vordal::nox::IndexAreaSize(old.index.size() + (old.blockIsLast ? 0 : 1));
+        // A smaller last block cuts the unit: everything up to its old end goes.
+        end = std::max(end, old.header.unitSize);
     }
     const uint64_t at = WriteOffset(old, newSize);
     return {{0, vordal::nox::kHeaderSize}, {at, end - at}};

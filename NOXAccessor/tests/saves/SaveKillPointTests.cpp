@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,8 +28,9 @@ constexpr const char* kChangingCalls[] = {"write",    "pwrite64", "pwritev",  "f
                                           "renameat", "renameat2", "unlink",  "unlinkat",  "fsync",
                                           "fdatasync"};
 // Writes into new temporary files are many and alike (the pyramid's HDF5
-// writes): past this many points of one call, every n-th is tried.
-constexpr int kMaxPointsPerCall = 24;
+// writes): past this many points of one call, every n-th is tried (and the
+// last). Renames, removals, cuts and flushes are fewer and all tried.
+constexpr size_t kMaxPointsPerCall = 6;
 
 std::string CallSet()
 {
@@ -59,35 +61,50 @@ fs::path FreshCopy(const fs::path& pristine, const fs::path& to)
     return to;
 }
 
-// How often the save makes each changing call.
-std::map<std::string, int> CountCalls(const saves::SaveKind& kind, const fs::path& file, const fs::path& trace)
+// The shell's status for a command ended by SIGKILL.
+constexpr int kKilledStatus = 128 + 9;
+// Sanitizers cannot check leaks of a traced process.
+constexpr char kTracedEnvironment[] = "ASAN_OPTIONS=detect_leaks=0 ";
+
+// The invocations (numbered from 1 per call) of each changing call that
+// touch files of the folder: writes to pipes and the like are left out.
+std::map<std::string, std::vector<int>> CountCalls(const saves::SaveKind& kind, const fs::path& file,
+                                                   const fs::path& trace)
 {
-    std::map<std::string, int> counts;
-    if (RunCommand("strace -qq -o " + trace.string() + " -e trace=" + CallSet() + " " + HostCommand(kind, "save", file)) != 0) {
-        return counts;
+    std::map<std::string, std::vector<int>> points;
+    if (RunCommand(kTracedEnvironment + std::string("strace -qq -y -o ") + trace.string() + " -e trace=" + CallSet() +
+                   " " + HostCommand(kind, "save", file)) != 0) {
+        return points;
     }
+    std::map<std::string, int> counts;
     std::ifstream lines(trace);
     std::string line;
+    const std::string folder = file.parent_path().string() + "/";
     while (std::getline(lines, line)) {
         const size_t open = line.find('(');
-        if (open != std::string::npos && line.find("resumed>") == std::string::npos) {
-            ++counts[line.substr(0, open)];
+        if (open == std::string::npos || line.find("resumed>") != std::string::npos) {
+            continue;
+        }
+        const std::string call = line.substr(0, open);
+        const int n = ++counts[call];
+        if (line.find(folder) != std::string::npos) {
+            points[call].push_back(n);
         }
     }
-    return counts;
+    return points;
 }
 
-// The invocations of a call to end the save at: all of them, or every
-// n-th and the last when there are many.
-std::vector<int> Points(int count)
+// The invocations to end the save at: all of them, or every n-th and the
+// last when there are many.
+std::vector<int> Sample(const std::vector<int>& all)
 {
-    const int step = count <= kMaxPointsPerCall ? 1 : (count + kMaxPointsPerCall - 1) / kMaxPointsPerCall;
+    const size_t step = all.size() <= kMaxPointsPerCall ? 1 : (all.size() + kMaxPointsPerCall - 1) / kMaxPointsPerCall;
     std::vector<int> points;
-    for (int n = 1; n <= count; n += step) {
-        points.push_back(n);
+    for (size_t i = 0; i < all.size(); i += step) {
+        points.push_back(all[i]);
     }
-    if (points.back() != count) {
-        points.push_back(count);
+    if (points.back() != all.back()) {
+        points.push_back(all.back());
     }
     return points;
 }
@@ -124,14 +141,20 @@ TEST_F(SaveKillPoints, EveryInterruptedSaveLeavesTheOldSetOrTheNewOne)
         ASSERT_EQ(oldPrint.find(" 0:00000000"), std::string::npos) << oldPrint;
 
         const fs::path counted = FreshCopy(pristine, m_dir / "counted");
-        const std::map<std::string, int> counts = CountCalls(*kind, counted / kind->file, m_dir / "trace");
+        const std::map<std::string, std::vector<int>> counts = CountCalls(*kind, counted / kind->file, m_dir / "trace");
         ASSERT_FALSE(counts.empty());
         Tally& tally = tallies[kind->name];
-        for (const auto& [call, count] : counts) {
-            for (const int n : Points(count)) {
-                const fs::path killed = FreshCopy(pristine, m_dir / "killed");
-                RunCommand("strace -qq -o /dev/null -e trace=" + call + " -e inject=" + call + ":signal=KILL:when=" +
-                    std::to_string(n) + " " + HostCommand(*kind, "save", killed / kind->file));
+        const auto killAt = [&](const std::string& call, int n) {
+            const fs::path killed = FreshCopy(pristine, m_dir / "killed");
+            const int ended = RunCommand(kTracedEnvironment + std::string("strace -qq -o /dev/null -e trace=") + call +
+                                         " -e inject=" + call + ":signal=KILL:when=" + std::to_string(n) + " " +
+                                         HostCommand(*kind, "save", killed / kind->file));
+            EXPECT_EQ(ended, kKilledStatus) << call << " #" << n << " did not end the save";
+            return killed;
+        };
+        for (const auto& [call, invocations] : counts) {
+            for (const int n : Sample(invocations)) {
+                const fs::path killed = killAt(call, n);
                 const std::string found = saves::Fingerprint((killed / kind->file).wstring());
                 ++tally.tried;
                 if (found == oldPrint) {
@@ -144,6 +167,22 @@ TEST_F(SaveKillPoints, EveryInterruptedSaveLeavesTheOldSetOrTheNewOne)
                                   << "\n new: " << newPrint;
                 }
             }
+        }
+
+        // A save killed half-way through its writes leaves temporary files;
+        // the next complete save of the target removes them.
+        const auto busiest = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second.size() < b.second.size();
+        });
+        const fs::path killed = killAt(busiest->first, busiest->second[busiest->second.size() / 2]);
+        ASSERT_EQ(RunCommand(HostCommand(*kind, "save", killed / kind->file)), 0);
+        EXPECT_EQ(saves::Fingerprint((killed / kind->file).wstring()), newPrint);
+        for (const auto& entry : fs::directory_iterator(killed)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.rfind("temp_", 0) != 0 && entry.path().extension() != ".tmp" &&
+                        entry.path().extension() != ".rollback" && entry.path().extension() != ".swap" &&
+                        entry.path().extension() != ".lock")
+                << "left over: " << name;
         }
     }
     std::ostringstream table;

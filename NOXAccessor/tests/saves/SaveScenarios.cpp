@@ -19,6 +19,7 @@ constexpr uint64_t kPyramidSide = 256;
 constexpr const wchar_t* kChannel = L"CH1";
 constexpr const wchar_t* kOldComment = L"comment-A";
 constexpr const wchar_t* kSameLengthComment = L"comment-B";
+constexpr const wchar_t* kShorterComment = L"c";
 const std::wstring kLongerComment(600, L'L');
 
 uint64_t PlainSide(int seed) { return seed == 1 ? 32 : 24; }
@@ -252,7 +253,15 @@ int OldPlain(const std::wstring& path) { return WritePlain(path, 1, kOldComment)
 int NewPlain(const std::wstring& path) { return WritePlain(path, 2, kOldComment); }
 int OldPyramid(const std::wstring& path) { return WritePyramid(path, 1); }
 int NewPyramid(const std::wstring& path) { return WritePyramid(path, 2); }
+// A file whose metadata an edit has already written, so that an edit of the
+// same length rewrites a block of the very same size.
+int OldEdited(const std::wstring& path)
+{
+    const int written = OldPlain(path);
+    return written != VORDA_RESULT_SUCCESS ? written : EditComment(path, kOldComment);
+}
 int SameLengthEdit(const std::wstring& path) { return EditComment(path, kSameLengthComment); }
+int ShorterEdit(const std::wstring& path) { return EditComment(path, kShorterComment); }
 int LongerEdit(const std::wstring& path) { return EditComment(path, kLongerComment); }
 int OldPacked(const std::wstring& path) { return WritePacked(path, 1); }
 int NewPacked(const std::wstring& path) { return WritePacked(path, 2); }
@@ -262,7 +271,8 @@ const SaveKind kKinds[] = {
     {"plain-over-pyramid", "s.nox", &OldPyramid, &NewPlain},
     {"pyramid-over-pyramid", "s.nox", &OldPyramid, &NewPyramid},
     {"pyramid-over-plain", "s.nox", &OldPlain, &NewPyramid},
-    {"edit-same-length", "s.nox", &OldPlain, &SameLengthEdit},
+    {"edit-same-length", "s.nox", &OldEdited, &SameLengthEdit},
+    {"edit-shorter", "s.nox", &OldPlain, &ShorterEdit},
     {"edit-longer", "s.nox", &OldPlain, &LongerEdit},
     {"pnox-over-pnox", "s.pnox", &OldPacked, &NewPacked},
     {nullptr, nullptr, nullptr, nullptr},

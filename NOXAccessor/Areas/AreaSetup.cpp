@@ -1,6 +1,5 @@
 #include "NOXAccessor/Areas/AreaSetup.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -195,13 +194,6 @@ AC_Result SetupDeviceTypeForXmlGenerator(tagAREA_HANDLE* area)
 AC_Result SetupAxisInfoForXmlGenerator(tagAREA_HANDLE* area)
 {
     return ForEachListed(area, L"Axes", L"axisName", [area](const std::wstring& name) { return ReadAxis(area, name); });
-}
-
-bool HasImagingRegion(tagAREA_HANDLE* area, const std::wstring& id)
-{
-    std::vector<std::wstring> ids;
-    return ReadTexts(area, L"ImagingROIList", L"id", ids) == AC_RESULT_SUCCESS &&
-           std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 AC_Result SetupImagingRoiTypeForAreaHandle(tagAREA_HANDLE* area)

@@ -4,8 +4,6 @@
 // read-write, the device kind, axes and imaging-region types of its
 // metadata model. Everything is read through the accessor's own property
 // interface or parsed by the model.
-#include <string>
-
 #include "Accessor/AccessorInterface.h"
 #include "NOXAccessor/Handles/AccessorRecords.h"
 
@@ -16,5 +14,3 @@ bool IsInitializedChannelDepthMap(const tagAREA_HANDLE* area);
 AC_Result SetupDeviceTypeForXmlGenerator(tagAREA_HANDLE* area);
 AC_Result SetupAxisInfoForXmlGenerator(tagAREA_HANDLE* area);
 AC_Result SetupImagingRoiTypeForAreaHandle(tagAREA_HANDLE* area);
-// The area's metadata as it stands lists an imaging region of the id.
-bool HasImagingRegion(tagAREA_HANDLE* area, const std::wstring& id);

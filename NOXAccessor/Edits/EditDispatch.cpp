@@ -6,7 +6,6 @@
 #include <cwchar>
 #include <string>
 
-#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Edits/AcquisitionSync.h"
 #include "NOXAccessor/Edits/EditSteps.h"
 #include "NOXAccessor/Edits/StoredEdits.h"
@@ -101,13 +100,6 @@ AC_Result CheckLutPlane(const Edit& edit)
     return AC_RESULT_SUCCESS;
 }
 
-// An edit of a stored file opened read-write.
-bool IsStoredFileEdit(const Edit& edit)
-{
-    const tagFILE_HANDLE* file = OwningFileOf(edit.handle->parea_handle);
-    return file != nullptr && file->bread_write;
-}
-
 // The refusals that need no change: a parameter name the edit cannot store
 // (6), a missing value or request parameter or a LUT plane the table does
 // not hold (1), an unknown codec (33); a value of the wrong type where a text
@@ -127,11 +119,6 @@ AC_Result CheckBeforeChanges(const Edit& edit)
             return AC_RESULT_INVALID_PARAM;
         }
         FirstText(edit);
-    }
-    if (edit.Update() && edit.Is(L"ImagingROIInfo") && edit.HasRequest(kRoiIdParameter) && IsStoredFileEdit(edit) &&
-        !HasImagingRegion(edit.handle->parea_handle, Utf8ToUtf16(edit.Request(kRoiIdParameter)))) {
-        // An update names a region that is there; it never makes one.
-        return AC_RESULT_PROPERTY_NOT_FOUND;
     }
     if (edit.Update() && edit.Is(L"ChannelInfo", L"parent") && !edit.HasRequest(kChannelIdParameter)) {
         return AC_RESULT_INVALID_PARAM;

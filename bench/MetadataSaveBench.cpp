@@ -17,11 +17,17 @@
 #include "NOXLoader/NOXLoader.h"
 #include "NOXLoader/NoxFormat.h"
 #include "TimeRatioReporter.h"
+#include "NOXAccessor/tests/saves/SaveScenarios.h"
 #include "Vordaldll/Vordal.h"
+#include "tests/support/AcValues.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vordal::test::Integer;
+using vordal::test::Point;
+using vordal::test::saves::SetComment;
+using vordal::test::saves::SetOnArea;
 
 constexpr int kSide = 4096;  // one byte per pixel: 16 MiB a frame
 constexpr int kFrames = 32;  // 512 MiB
@@ -35,49 +41,6 @@ void Fail(const char* what)
     std::exit(1);
 }
 
-int SetComment(VORDA_HANDLE accessor, AC_HAREA area, const wchar_t* comment)
-{
-    std::wstring text = comment;
-    AC_VALUE value{};
-    value.nType = AC_VT_STRING;
-    value.value.pszString = text.data();
-    VORDA_PARAM none{};
-    AC_HPROPERTY property = nullptr;
-    int result = GetAreaProperty(accessor, area, L"UserComment", &none, &property);
-    if (result == VORDA_RESULT_SUCCESS) {
-        result = SetPropertyValue(accessor, property, L"comment", &value, 1);
-        ReleaseProperty(accessor, property);
-    }
-    return result;
-}
-
-AC_VALUE Integer(int value)
-{
-    AC_VALUE v{};
-    v.nType = AC_VT_INTEGER;
-    v.value.nInteger = value;
-    return v;
-}
-
-int SetOnArea(VORDA_HANDLE accessor, AC_HAREA area, const wchar_t* key, const wchar_t* requestName,
-              const wchar_t* requestText, const wchar_t* name, AC_VALUE value)
-{
-    std::wstring text = requestText != nullptr ? requestText : L"";
-    AC_PARAM_ELEMENT element{};
-    element.pszKey = requestName;
-    element.pValue = text.data();
-    VORDA_PARAM request{};
-    request.nSize = requestName != nullptr ? 1 : 0;
-    request.pElements = requestName != nullptr ? &element : nullptr;
-    AC_HPROPERTY property = nullptr;
-    int result = GetAreaProperty(accessor, area, key, &request, &property);
-    if (result == VORDA_RESULT_SUCCESS) {
-        result = SetPropertyValue(accessor, property, name, &value, 1);
-        ReleaseProperty(accessor, property);
-    }
-    return result;
-}
-
 void WriteLargeFile(const fs::path& path)
 {
     const std::wstring wide = path.wstring();
@@ -85,13 +48,10 @@ void WriteLargeFile(const fs::path& path)
     AC_HFILE file = nullptr;
     AC_HGROUP group = nullptr;
     AC_HAREA area = nullptr;
-    AC_VALUE size{};
-    size.nType = AC_VT_POINT;
-    size.value.point = {kSide, kSide};
     if (GetAccessorEx(wide.c_str(), &accessor) != 0 || Connect(accessor) != 0 ||
         Open(accessor, wide.c_str(), AC_OM_WRITE, &file) != 0 || AddGroup(accessor, file, nullptr, &group) != 0 ||
         AddArea(accessor, group, 0, nullptr, nullptr, &area) != 0 ||
-        SetOnArea(accessor, area, L"ImageSize", nullptr, nullptr, L"size", size) != 0 ||
+        SetOnArea(accessor, area, L"ImageSize", nullptr, nullptr, L"size", Point(kSide, kSide)) != 0 ||
         SetOnArea(accessor, area, L"ChannelInfo", L"channelId", L"CH1", L"depth", Integer(1)) != 0 ||
         SetOnArea(accessor, area, L"AxisInfo", L"axisName", L"ZSTACK", L"maxSize", Integer(kFrames)) != 0 ||
         SetComment(accessor, area, kTexts[0]) != 0) {

@@ -195,7 +195,7 @@ AC_Result AC_SaveModifiedData(tagNOX_FILE_INFO*& reader, tagNOXL_BLOCK*& block, 
         vordal::nox::RollBackInterruptedSave(path);
         return result;
     }
-    vordal::nox::DropRollback(path, unitPath);
+    vordal::nox::DropRollback(path);
     return AC_RESULT_SUCCESS;
 }
 

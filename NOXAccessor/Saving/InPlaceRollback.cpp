@@ -45,13 +45,9 @@ bool RecordRollback(const std::wstring& main, const std::wstring& unitPath, uint
     return record.Save(Utf16ToUtf8(RollbackName(main)), kRollbackMagic);
 }
 
-void DropRollback(const std::wstring& main, const std::wstring& unitPath)
+void DropRollback(const std::wstring& main)
 {
-    // The new bytes reach the disk before the way back goes.
-    FlushFile(Utf16ToUtf8(unitPath));
-    const std::string record = Utf16ToUtf8(RollbackName(main));
-    ::unlink(record.c_str());
-    FlushFolder(record);
+    ::unlink(Utf16ToUtf8(RollbackName(main)).c_str());
 }
 
 bool RollBackInterruptedSave(const std::wstring& main)
@@ -81,7 +77,7 @@ bool RollBackInterruptedSave(const std::wstring& main)
             return false;
         }
     }
-    if (::ftruncate(fd.get(), static_cast<off_t>(unitSize)) != 0 || ::fsync(fd.get()) != 0) {
+    if (::ftruncate(fd.get(), static_cast<off_t>(unitSize)) != 0) {
         return false;
     }
     return ::unlink(recordPath.c_str()) == 0;

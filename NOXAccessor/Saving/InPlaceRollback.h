@@ -22,8 +22,8 @@ std::wstring RollbackName(const std::wstring& main);
 // cannot be written; the unit must then stay untouched.
 bool RecordRollback(const std::wstring& main, const std::wstring& unitPath, uint64_t unitSize,
                     const std::vector<ByteRange>& ranges);
-// The save is complete: the unit is flushed and the record goes.
-void DropRollback(const std::wstring& main, const std::wstring& unitPath);
+// The save is complete: the record goes.
+void DropRollback(const std::wstring& main);
 // Puts back the unit of a save of main that did not complete; true when no
 // record is left (none was there, it was cut short, or it was applied).
 bool RollBackInterruptedSave(const std::wstring& main);

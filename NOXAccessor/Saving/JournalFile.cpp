@@ -69,11 +69,7 @@ bool JournalWriter::Save(const std::string& path, const char (&magic)[9]) const
     record.insert(record.end(), bytes_.begin(), bytes_.end());
     Append(record, Checksum(record.data(), record.size()));
     const FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kRecordMode));
-    if (!fd.valid() || !WriteAll(fd.get(), record.data(), record.size()) || ::fdatasync(fd.get()) != 0) {
-        return false;
-    }
-    FlushFolder(path);
-    return true;
+    return fd.valid() && WriteAll(fd.get(), record.data(), record.size());
 }
 
 bool JournalReader::Load(const std::string& path, const char (&magic)[9])
@@ -147,21 +143,6 @@ std::string NameOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool FlushFile(const std::string& path)
-{
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    return fd.valid() && ::fsync(fd.get()) == 0;
-}
-
-void FlushFolder(const std::string& path)
-{
-    const std::string folder = FolderOf(path);
-    const FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid()) {
-        ::fsync(fd.get());
-    }
 }
 
 }  // namespace vordal::nox

@@ -1,7 +1,10 @@
 #pragma once
 // A small record file beside a file set that says how to finish or undo a
-// change of the set. Written whole and flushed before the set is touched;
-// it ends in a checksum, so a record cut short by a kill reads as absent.
+// change of the set. Written whole before the set is touched; it ends in a
+// checksum, so a record cut short by a kill reads as absent. The records
+// guard against a process that ends half-way (the system keeps what it
+// wrote); they are not flushed to the disk, as the library's other writes
+// are not.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +19,7 @@ public:
     void Bytes(const std::vector<uint8_t>& bytes);
     void Text(const std::string& text);
     // Writes the record with its magic and checksum to path (replacing
-    // any) and flushes it to disk; false when that fails.
+    // any); false when that fails.
     bool Save(const std::string& path, const char (&magic)[9]) const;
 
 private:
@@ -46,10 +49,5 @@ private:
 std::string FolderOf(const std::string& path);
 // The name part of path.
 std::string NameOf(const std::string& path);
-// Flushes a file's content to disk; false when it cannot be opened or
-// flushed.
-bool FlushFile(const std::string& path);
-// Flushes a folder's entries (renames and removals in it) to disk.
-void FlushFolder(const std::string& path);
 
 }  // namespace vordal::nox

@@ -68,11 +68,6 @@ bool ApplySetChange(const std::wstring& target, const SetChange& change, SetRena
         steps.removals.push_back(NameOf(Utf16ToUtf8(removed)));
         record.Text(steps.removals.back());
     }
-    // The new files reach the disk before the record that names them.
-    FlushFile(Utf16ToUtf8(change.unit));
-    for (const auto& [from, to] : change.renames) {
-        FlushFile(Utf16ToUtf8(from));
-    }
     if (!record.Save(recordPath, kChangeMagic)) {
         ::unlink(recordPath.c_str());
         return false;
@@ -84,7 +79,6 @@ bool ApplySetChange(const std::wstring& target, const SetChange& change, SetRena
     if (!CarryOut(folder, steps)) {
         return false;
     }
-    FlushFolder(main);
     ::unlink(recordPath.c_str());
     return true;
 }
@@ -124,7 +118,6 @@ bool FinishInterruptedChange(const std::wstring& target)
     if (!CarryOut(folder, steps)) {
         return false;
     }
-    FlushFolder(recordPath);
     return ::unlink(recordPath.c_str()) == 0;
 }
 

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "NOXAccessor/tests/ImageTestSupport.h"
+#include "NOXAccessor/tests/saves/SaveScenarios.h"
 #include "Vordaldll/Vordal.h"
+#include "tests/support/AcValues.h"
 #include "tests/support/TempDir.h"
 
 using namespace vordal::test;
@@ -43,14 +45,6 @@ std::string Bytes(const ChannelSpec& channel, int z, int t, int seed)
         bytes[i] = static_cast<char>(i * 5 + z * 17 + t * 29 + channel.depth * 3 + seed * 71);
     }
     return bytes;
-}
-
-AC_VALUE Integer(int value)
-{
-    AC_VALUE v{};
-    v.nType = AC_VT_INTEGER;
-    v.value.nInteger = value;
-    return v;
 }
 
 // A file's accessor, file, group and area, released with the scope.
@@ -90,29 +84,7 @@ public:
     int Set(const wchar_t* key, const wchar_t* requestName, const wchar_t* requestText, const wchar_t* name,
             AC_VALUE value)
     {
-        std::wstring text = requestText != nullptr ? requestText : L"";
-        AC_PARAM_ELEMENT element{};
-        element.pszKey = requestName;
-        element.pValue = text.data();
-        VORDA_PARAM request{};
-        request.nSize = requestName != nullptr ? 1 : 0;
-        request.pElements = requestName != nullptr ? &element : nullptr;
-        AC_HPROPERTY property = nullptr;
-        int result = GetAreaProperty(m_accessor, m_area, key, &request, &property);
-        if (result == 0) {
-            result = SetPropertyValue(m_accessor, property, name, &value, 1);
-            ReleaseProperty(m_accessor, property);
-        }
-        return result;
-    }
-    int SetText(const wchar_t* key, const wchar_t* requestName, const wchar_t* requestText, const wchar_t* name,
-                const wchar_t* text)
-    {
-        std::wstring copy = text;
-        AC_VALUE value{};
-        value.nType = AC_VT_STRING;
-        value.value.pszString = copy.data();
-        return Set(key, requestName, requestText, name, value);
+        return saves::SetOnArea(m_accessor, m_area, key, requestName, requestText, name, value);
     }
 
     int Write(const ChannelSpec& channel, int z, int t, const std::string& bytes)
@@ -181,14 +153,11 @@ void WriteRichFile(const fs::path& path)
 {
     Session file(path, AC_OM_WRITE);
     ASSERT_EQ(file.result(), 0);
-    AC_VALUE size{};
-    size.nType = AC_VT_POINT;
-    size.value.point = {kWidth, kHeight};
-    ASSERT_EQ(file.Set(L"ImageSize", nullptr, nullptr, L"size", size), 0);
+    ASSERT_EQ(file.Set(L"ImageSize", nullptr, nullptr, L"size", Point(kWidth, kHeight)), 0);
     for (const ChannelSpec& channel : kChannels) {
         ASSERT_EQ(file.Set(L"ChannelInfo", L"channelId", channel.id, L"depth", Integer(channel.depth)), 0);
         ASSERT_EQ(file.Set(L"ChannelInfo", L"channelId", channel.id, L"bitCount", Integer(8 * channel.depth)), 0);
-        ASSERT_EQ(file.SetText(L"ChannelInfo", L"channelId", channel.id, L"compression", channel.codec), 0);
+        ASSERT_EQ(file.Set(L"ChannelInfo", L"channelId", channel.id, L"compression", Text(channel.codec)), 0);
     }
     ASSERT_EQ(file.Set(L"AxisInfo", L"axisName", L"ZSTACK", L"maxSize", Integer(kPlanes)), 0);
     ASSERT_EQ(file.Set(L"AxisInfo", L"axisName", L"TIMELAPSE", L"maxSize", Integer(kTimes)), 0);
@@ -243,7 +212,7 @@ TEST_F(ReadWriteRoundTrip, SavedSessionsKeepEveryFrameTheyDidNotChange)
          {{{ch2.id, 1, 1}, Bytes(ch2, 1, 1, 2)}}},
         {"compression changed and every frame of the channel written again",
          [&](Session& s) {
-             int result = s.SetText(L"ChannelInfo", L"channelId", ch1.id, L"compression", L"LZ4");
+             int result = s.Set(L"ChannelInfo", L"channelId", ch1.id, L"compression", Text(L"LZ4"));
              for (int t = 0; result == 0 && t < kTimes; ++t) {
                  for (int z = 0; result == 0 && z < kPlanes; ++z) {
                      result = s.Write(relabelled, z, t, Bytes(relabelled, z, t, 3));
@@ -253,7 +222,7 @@ TEST_F(ReadWriteRoundTrip, SavedSessionsKeepEveryFrameTheyDidNotChange)
          },
          0, 0, allOfCh1},
         {"compression changed, frames kept",
-         [&](Session& s) { return s.SetText(L"ChannelInfo", L"channelId", ch1.id, L"compression", L"LZ4"); }, 0,
+         [&](Session& s) { return s.Set(L"ChannelInfo", L"channelId", ch1.id, L"compression", Text(L"LZ4")); }, 0,
          VORDA_RESULT_UNSUPPORTED_OPERATION, {}},
         {"depth changed, one frame of the channel written again",
          [&](Session& s) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Vordaldll/Vordal.h"
+#include "tests/support/AcValues.h"
 
 namespace vordal::test::saves {
 
@@ -46,14 +47,6 @@ uint32_t Checksum(const std::vector<uint8_t>& bytes)
     return hash;
 }
 
-AC_VALUE Integer(int value)
-{
-    AC_VALUE v{};
-    v.nType = AC_VT_INTEGER;
-    v.value.nInteger = value;
-    return v;
-}
-
 // One accessor, released with its scope.
 class Accessor {
 public:
@@ -79,37 +72,6 @@ private:
     VORDA_HANDLE handle_ = nullptr;
     bool failed_ = false;
 };
-
-// One value of an area property, set as a host sets it; the request is
-// one {name = text} or none.
-int SetOnArea(VORDA_HANDLE accessor, AC_HAREA area, const wchar_t* key, const wchar_t* requestName,
-              const wchar_t* requestText, const wchar_t* name, AC_VALUE value)
-{
-    std::wstring text = requestText != nullptr ? requestText : L"";
-    AC_PARAM_ELEMENT element{};
-    element.pszKey = requestName;
-    element.pValue = text.data();
-    VORDA_PARAM request{};
-    request.nSize = requestName != nullptr ? 1 : 0;
-    request.pElements = requestName != nullptr ? &element : nullptr;
-    AC_HPROPERTY property = nullptr;
-    const int got = GetAreaProperty(accessor, area, key, &request, &property);
-    if (got != VORDA_RESULT_SUCCESS) {
-        return got;
-    }
-    const int set = SetPropertyValue(accessor, property, name, &value, 1);
-    const int released = ReleaseProperty(accessor, property);
-    return set != VORDA_RESULT_SUCCESS ? set : released;
-}
-
-int SetComment(VORDA_HANDLE accessor, AC_HAREA area, const std::wstring& comment)
-{
-    std::wstring text = comment;
-    AC_VALUE value{};
-    value.nType = AC_VT_STRING;
-    value.value.pszString = text.data();
-    return SetOnArea(accessor, area, L"UserComment", nullptr, nullptr, L"comment", value);
-}
 
 // The first text of an area property value; empty when there is none.
 std::wstring ReadText(VORDA_HANDLE accessor, AC_HAREA area, const wchar_t* key, const wchar_t* name)
@@ -279,6 +241,35 @@ const SaveKind kKinds[] = {
 };
 
 }  // namespace
+
+int SetOnArea(VORDA_HANDLE accessor, AC_HAREA area, const wchar_t* key, const wchar_t* requestName,
+              const wchar_t* requestText, const wchar_t* name, AC_VALUE value)
+{
+    std::wstring text = requestText != nullptr ? requestText : L"";
+    AC_PARAM_ELEMENT element{};
+    element.pszKey = requestName;
+    element.pValue = text.data();
+    VORDA_PARAM request{};
+    request.nSize = requestName != nullptr ? 1 : 0;
+    request.pElements = requestName != nullptr ? &element : nullptr;
+    AC_HPROPERTY property = nullptr;
+    const int got = GetAreaProperty(accessor, area, key, &request, &property);
+    if (got != VORDA_RESULT_SUCCESS) {
+        return got;
+    }
+    const int set = SetPropertyValue(accessor, property, name, &value, 1);
+    const int released = ReleaseProperty(accessor, property);
+    return set != VORDA_RESULT_SUCCESS ? set : released;
+}
+
+int SetComment(VORDA_HANDLE accessor, AC_HAREA area, const std::wstring& comment)
+{
+    std::wstring text = comment;
+    AC_VALUE value{};
+    value.nType = AC_VT_STRING;
+    value.value.pszString = text.data();
+    return SetOnArea(accessor, area, L"UserComment", nullptr, nullptr, L"comment", value);
+}
 
 int WritePlain(const std::wstring& path, int seed, const std::wstring& comment)
 {

@@ -4,7 +4,16 @@
 // examine, and a fingerprint of what a fresh reader finds.
 #include <string>
 
+#include "Vordaldll/Vordal.h"
+
 namespace vordal::test::saves {
+
+// One value of an area property, set as a host sets it; the request is one
+// {requestName = requestText} or none.
+int SetOnArea(VORDA_HANDLE accessor, AC_HAREA area, const wchar_t* key, const wchar_t* requestName,
+              const wchar_t* requestText, const wchar_t* name, AC_VALUE value);
+// The area's user comment.
+int SetComment(VORDA_HANDLE accessor, AC_HAREA area, const std::wstring& comment);
 
 // A plain Nox file of seed's size and pixels (seed 1 and 2 differ in both),
 // with user comment "comment".

@@ -53,19 +53,7 @@ public:
         AC_HAREA area = nullptr;
         int result = GetGroup(m_accessor, m_file, 0, &group);
         if (result == VORDA_RESULT_SUCCESS) result = GetArea(m_accessor, group, 0, 0, &area);
-        if (result == VORDA_RESULT_SUCCESS) {
-            std::wstring text = comment;
-            AC_VALUE value{};
-            value.nType = AC_VT_STRING;
-            value.value.pszString = text.data();
-            VORDA_PARAM none{};
-            AC_HPROPERTY property = nullptr;
-            result = GetAreaProperty(m_accessor, area, L"UserComment", &none, &property);
-            if (result == VORDA_RESULT_SUCCESS) {
-                result = SetPropertyValue(m_accessor, property, L"comment", &value, 1);
-                ReleaseProperty(m_accessor, property);
-            }
-        }
+        if (result == VORDA_RESULT_SUCCESS) result = saves::SetComment(m_accessor, area, comment);
         if (area != nullptr) ReleaseArea(m_accessor, area);
         if (group != nullptr) ReleaseGroup(m_accessor, group);
         if (result != VORDA_RESULT_SUCCESS) return result;

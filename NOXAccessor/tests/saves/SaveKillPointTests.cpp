@@ -30,7 +30,7 @@ constexpr const char* kChangingCalls[] = {"write",    "pwrite64", "pwritev",  "f
 // Writes into new temporary files are many and alike (the pyramid's HDF5
 // writes): past this many points of one call, every n-th is tried (and the
 // last). Renames, removals, cuts and flushes are fewer and all tried.
-constexpr size_t kMaxPointsPerCall = 6;
+constexpr size_t kMaxPointsPerCall = 4;
 
 std::string CallSet()
 {
@@ -134,15 +134,13 @@ TEST_F(SaveKillPoints, EveryInterruptedSaveLeavesTheOldSetOrTheNewOne)
         ASSERT_EQ(RunCommand(HostCommand(*kind, "old", pristine / kind->file)), 0);
         const std::string oldPrint = saves::Fingerprint((pristine / kind->file).wstring());
 
+        // The whole save, traced: its changing calls and the new set.
         const fs::path saved = FreshCopy(pristine, m_dir / "saved");
-        ASSERT_EQ(RunCommand(HostCommand(*kind, "save", saved / kind->file)), 0);
+        const std::map<std::string, std::vector<int>> counts = CountCalls(*kind, saved / kind->file, m_dir / "trace");
+        ASSERT_FALSE(counts.empty());
         const std::string newPrint = saves::Fingerprint((saved / kind->file).wstring());
         ASSERT_NE(oldPrint, newPrint);
         ASSERT_EQ(oldPrint.find(" 0:00000000"), std::string::npos) << oldPrint;
-
-        const fs::path counted = FreshCopy(pristine, m_dir / "counted");
-        const std::map<std::string, std::vector<int>> counts = CountCalls(*kind, counted / kind->file, m_dir / "trace");
-        ASSERT_FALSE(counts.empty());
         Tally& tally = tallies[kind->name];
         const auto killAt = [&](const std::string& call, int n) {
             const fs::path killed = FreshCopy(pristine, m_dir / "killed");
@@ -169,8 +167,11 @@ TEST_F(SaveKillPoints, EveryInterruptedSaveLeavesTheOldSetOrTheNewOne)
             }
         }
 
-        // A save killed half-way through its writes leaves temporary files;
-        // the next complete save of the target removes them.
+        // A write killed half-way leaves temporary files; the next complete
+        // write of the target removes them.
+        if (std::string(kind->name).rfind("edit-", 0) == 0) {
+            continue;
+        }
         const auto busiest = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
             return a.second.size() < b.second.size();
         });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -46,6 +47,24 @@ Labels LabelsOf(const unsigned char* body, size_t size)
     return labels;
 }
 
+// The texts of every compression and depth element, in order: equal lists
+// mean no channel changed either, without parsing the documents.
+std::vector<std::string> LabelTexts(const unsigned char* body, size_t size)
+{
+    static const char* const kElements[] = {"compression>", "depth>"};
+    std::vector<std::string> texts;
+    const std::string text(reinterpret_cast<const char*>(body), size);
+    for (size_t at = text.find(':'); at != std::string::npos; at = text.find(':', at + 1)) {
+        for (const char* element : kElements) {
+            if (text.compare(at + 1, std::strlen(element), element) == 0 && at > 0 && text[at - 1] != '/') {
+                const size_t from = at + 1 + std::strlen(element);
+                texts.push_back(text.substr(from, text.find('<', from) - from));
+            }
+        }
+    }
+    return texts;
+}
+
 // Channel ids with a fragment count above 0 in any unit.
 AC_Result ChannelsWithFrames(tagNOX_FILE_INFO* reader, std::set<std::wstring>& channels)
 {
@@ -79,6 +98,10 @@ AC_Result RelabelledStoredChannels(tagNOX_FILE_INFO* reader, const CImageSetMeta
                                    std::set<std::wstring>& channels)
 {
     channels.clear();
+    if (!edited.IsSectionUpdated(NOXL_SECTION_IMAGE_PROPERTIES)) {
+        // Most edits leave the image properties as they are.
+        return AC_RESULT_SUCCESS;
+    }
     int units = 0;
     tagNOXL_BLOCK* current = nullptr;
     NOXL_Result got = NOXL_GetNumOfFileUnits(reader, &units);
@@ -93,9 +116,14 @@ AC_Result RelabelledStoredChannels(tagNOX_FILE_INFO* reader, const CImageSetMeta
     if (read != AC_RESULT_SUCCESS) {
         return read;
     }
+    const unsigned char* editedBody = edited.GetSectionBody(NOXL_SECTION_IMAGE_PROPERTIES);
+    const auto editedSize = static_cast<size_t>(std::max(edited.GetSectionSize(NOXL_SECTION_IMAGE_PROPERTIES), 0));
+    if (editedBody == nullptr ||
+        LabelTexts(stored.data(), stored.size()) == LabelTexts(editedBody, editedSize)) {
+        return AC_RESULT_SUCCESS;
+    }
     const Labels before = LabelsOf(stored.data(), stored.size());
-    const Labels after = LabelsOf(edited.GetSectionBody(NOXL_SECTION_IMAGE_PROPERTIES),
-                                  static_cast<size_t>(std::max(edited.GetSectionSize(NOXL_SECTION_IMAGE_PROPERTIES), 0)));
+    const Labels after = LabelsOf(editedBody, editedSize);
     std::set<std::wstring> withFrames;
     const AC_Result framed = ChannelsWithFrames(reader, withFrames);
     if (framed != AC_RESULT_SUCCESS) {

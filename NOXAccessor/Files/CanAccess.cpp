@@ -17,6 +17,7 @@
 #include "NOXAccessor/Packing/MultiAreaGroups.h"
 #include "NOXAccessor/Packing/PackedMembers.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/Saving/SetRecovery.h"
 #include "NOXLoader/NoxFormat.h"
 #include "PlatformAbstractionLayer/PAL_FileText.h"
 
@@ -145,5 +146,7 @@ int _AC_CanAccess(const wchar_t* fileName)
         VLOG("Error: extension is neither .tav2info nor .nox");
         return kRefused;
     }
+    // A save killed half-way is put right before the header is judged.
+    vordal::nox::RecoverSet(path);
     return CheckNoxHeader(path);
 }

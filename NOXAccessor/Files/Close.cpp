@@ -23,6 +23,7 @@
 #include "NOXAccessor/Packing/MultiAreaGroups.h"
 #include "NOXAccessor/Packing/Packaging.h"
 #include "NOXAccessor/Packing/TempFolders.h"
+#include "NOXAccessor/Saving/SaveGuard.h"
 #include "NOXAccessor/Writing/UnitReplacement.h"
 #include "PlatformAbstractionLayer/PAL_FileText.h"
 
@@ -56,6 +57,10 @@ AC_Result CloseNox(tagFILE_HANDLE* file)
     }
     if (file->pfile_info != nullptr) {
         if (file->bread_write && file->nclose_mode == kCloseModeKeepChanges) {
+            const AC_Result guarded = vordal::nox::GuardSaveOfOpenedFile(*file);
+            if (guarded != AC_RESULT_SUCCESS) {
+                return guarded;
+            }
             const AC_Result saved = SaveFileEdits(file);
             if (saved != AC_RESULT_SUCCESS) {
                 return saved;

@@ -11,6 +11,7 @@
 #include "NOXAccessor/Handles/ReaderHandles.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/Saving/SetRecovery.h"
 #include "NOXLoader/NOXLoader.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 
@@ -120,6 +121,7 @@ AC_Result _AC_GetNumOfFiles(const wchar_t* fileName, uint32_t* pnNumOfFiles)
     if (ExtensionOf(path) != kNoxExtension) {
         return AC_RESULT_UNSUPPORTED_OPERATION;
     }
+    vordal::nox::RecoverSet(path);
     if (IsMAP_NOX_HDF5(path)) {
         *pnNumOfFiles = kCompanionFileCount;
         return AC_RESULT_SUCCESS;
@@ -144,6 +146,7 @@ AC_Result _AC_GetFileName(const wchar_t* fileName, uint32_t unitNumber, wchar_t*
     if (ExtensionOf(path) != kNoxExtension) {
         return AC_RESULT_UNSUPPORTED_OPERATION;
     }
+    vordal::nox::RecoverSet(path);
     if (IsNOX_HDF5(path)) {
         return GetFileNameNoxHdf5(path, unitNumber, pszUnitFileName, pnSize);
     }

@@ -26,6 +26,7 @@
 #include "NOXAccessor/Packing/MultiAreaGroups.h"
 #include "NOXAccessor/Packing/PackedMembers.h"
 #include "NOXAccessor/Properties/SectionBody.h"
+#include "NOXAccessor/Saving/SetRecovery.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ AC_Result OpenNoxForReading(tagFILE_HANDLE* file, const std::wstring& path, int 
         return opened;
     }
     file->pfile_info = reader;
+    file->opened_identity = vordal::nox::FileIdentity::Of(path);
 
     const AC_Result ranges = CheckUnitRanges(reader);
     if (ranges != AC_RESULT_SUCCESS) {
@@ -246,6 +248,10 @@ AC_Result _AC_Open(const wchar_t* fileName, int openMode, AC_HFILE* phFile)
         return AC_RESULT_INVALID_PARAM;
     }
 
+    if (extension == kNoxExtension) {
+        // A save killed half-way is put right before the set is looked at.
+        vordal::nox::RecoverSet(path);
+    }
     PendingFile file(new (std::nothrow) tagFILE_HANDLE());
     if (!file) {
         NOXA_LOG_ERROR(L"MEMORY ALLOCATION FAILED");

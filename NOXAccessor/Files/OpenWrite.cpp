@@ -13,6 +13,8 @@
 #include "NOXAccessor/Handles/AccessorLog.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/MultiArea/Tav2InfoWriter.h"
+#include "NOXAccessor/Saving/SaveGuard.h"
+#include "NOXAccessor/Saving/SetRecovery.h"
 #include "PlatformAbstractionLayer/PAL_FileText.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 
@@ -55,6 +57,19 @@ AC_Result CheckOpenParam(const wchar_t* fileName, const AC_HFILE* phFile, std::w
     return AC_RESULT_SUCCESS;
 }
 
+// A writer holds its target's lock from the open to the close; what killed
+// writers left beside the target is put right or removed first.
+AC_Result TakeTarget(tagFILE_HANDLE& file)
+{
+    const AC_Result held = vordal::nox::HoldWriterLock(file);
+    if (held != AC_RESULT_SUCCESS) {
+        return held;
+    }
+    vordal::nox::RecoverSetLocked(file.strfile_path);
+    vordal::nox::RemoveLeftovers(file.strfile_path);
+    return AC_RESULT_SUCCESS;
+}
+
 AC_Result Publish(PendingFile file, AC_HFILE* phFile)
 {
     *phFile = file.get();
@@ -75,6 +90,10 @@ AC_Result OpenPnoxForPacking(const wchar_t* fileName, int mode, AC_HFILE* phFile
     SetDefaultFileHandle(file.get());
     file->nopen_mode = mode;
     file->strfile_path = fileName;
+    const AC_Result taken = TakeTarget(*file);
+    if (taken != AC_RESULT_SUCCESS) {
+        return taken;
+    }
     return Publish(std::move(file), phFile);
 }
 
@@ -97,6 +116,10 @@ AC_Result OpenNoxForWriting(const wchar_t* fileName, AC_HFILE* phFile)
     file->nfile_kind = NOX_FILE_KIND_NOX;
     SetDefaultFileHandle(file.get());
     file->strfile_path = path;
+    const AC_Result taken = TakeTarget(*file);
+    if (taken != AC_RESULT_SUCCESS) {
+        return taken;
+    }
     return Publish(std::move(file), phFile);
 }
 

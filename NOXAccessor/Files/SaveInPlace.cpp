@@ -1,14 +1,21 @@
 #include "NOXAccessor/Files/SaveInPlace.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "CommonUtil/Logging.h"
 #include "NOXAccessor/Files/UnitBlockWriter.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/Handles/ResultMapping.h"
 #include "NOXAccessor/ImageSetMetaInfo.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/Saving/ChannelLabels.h"
+#include "NOXAccessor/Saving/FileBytes.h"
+#include "NOXAccessor/Saving/InPlaceRollback.h"
 #include "NOXLoader/NoxFormat.h"
 
 namespace {
@@ -66,6 +73,27 @@ private:
     int m_result = NOXW_RESULT_SUCCESS;
 };
 
+// Where the new block goes.
+uint64_t WriteOffset(const OldUnit& old, uint64_t newSize)
+{
+    const auto oldSize = static_cast<uint64_t>(old.block.bodySize);
+    return (newSize == oldSize || old.blockIsLast) ? old.block.offset : old.header.indexOffset;
+}
+
+// The bytes of the unit that the rewrite overwrites: its header, the new
+// block and, when the size changes, the index area behind it.
+std::vector<vordal::nox::ByteRange> OverwrittenRanges(const OldUnit& old, uint64_t newSize)
+{
+    uint64_t end = WriteOffset(old, newSize) + vordal::nox::kBlockHeaderSize + newSize;
+    if (newSize != static_cast<uint64_t>(old.block.bodySize)) {
+        end += vordal::nox::IndexAreaSize(old.index.size() + (old.blockIsLast ? 0 : 1));
+        // A smaller last block cuts the unit: everything up to its old end goes.
+        end = std::max(end, old.header.unitSize);
+    }
+    const uint64_t at = WriteOffset(old, newSize);
+    return {{0, vordal::nox::kHeaderSize}, {at, end - at}};
+}
+
 // Steps 6 to 10 of the rewrite on an open writer.
 AC_Result Rewrite(tagNOXFileHandle* writer, OldUnit& old, CImageSetMetaInfo& metaInfo, uint64_t newSize)
 {
@@ -84,7 +112,7 @@ AC_Result Rewrite(tagNOXFileHandle* writer, OldUnit& old, CImageSetMetaInfo& met
     if (body == nullptr) {
         return AC_RESULT_ILLEGAL_STATE;
     }
-    const uint64_t at = (newSize == oldSize || old.blockIsLast) ? old.block.offset : header.indexOffset;
+    const uint64_t at = WriteOffset(old, newSize);
     writes.Note(WriteBlock(writer, unit, at, old.block.blockType, body, static_cast<uint32_t>(newSize)));
 
     values.indexOffset = header.indexOffset;
@@ -130,20 +158,45 @@ AC_Result AC_SaveModifiedData(tagNOX_FILE_INFO*& reader, tagNOXL_BLOCK*& block, 
         return read;
     }
 
+    // Stored frames keep the compression and depth they were written with.
+    std::set<std::wstring> relabelled;
+    const AC_Result labels = vordal::nox::RelabelledStoredChannels(reader, *metaInfo, relabelled);
+    if (labels != AC_RESULT_SUCCESS) {
+        return labels;
+    }
+    if (!relabelled.empty()) {
+        VLOGW(L"channel %s: compression or depth of stored frames cannot change", relabelled.begin()->c_str());
+        return AC_RESULT_UNSUPPORTED_OPERATION;
+    }
+    const std::wstring unitPath = vordal::nox::UnitPath(reader, old.block.unit);
+
     // The metainfo block belongs to the reader and goes with it.
     NOXL_Close(reader);
     reader = nullptr;
     block = nullptr;
 
+    // The bytes about to be overwritten are kept until the save is complete:
+    // a save that fails or is killed half-way is undone from them.
+    if (unitPath.empty() || !vordal::nox::RollBackInterruptedSave(path) ||
+        !vordal::nox::RecordRollback(path, unitPath, old.header.unitSize,
+                                     OverwrittenRanges(old, static_cast<uint64_t>(newSize)))) {
+        return AC_RESULT_WRITE_FAILED;
+    }
     tagNOXFileHandle* writer = nullptr;
     const CMN_VERSION version = old.header.headerInfo.fileVersion.base;
     const int opened = NOXW_Open(path.c_str(), NOXW_OPEN_IN_PLACE, &version, &writer);
     if (opened != NOXW_RESULT_SUCCESS) {
+        vordal::nox::RollBackInterruptedSave(path);
         return NOXW_ResultToAC_Result(opened);
     }
     const AC_Result result = Rewrite(writer, old, *metaInfo, static_cast<uint64_t>(newSize));
     NOXW_Close(writer);
-    return result;
+    if (result != AC_RESULT_SUCCESS) {
+        vordal::nox::RollBackInterruptedSave(path);
+        return result;
+    }
+    vordal::nox::DropRollback(path);
+    return AC_RESULT_SUCCESS;
 }
 
 AC_Result _AC_SetCloseMode(AC_HFILE hFile, int closeMode)

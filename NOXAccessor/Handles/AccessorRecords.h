@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Accessor/AccessorInterface.h"
+#include "NOXAccessor/Saving/FileIdentity.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 #include "NOXLoader/NOXLoader.h"
 
@@ -19,6 +20,9 @@ class CWexoStage;
 class CWexoGroup;
 class CWexoAreaInfo;
 class CWexoAreaId;
+namespace vordal::nox {
+class WriterLock;
+}
 namespace vordal::pyramid {
 class CompressionParam;
 }
@@ -144,6 +148,12 @@ struct tagFILE_HANDLE {
     // Write handle: an area began writing its unit, so the old file set is
     // replaced by that unit rather than removed at close.
     bool bwriting_began = false;
+    // Writers of one set exclude each other: held from a write open, or
+    // from a read-write session's first rewritten frame or its save, to
+    // the close.
+    std::shared_ptr<vordal::nox::WriterLock> writer_lock;
+    // The file the handle opened; a read-write save goes only into it.
+    vordal::nox::FileIdentity opened_identity;
 
     tagNOX_FILE_INFO* Reader() const { return static_cast<tagNOX_FILE_INFO*>(pfile_info); }
 };

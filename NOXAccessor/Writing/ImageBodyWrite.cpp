@@ -10,6 +10,7 @@
 #include "NOXAccessor/Images/ImageBody.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/OwningFile.h"
+#include "NOXAccessor/Saving/SaveGuard.h"
 #include "NOXAccessor/Writing/BodyEncoding.h"
 #include "NOXAccessor/Writing/FrameWriter.h"
 #include "NOXWriter/NOXWriter.h"
@@ -24,6 +25,12 @@ constexpr uint64_t kMaxBody = INT32_MAX;
 AC_Result BeginUnit(tagIMAGE_HANDLE* image)
 {
     tagAREA_HANDLE* area = image->parea_handle;
+    // A session that rewrites stored frames is a writer of the file from
+    // here on.
+    const AC_Result guarded = vordal::nox::GuardRewriteOfArea(*area);
+    if (guarded != AC_RESULT_SUCCESS) {
+        return guarded;
+    }
     tagNOXFileHandle* writer = nullptr;
     const AC_Result created = CreateTempFile(image, writer);
     if (created != AC_RESULT_SUCCESS) {

@@ -5,6 +5,7 @@
 #include "NOXAccessor/Handles/ResultMapping.h"
 #include "NOXAccessor/ImageSetMetaInfo.h"
 #include "NOXAccessor/Properties/OwningFile.h"
+#include "NOXAccessor/Writing/FrameCarry.h"
 #include "NOXAccessor/Writing/MetaInfoBuilding.h"
 #include "NOXLoader/NoxFormat.h"
 
@@ -72,8 +73,13 @@ AC_Result AC_SaveModifiedData3(tagAREA_HANDLE* area)
     tagNOXFileHandle* writer = area->pwriter;
     BlockSizes& sizes = area->vblock_sizes;
     NOXL_UNIT_HEADER_INFO& header = area->unit_header;
+    // Frames the session did not write again stay in the set it replaces.
+    AC_Result result = CarryUnwrittenFrames(area);
+    if (result != AC_RESULT_SUCCESS) {
+        return result;
+    }
     uint64_t size = 0;
-    AC_Result result = AddCommitLineBlock(writer, sizes, size);
+    result = AddCommitLineBlock(writer, sizes, size);
     if (result != AC_RESULT_SUCCESS) {
         return result;
     }

@@ -5,6 +5,7 @@
 
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/Areas/TileFiles.h"
+#include "NOXAccessor/Companion/Companion.h"
 #include "NOXAccessor/Companion/CompanionSwap.h"
 #include "NOXAccessor/Files/CompanionNames.h"
 #include "NOXAccessor/Files/FileRetry.h"
@@ -13,6 +14,8 @@
 #include "NOXAccessor/Handles/SharedSource.h"
 #include "NOXAccessor/Packing/TempFolders.h"
 #include "NOXAccessor/Properties/OwningFile.h"
+#include "NOXAccessor/Saving/SaveGuard.h"
+#include "NOXAccessor/Saving/SetChange.h"
 #include "NOXAccessor/Writing/UnitFinishing.h"
 #include "NOXWriter/NOXWriter.h"
 
@@ -50,20 +53,27 @@ void RemoveCompanion(const std::wstring& target)
 
 bool IsNoxMode(const tagFILE_HANDLE* file) { return file == nullptr || (file->ndata_mode & kDataModePyramidCompanion) == 0; }
 
-// Renames the unit over target, then deletes what is left of the old set.
-bool ReplaceUnitSet(const std::wstring& unit, const std::wstring& target, bool removeCompanion)
+// The change that puts the finished unit in place of the set at target:
+// the unit over the main file, then a pyramid built beside it over the old
+// companion (or, for a new file without one, the old companion removed),
+// then the old further units removed.
+vordal::nox::SetChange ReplacementOf(const tagFILE_HANDLE& file, const std::wstring& unit, const std::wstring& target)
 {
+    vordal::nox::SetChange change;
+    change.unit = unit;
+    const std::wstring companion = NoxHdf5Name(target);
+    if (!file.strcompanion_in_progress.empty()) {
+        change.renames.emplace_back(file.strcompanion_in_progress, companion);
+    } else if (!file.bread_write && IsNoxMode(&file) && IsExist(companion)) {
+        // A stored file keeps its companion: only a new file's set is
+        // wholly replaced.
+        change.removals.push_back(companion);
+    }
     const std::vector<std::wstring> old = ListUnits(target);
-    if (g_unitRename.load()(unit.c_str(), target.c_str()) != 0) {
-        return false;
-    }
     for (size_t i = 1; i < old.size(); ++i) {
-        DeleteLogged(old[i]);
+        change.removals.push_back(old[i]);
     }
-    if (removeCompanion) {
-        RemoveCompanion(target);
-    }
-    return true;
+    return change;
 }
 
 // Drops the unit of a failed finish: the old set stays as it was.
@@ -154,16 +164,26 @@ AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
         area->bunit_finished = true;
     }
     const std::wstring target = GetSourceFileName(area);
-    // A stored file keeps its pyramid companion: only a new file's set is
-    // wholly replaced.
-    const bool removeCompanion = !file->bread_write && IsNoxMode(file);
-    // A pyramid built beside the unit moves in with it; on failure both
-    // stay where they were.
-    vordal::nox::CompanionSwap companion(file, target);
-    if (!companion.Begin() || !ReplaceUnitSet(area->strtemp_file_path, target, removeCompanion)) {
+    const AC_Result guarded = vordal::nox::GuardReplacementByArea(*area);
+    if (guarded != AC_RESULT_SUCCESS) {
+        // The finished unit is kept; the file at the target is left alone.
+        return guarded;
+    }
+    // The new companion moves in whole: what waits in its chunk cache is
+    // stored and the file closed first.
+    if (!file->strcompanion_in_progress.empty() && !vordal::nox::ReleaseCompanion(*file)) {
         return AC_RESULT_WRITE_FAILED;
     }
-    companion.Commit();
+    if (!IsExist(area->strtemp_file_path)) {
+        // An earlier call moved the unit in and could not finish the rest.
+        if (!vordal::nox::FinishInterruptedChange(target)) {
+            return AC_RESULT_WRITE_FAILED;
+        }
+    } else if (!vordal::nox::ApplySetChange(target, ReplacementOf(*file, area->strtemp_file_path, target),
+                                            g_unitRename.load())) {
+        return AC_RESULT_WRITE_FAILED;
+    }
+    file->strcompanion_in_progress.clear();
     area->bunit_finished = false;
     area->strtemp_file_path.clear();
     NoteWriteInTempFolder(target);

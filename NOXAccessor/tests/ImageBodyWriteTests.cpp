@@ -143,7 +143,10 @@ TEST_F(WriteNox, RefusedBodiesWriteNothing)
     EXPECT_EQ(_AC_SetImageBody(image, nullptr, &byte, uint64_t{1} << 31), AC_RESULT_INVALID_PARAM);
     EXPECT_EQ(_AC_SetImageBody(nullptr, nullptr, &byte, 1), AC_RESULT_INVALID_PARAM);
     EXPECT_EQ(file.area().pwriter, nullptr);
-    EXPECT_TRUE(std::filesystem::is_empty(m_dir.path()));
+    // Only the lock the open write handle holds.
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) entries.push_back(entry.path().filename());
+    EXPECT_EQ(entries, std::vector<std::string>{"x.nox.lock"});
 
     // An unknown codec: the unit is set up (header and meta info), but no
     // frame and no fragment is recorded.

@@ -55,10 +55,14 @@ NoxImageSetSpec StoredSpec()
     return spec;
 }
 
+// The files of the folder, without the lock file a session holds while it
+// writes frames.
 std::vector<std::string> FolderEntries(const fs::path& folder)
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".lock") names.push_back(entry.path().filename());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

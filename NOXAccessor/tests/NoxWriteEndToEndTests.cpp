@@ -37,10 +37,14 @@ void WriteAllFrames(NewNoxFile& file)
     }
 }
 
+// The files of the folder, without the lock file a writer holds while its
+// handle is open.
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".lock") names.push_back(entry.path().filename());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -262,11 +262,12 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
-TEST_F(NoxEdits, FailedWriteLeavesTheUnitIncomplete)
+TEST_F(NoxEdits, FailedWriteLeavesTheUnitAsItWas)
 {
     const fs::path path = dir_ / "a.nox";
     WriteSmallUnit(path, false);
     const uint64_t size = fs::file_size(path);
+    const std::string before = ReadFile(path);
     LoadedFile loaded(path);
     ASSERT_EQ(loaded.result, AC_RESULT_SUCCESS);
     loaded.Replace(NOXL_SECTION_FILE_INFORMATION, std::string(300, 'w'));
@@ -277,11 +278,12 @@ TEST_F(NoxEdits, FailedWriteLeavesTheUnitIncomplete)
     }
     EXPECT_EQ(saved, AC_RESULT_WRITE_FAILED);
     EXPECT_EQ(loaded.file.pfile_info, nullptr);
-    const nox::UnitHeader header = HeaderOf(ReadFile(path));
-    EXPECT_EQ(header.indexOffset, nox::kIncomplete);
-    EXPECT_EQ(header.thumbnailOffset, nox::kIncomplete);
+    // The bytes the save had overwritten are put back.
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_FALSE(fs::exists(dir_ / "a.nox.rollback"));
     AC_HFILE file = nullptr;
-    EXPECT_EQ(_AC_Open(Wide(path).c_str(), AC_OM_READ, &file), AC_RESULT_INCOMPLETE_FILE);
+    EXPECT_EQ(_AC_Open(Wide(path).c_str(), AC_OM_READ, &file), AC_RESULT_SUCCESS);
+    EXPECT_EQ(_AC_Close(file), AC_RESULT_SUCCESS);
 }
 
 TEST_F(NoxEdits, SaveNeedsReaderBlockAndModel)

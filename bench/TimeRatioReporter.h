@@ -19,15 +19,16 @@ public:
             if (run.error_occurred || run.run_type != Run::RT_Iteration) {
                 continue;
             }
-            const auto [entry, added] = times_.emplace(run.run_name.function_name, run.GetAdjustedRealTime());
-            if (!added && run.GetAdjustedRealTime() < entry->second) {
-                entry->second = run.GetAdjustedRealTime();
+            Keep(run.run_name.function_name, run.GetAdjustedRealTime());
+            if (!run.run_name.args.empty()) {
+                Keep(run.run_name.function_name + "/" + run.run_name.args, run.GetAdjustedRealTime());
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // The time of the named benchmark (its function name), 0 when it did not run.
+    // The time of the named benchmark (its function name, or the function
+    // name, "/" and its arguments), 0 when it did not run.
     double Time(const std::string& name) const
     {
         const auto found = times_.find(name);
@@ -35,6 +36,14 @@ public:
     }
 
 private:
+    void Keep(const std::string& name, double time)
+    {
+        const auto [entry, added] = times_.emplace(name, time);
+        if (!added && time < entry->second) {
+            entry->second = time;
+        }
+    }
+
     std::map<std::string, double> times_;
 };
 

@@ -234,26 +234,30 @@ BENCHMARK(OursManyFrames)->Arg(kManyFrameCounts[0])->Arg(kManyFrameCounts[1])->A
 BENCHMARK(BareManyFrames)->Arg(kManyFrameCounts[0])->Arg(kManyFrameCounts[1])->Arg(kManyFrameCounts[2])
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Exponent of time against frame count between the smallest and the largest file.
+// Times per file and the exponent of time against frame count between the
+// smallest and the largest file, in real and in processor time.
 void PrintManyFrames(const TimeRatioReporter& reporter)
 {
     const auto name = [](const char* side, int frames) { return std::string(side) + "/" + std::to_string(frames); };
     for (const int frames : kManyFrameCounts) {
-        const double ours = reporter.Time(name("OursManyFrames", frames));
-        const double bare = reporter.Time(name("BareManyFrames", frames));
-        if (ours > 0 && bare > 0) {
-            std::printf("%d frames: %.1f ms vs bare %.1f ms (%.2f us vs %.2f us per frame)\n", frames, ours, bare,
-                        ours * 1000 / frames, bare * 1000 / frames);
+        const std::string ours = name("OursManyFrames", frames);
+        const std::string bare = name("BareManyFrames", frames);
+        if (reporter.Time(ours) > 0 && reporter.Time(bare) > 0) {
+            std::printf("%d frames: ours %.1f ms (cpu %.1f ms), bare %.1f ms (cpu %.1f ms); %.2f us per frame (cpu)\n",
+                        frames, reporter.Time(ours), reporter.CpuTime(ours), reporter.Time(bare),
+                        reporter.CpuTime(bare), reporter.CpuTime(ours) * 1000 / frames);
         }
     }
     const int first = kManyFrameCounts[0];
     const int last = kManyFrameCounts[std::size(kManyFrameCounts) - 1];
+    const double frameRatio = std::log(double(last) / first);
     for (const char* side : {"OursManyFrames", "BareManyFrames"}) {
-        const double small = reporter.Time(name(side, first));
-        const double large = reporter.Time(name(side, last));
-        if (small > 0 && large > 0) {
-            std::printf("%s exponent %d..%d frames: %.2f\n", side, first, last,
-                        std::log(large / small) / std::log(double(last) / first));
+        const std::string small = name(side, first);
+        const std::string large = name(side, last);
+        if (reporter.Time(small) > 0 && reporter.Time(large) > 0) {
+            std::printf("%s exponent %d..%d frames: %.2f (cpu %.2f)\n", side, first, last,
+                        std::log(reporter.Time(large) / reporter.Time(small)) / frameRatio,
+                        std::log(reporter.CpuTime(large) / reporter.CpuTime(small)) / frameRatio);
         }
     }
 }

@@ -177,24 +177,32 @@ BENCHMARK(RegionQueryReadWrite)->Apply(Sizes)->Iterations(20);
 
 std::string Name(const char* function, int regions) { return std::string(function) + "/" + std::to_string(regions); }
 
+// Ratios read-write / read-only and exponents against the region count, in
+// real and in processor time.
 void PrintRatios(const TimeRatioReporter& reporter)
 {
     for (const int regions : kRegionCounts) {
-        const double readWrite = reporter.Time(Name("ReadWriteOpen", regions));
-        const double readOnly = reporter.Time(Name("ReadOnlyOpen", regions));
-        if (readWrite > 0 && readOnly > 0) {
-            std::printf("%d regions: read-write open + first area %.1f ms, read-only %.1f ms, ratio %.2f\n", regions,
-                        readWrite, readOnly, readWrite / readOnly);
+        const std::string readWrite = Name("ReadWriteOpen", regions);
+        const std::string readOnly = Name("ReadOnlyOpen", regions);
+        if (reporter.Time(readWrite) > 0 && reporter.Time(readOnly) > 0) {
+            std::printf("%d regions: read-write open + first area %.1f ms (cpu %.1f), read-only %.1f ms (cpu %.1f), "
+                        "ratio %.2f (cpu %.2f)\n",
+                        regions, reporter.Time(readWrite), reporter.CpuTime(readWrite), reporter.Time(readOnly),
+                        reporter.CpuTime(readOnly), reporter.Time(readWrite) / reporter.Time(readOnly),
+                        reporter.CpuTime(readWrite) / reporter.CpuTime(readOnly));
         }
     }
     const int first = kRegionCounts[0];
     const int last = kRegionCounts[std::size(kRegionCounts) - 1];
+    const double regionRatio = std::log(double(last) / first);
     for (const char* function : {"ReadOnlyOpen", "ReadWriteOpen", "RegionQueryReadOnly", "RegionQueryReadWrite"}) {
-        const double small = reporter.Time(Name(function, first));
-        const double large = reporter.Time(Name(function, last));
-        if (small > 0 && large > 0) {
-            std::printf("%s: %.2f ms at %d, %.2f ms at %d regions, exponent %.2f\n", function, small, first, large,
-                        last, std::log(large / small) / std::log(double(last) / first));
+        const std::string small = Name(function, first);
+        const std::string large = Name(function, last);
+        if (reporter.Time(small) > 0 && reporter.Time(large) > 0) {
+            std::printf("%s: %.2f ms (cpu %.2f) at %d, %.2f ms (cpu %.2f) at %d regions, exponent %.2f (cpu %.2f)\n",
+                        function, reporter.Time(small), reporter.CpuTime(small), first, reporter.Time(large),
+                        reporter.CpuTime(large), last, std::log(reporter.Time(large) / reporter.Time(small)) / regionRatio,
+                        std::log(reporter.CpuTime(large) / reporter.CpuTime(small)) / regionRatio);
         }
     }
 }

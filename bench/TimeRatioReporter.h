@@ -19,9 +19,12 @@ public:
             if (run.error_occurred || run.run_type != Run::RT_Iteration) {
                 continue;
             }
-            Keep(run.run_name.function_name, run.GetAdjustedRealTime());
+            Keep(times_, run.run_name.function_name, run.GetAdjustedRealTime());
+            Keep(cpuTimes_, run.run_name.function_name, run.GetAdjustedCPUTime());
             if (!run.run_name.args.empty()) {
-                Keep(run.run_name.function_name + "/" + run.run_name.args, run.GetAdjustedRealTime());
+                const std::string withArguments = run.run_name.function_name + "/" + run.run_name.args;
+                Keep(times_, withArguments, run.GetAdjustedRealTime());
+                Keep(cpuTimes_, withArguments, run.GetAdjustedCPUTime());
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -29,22 +32,29 @@ public:
 
     // The time of the named benchmark (its function name, or the function
     // name, "/" and its arguments), 0 when it did not run.
-    double Time(const std::string& name) const
-    {
-        const auto found = times_.find(name);
-        return found == times_.end() ? 0 : found->second;
-    }
+    double Time(const std::string& name) const { return Find(times_, name); }
+    // The same for the run's processor time: what a loaded machine's
+    // scheduling leaves out.
+    double CpuTime(const std::string& name) const { return Find(cpuTimes_, name); }
 
 private:
-    void Keep(const std::string& name, double time)
+    using Times = std::map<std::string, double>;
+
+    static void Keep(Times& times, const std::string& name, double time)
     {
-        const auto [entry, added] = times_.emplace(name, time);
+        const auto [entry, added] = times.emplace(name, time);
         if (!added && time < entry->second) {
             entry->second = time;
         }
     }
+    static double Find(const Times& times, const std::string& name)
+    {
+        const auto found = times.find(name);
+        return found == times.end() ? 0 : found->second;
+    }
 
-    std::map<std::string, double> times_;
+    Times times_;
+    Times cpuTimes_;
 };
 
 // One ratio to print: "<label>: <ratio> ..." of two named benchmarks.

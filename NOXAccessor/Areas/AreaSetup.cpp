@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "NOXAccessor/Areas/AreaPropertyRead.h"
+#include "NOXAccessor/Areas/RegionTypes.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/Properties/AreaPropertyRoads.h"
 #include "NOXAccessor/Properties/OwningFile.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 
 namespace {
 
 constexpr wchar_t kCameraDevice[] = L"Camera";
+constexpr wchar_t kRegionKey[] = L"ImagingROIInfo";
 
 double NumberOf(const AC_VALUE& value)
 {
@@ -75,26 +78,6 @@ AC_Result ReadAxis(tagAREA_HANDLE* area, const std::wstring& name)
         return read;
     }
     axis.maxSize = static_cast<int32_t>(NumberOf(maxSize));
-    return AC_RESULT_SUCCESS;
-}
-
-// The type text of one imaging region.
-AC_Result ReadRegionType(tagAREA_HANDLE* area, const std::wstring& id)
-{
-    const SingleParameter parameter(L"roiId", id);
-    const AreaProperty info(area, L"ImagingROIInfo", parameter.get());
-    if (info.Result() != AC_RESULT_SUCCESS) {
-        return info.Result();
-    }
-    AC_VALUE type{};
-    const AC_Result read = info.ReadOne(L"type", type);
-    if (read != AC_RESULT_SUCCESS) {
-        return read;
-    }
-    if (!IsText(type)) {
-        return AC_RESULT_DATA_NOT_SUPPORTED;
-    }
-    area->map_imaging_roi_type[id] = type.value.pszString;
     return AC_RESULT_SUCCESS;
 }
 
@@ -198,6 +181,20 @@ AC_Result SetupAxisInfoForXmlGenerator(tagAREA_HANDLE* area)
 
 AC_Result SetupImagingRoiTypeForAreaHandle(tagAREA_HANDLE* area)
 {
-    return ForEachListed(area, L"ImagingROIList", L"id",
-                         [area](const std::wstring& id) { return ReadRegionType(area, id); });
+    std::vector<std::wstring> ids;
+    const AC_Result listed = ReadTexts(area, L"ImagingROIList", L"id", ids);
+    if (listed != AC_RESULT_SUCCESS || ids.empty()) {
+        return listed;
+    }
+    // One walk over the parsed section for every region: the region rule
+    // run once per id would search the whole section each time.
+    std::shared_ptr<const ParsedSection> parsed;
+    const AC_Result found = GetRuleSourceDocument(area, area, kRegionKey, parsed);
+    if (found != AC_RESULT_SUCCESS) {
+        return found;
+    }
+    for (auto& [id, type] : ImagingRegionTypes(parsed->document(), ids)) {
+        area->map_imaging_roi_type[id] = std::move(type);
+    }
+    return AC_RESULT_SUCCESS;
 }

@@ -5,10 +5,10 @@
 // The ratios read-write / read-only are printed at the end, with the
 // exponents of the times against the region count.
 //
-// With --edit-memory the program instead edits the name of one region of
-// a file with 5,000 regions (open read-write, first area, set, release,
-// close, which saves) and prints the file's size and the process's peak
-// resident size before and after.
+// With --edit-memory the program instead writes a file with 5,000 regions
+// and edits the name of one region (open read-write, first area, set,
+// release, close, which saves) in a new process of its own (--edit-file
+// <path>), which prints the file's size and its peak resident size.
 #include <stdlib.h>
 #include <sys/resource.h>
 
@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -214,11 +215,10 @@ long PeakResidentKiB()
     return usage.ru_maxrss;
 }
 
-// Edits one region's name through the interface and saves the file.
-int EditMemory()
+// Edits one region's name of the file through the interface and saves it;
+// prints the peak resident size of the process, which did nothing else.
+int EditOneRegion(const fs::path& path)
 {
-    const fs::path path = RegionFile(kEditedRegionCount);
-    const long before = PeakResidentKiB();
     const uintmax_t size = fs::file_size(path);
     {
         const OpenArea opened(path, AC_OM_READ_WRITE);
@@ -229,10 +229,19 @@ int EditMemory()
         if (_AC_SetPropertyValue(region.get(), L"name", &name, 1) != AC_RESULT_SUCCESS) Fail("edit");
         if (_AC_SetCloseMode(opened.file(), 1) != AC_RESULT_SUCCESS) Fail("close mode");
     }
-    const long after = PeakResidentKiB();
-    std::printf("file %.2f MB; peak resident before the edit %.1f MB, after %.1f MB (%.1f x the file)\n",
-                double(size) / 1e6, before / 1024.0, after / 1024.0, after * 1024.0 / double(size));
+    const long peak = PeakResidentKiB();
+    std::printf("edit of one of %d regions: file %.2f MB, peak resident %.1f MB (%.1f x the file)\n",
+                kEditedRegionCount, double(size) / 1e6, peak / 1024.0, peak * 1024.0 / double(size));
     return 0;
+}
+
+// Writes the file, then edits it in a new process of this program, so that
+// the peak is the edit's alone.
+int EditMemory(const char* program)
+{
+    const fs::path path = RegionFile(kEditedRegionCount);
+    const std::string command = std::string("'") + program + "' --edit-file '" + path.string() + "'";
+    return std::system(command.c_str()) == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -240,17 +249,24 @@ int EditMemory()
 int main(int argc, char** argv)
 {
     const bool editMemory = argc > 1 && std::strcmp(argv[1], "--edit-memory") == 0;
-    if (!editMemory) {
+    const bool editFile = argc > 2 && std::strcmp(argv[1], "--edit-file") == 0;
+    if (!editMemory && !editFile) {
         benchmark::Initialize(&argc, argv);
     }
     if (Initialize() != 0 || _AC_Connect() != AC_RESULT_SUCCESS) return 1;
+    if (editFile) {
+        const int status = EditOneRegion(argv[2]);
+        _AC_Disconnect();
+        Terminate();
+        return status;
+    }
     const char* root = getenv("TMPDIR");
     std::string pattern = std::string(root != nullptr ? root : "/var/tmp") + "/region-bench-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) return 1;
     g_folder = pattern;
     int status = 0;
     if (editMemory) {
-        status = EditMemory();
+        status = EditMemory(argv[0]);
     } else {
         TimeRatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -130,6 +130,8 @@ AC_Result InitializeChannelDepthMap(AC_HAREA handle)
         return AC_RESULT_INVALID_PARAM;
     }
     const char* xml = area->pimage_properties_xml;
+    // One parse of the image properties for both readers below.
+    const XmlGeneratorParser parser = CNOXXmlGenerator::GenerateXmlParser(xml, TextLength(xml));
     int32_t width = 0;
     int32_t height = 0;
     if (IsHdf5(area)) {
@@ -141,14 +143,14 @@ AC_Result InitializeChannelDepthMap(AC_HAREA handle)
         width = static_cast<int32_t>(level.width);
         height = static_cast<int32_t>(level.height);
     } else {
-        area->xml_generator.ReadImageSize(xml, TextLength(xml), width, height);
+        area->xml_generator.ReadImageSize(parser->getDocument(), width, height);
     }
     delete[] area->pimage_size;
     area->pimage_size = new AC_VALUE[1]{};
     area->pimage_size->nType = AC_VT_POINT;
     area->pimage_size->value.point = {width, height};
 
-    area->xml_generator.ReadImageChannelInfo(xml, TextLength(xml));
+    area->xml_generator.ReadImageChannelInfo(parser->getDocument());
     for (const auto& [id, channel] : *area->xml_generator.GetChannel()) {
         AddChannel(area, id, channel, area->pimage_size->value.point);
     }

@@ -11,10 +11,10 @@
 
 namespace {
 
-// Documents kept per area. A rule-answered read and the edit that follows
-// it use one text; the set-up of an area reads one section. A parsed
-// document is several times its text, so few are kept.
-constexpr size_t kKeptDocuments = 2;
+// Documents kept per area. The set-up of an area reads one section, and a
+// rule-answered read and the edit that follows it use one text; a parsed
+// document is several times its text, so one is kept.
+constexpr size_t kKeptDocuments = 1;
 
 }  // namespace
 
@@ -62,6 +62,17 @@ std::shared_ptr<const ParsedSection> ParsedSectionCache::Find(std::string_view t
     }
     m_recent.insert(m_recent.begin(), parsed);
     return parsed;
+}
+
+std::shared_ptr<const ParsedSection> ParsedSectionCache::Kept(std::string_view text)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    for (const std::shared_ptr<const ParsedSection>& entry : m_recent) {
+        if (entry->IsOf(text)) {
+            return entry;
+        }
+    }
+    return nullptr;
 }
 
 void ParsedSectionCache::Clear()

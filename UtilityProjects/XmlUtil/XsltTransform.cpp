@@ -110,6 +110,7 @@ XalanInputDocument::~XalanInputDocument() { m_transformer.destroyDocumentBuilder
 
 StandaloneInputDocument::StandaloneInputDocument(std::string_view utf8)
 {
+    InitXmlPlatformUtilsIfNeeded();
     xalanc::MemoryManager& manager = xalanc::XalanMemMgrs::getDefaultXercesMemMgr();
     m_builder = std::make_unique<xalanc::XalanDefaultDocumentBuilder>(manager, xalanc::XalanDOMString(manager));
     SecureSaxReader parser;

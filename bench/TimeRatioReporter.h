@@ -19,23 +19,42 @@ public:
             if (run.error_occurred || run.run_type != Run::RT_Iteration) {
                 continue;
             }
-            const auto [entry, added] = times_.emplace(run.run_name.function_name, run.GetAdjustedRealTime());
-            if (!added && run.GetAdjustedRealTime() < entry->second) {
-                entry->second = run.GetAdjustedRealTime();
+            Keep(times_, run.run_name.function_name, run.GetAdjustedRealTime());
+            Keep(cpuTimes_, run.run_name.function_name, run.GetAdjustedCPUTime());
+            if (!run.run_name.args.empty()) {
+                const std::string withArguments = run.run_name.function_name + "/" + run.run_name.args;
+                Keep(times_, withArguments, run.GetAdjustedRealTime());
+                Keep(cpuTimes_, withArguments, run.GetAdjustedCPUTime());
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // The time of the named benchmark (its function name), 0 when it did not run.
-    double Time(const std::string& name) const
-    {
-        const auto found = times_.find(name);
-        return found == times_.end() ? 0 : found->second;
-    }
+    // The time of the named benchmark (its function name, or the function
+    // name, "/" and its arguments), 0 when it did not run.
+    double Time(const std::string& name) const { return Find(times_, name); }
+    // The same for the run's processor time: what a loaded machine's
+    // scheduling leaves out.
+    double CpuTime(const std::string& name) const { return Find(cpuTimes_, name); }
 
 private:
-    std::map<std::string, double> times_;
+    using Times = std::map<std::string, double>;
+
+    static void Keep(Times& times, const std::string& name, double time)
+    {
+        const auto [entry, added] = times.emplace(name, time);
+        if (!added && time < entry->second) {
+            entry->second = time;
+        }
+    }
+    static double Find(const Times& times, const std::string& name)
+    {
+        const auto found = times.find(name);
+        return found == times.end() ? 0 : found->second;
+    }
+
+    Times times_;
+    Times cpuTimes_;
 };
 
 // One ratio to print: "<label>: <ratio> ..." of two named benchmarks.

@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "NOXAccessor/Areas/AreaPropertyRead.h"
+#include "NOXAccessor/Areas/RegionTypes.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/Properties/AreaPropertyRoads.h"
 #include "NOXAccessor/Properties/OwningFile.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 
 namespace {
 
 constexpr wchar_t kCameraDevice[] = L"Camera";
+constexpr wchar_t kRegionKey[] = L"ImagingROIInfo";
 
 double NumberOf(const AC_VALUE& value)
 {
@@ -78,26 +81,6 @@ AC_Result ReadAxis(tagAREA_HANDLE* area, const std::wstring& name)
     return AC_RESULT_SUCCESS;
 }
 
-// The type text of one imaging region.
-AC_Result ReadRegionType(tagAREA_HANDLE* area, const std::wstring& id)
-{
-    const SingleParameter parameter(L"roiId", id);
-    const AreaProperty info(area, L"ImagingROIInfo", parameter.get());
-    if (info.Result() != AC_RESULT_SUCCESS) {
-        return info.Result();
-    }
-    AC_VALUE type{};
-    const AC_Result read = info.ReadOne(L"type", type);
-    if (read != AC_RESULT_SUCCESS) {
-        return read;
-    }
-    if (!IsText(type)) {
-        return AC_RESULT_DATA_NOT_SUPPORTED;
-    }
-    area->map_imaging_roi_type[id] = type.value.pszString;
-    return AC_RESULT_SUCCESS;
-}
-
 // Reads the list, then calls perItem for each text of it in order; the
 // first failure ends the walk.
 template <typename PerItem>
@@ -147,6 +130,8 @@ AC_Result InitializeChannelDepthMap(AC_HAREA handle)
         return AC_RESULT_INVALID_PARAM;
     }
     const char* xml = area->pimage_properties_xml;
+    // One parse of the image properties for both readers below.
+    const XmlGeneratorParser parser = CNOXXmlGenerator::GenerateXmlParser(xml, TextLength(xml));
     int32_t width = 0;
     int32_t height = 0;
     if (IsHdf5(area)) {
@@ -158,14 +143,14 @@ AC_Result InitializeChannelDepthMap(AC_HAREA handle)
         width = static_cast<int32_t>(level.width);
         height = static_cast<int32_t>(level.height);
     } else {
-        area->xml_generator.ReadImageSize(xml, TextLength(xml), width, height);
+        area->xml_generator.ReadImageSize(parser->getDocument(), width, height);
     }
     delete[] area->pimage_size;
     area->pimage_size = new AC_VALUE[1]{};
     area->pimage_size->nType = AC_VT_POINT;
     area->pimage_size->value.point = {width, height};
 
-    area->xml_generator.ReadImageChannelInfo(xml, TextLength(xml));
+    area->xml_generator.ReadImageChannelInfo(parser->getDocument());
     for (const auto& [id, channel] : *area->xml_generator.GetChannel()) {
         AddChannel(area, id, channel, area->pimage_size->value.point);
     }
@@ -198,6 +183,20 @@ AC_Result SetupAxisInfoForXmlGenerator(tagAREA_HANDLE* area)
 
 AC_Result SetupImagingRoiTypeForAreaHandle(tagAREA_HANDLE* area)
 {
-    return ForEachListed(area, L"ImagingROIList", L"id",
-                         [area](const std::wstring& id) { return ReadRegionType(area, id); });
+    std::vector<std::wstring> ids;
+    const AC_Result listed = ReadTexts(area, L"ImagingROIList", L"id", ids);
+    if (listed != AC_RESULT_SUCCESS || ids.empty()) {
+        return listed;
+    }
+    // One walk over the parsed section for every region: the region rule
+    // run once per id would search the whole section each time.
+    std::shared_ptr<const ParsedSection> parsed;
+    const AC_Result found = GetRuleSourceDocument(area, area, kRegionKey, parsed);
+    if (found != AC_RESULT_SUCCESS) {
+        return found;
+    }
+    for (auto& [id, type] : ImagingRegionTypes(parsed->document(), ids)) {
+        area->map_imaging_roi_type[id] = std::move(type);
+    }
+    return AC_RESULT_SUCCESS;
 }

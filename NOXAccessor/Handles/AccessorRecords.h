@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "Accessor/AccessorInterface.h"
+#include "NOXAccessor/Properties/ParsedSections.h"
 #include "NOXAccessor/Saving/FileIdentity.h"
+#include "NOXAccessor/Writing/BlockSizes.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 #include "NOXLoader/NOXLoader.h"
 
@@ -246,7 +248,7 @@ struct tagAREA_HANDLE {
     tagIMAGE_DEFINITION_EDIT image_definition;
     std::map<std::wstring, tagCHANNEL_IMAGE_DEFINITION> map_image_definition;
     std::map<std::wstring, tagCHANNEL_IMAGE_DEFINITION> map_ref_image_definition;
-    std::vector<uint64_t> vblock_sizes;
+    BlockSizes vblock_sizes;
     CNOXXmlGenerator xml_generator;  // the area's metadata model
     std::wstring strfirst_frame_key;
     std::wstring strlast_frame_key;
@@ -267,6 +269,8 @@ struct tagAREA_HANDLE {
     // The unit is complete and waits to replace its target (a failed rename
     // is retried by the next release).
     bool bunit_finished = false;
+    // Section texts the area's rules ran over, parsed (found by their text).
+    ParsedSectionCache parsed_sections;
 };
 
 struct tagIMAGE_HANDLE {

@@ -220,12 +220,31 @@ AC_Result FileSource(const RuleRead& read, WorkingText& text)
     return AC_RESULT_SUCCESS;
 }
 
+// The rule's text, converted as its section needs.
+AC_Result FindSource(const RuleRead& read, WorkingText& text);
+
+AC_Result ConvertedSource(const RuleRead& read, WorkingText& text)
+{
+    if (const AC_Result found = FindSource(read, text); found != AC_RESULT_SUCCESS) {
+        return found;
+    }
+    text.Convert(read.section, read.area->pimage_size);
+    return AC_RESULT_SUCCESS;
+}
+
+// The area's parsed document of the text; null when it does not parse.
+std::shared_ptr<const ParsedSection> ParsedText(tagAREA_HANDLE* area, const WorkingText& text)
+{
+    return text.get() == nullptr ? nullptr : area->parsed_sections.Find(text.get());
+}
+
 AC_Result FindSource(const RuleRead& read, WorkingText& text)
 {
     tagAREA_HANDLE* area = read.area;
-    const bool afterAdd = area->bproperty_added;
-    area->bproperty_added = false;
-    if (afterAdd) {
+    // Cleared only when set: reads of one area on several threads then
+    // only read the flag.
+    if (area->bproperty_added) {
+        area->bproperty_added = false;
         return EditedSource(read, false, text);
     }
     const tagFILE_HANDLE* file = OwningFileOf(area);
@@ -279,10 +298,9 @@ AC_Result GetAreaPropertyByRule(AC_HAREA hArea, tagAREA_HANDLE* area, const std:
     }
     const RuleRead read{area, hArea, key, request, section};
     WorkingText text;
-    if (const AC_Result found = FindSource(read, text); found != AC_RESULT_SUCCESS) {
+    if (const AC_Result found = ConvertedSource(read, text); found != AC_RESULT_SUCCESS) {
         return found;
     }
-    text.Convert(section, area->pimage_size);
 
     vordal::xml::PooledTransformer transformer;
     transformer.Install(CXalanAdditionalInfo::kFunctionName, CXalanAdditionalInfo(request));
@@ -296,9 +314,13 @@ AC_Result GetAreaPropertyByRule(AC_HAREA hArea, tagAREA_HANDLE* area, const std:
         }
         return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
     }
-    std::string output;
-    const bool transformed = RunXsltOver(transformer, text.get(), *compiled, output);
+    // The section is parsed once per text; later reads of it run over the
+    // same document.
+    const std::shared_ptr<const ParsedSection> parsed = ParsedText(area, text);
     text.Own(nullptr);
+    std::string output;
+    const bool transformed =
+        parsed != nullptr && vordal::xml::TransformToUtf8(transformer.transformer(), parsed->source(), *compiled, output);
     if (!transformed) {
         PAL_LOG_INFO(PAL_LOGINFO_STEP, L"XALAN TRANSFORMATION FAILED");
         return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
@@ -311,6 +333,24 @@ AC_Result GetAreaPropertyByRule(AC_HAREA hArea, tagAREA_HANDLE* area, const std:
         return AC_RESULT_DESERIALIZATION_FAILED;
     }
     return GetAreaPropertyHandle(key, paramName, request, std::move(result), area, handle);
+}
+
+AC_Result GetRuleSourceDocument(AC_HAREA hArea, tagAREA_HANDLE* area, const std::wstring& key,
+                                std::shared_ptr<const ParsedSection>& parsed)
+{
+    NOXL_SectionType section = NOXL_SECTION_INVALID;
+    const std::unique_ptr<char[]> rule(AC_GetXSLTResource(area, key.c_str(), kGetAction, section));
+    if (!rule || section == NOXL_SECTION_INVALID) {
+        return AC_RESULT_PROPERTY_NOT_FOUND;
+    }
+    const tagImagePropertyAdditionalInfo request;
+    const RuleRead read{area, hArea, key, request, section};
+    WorkingText text;
+    if (const AC_Result found = ConvertedSource(read, text); found != AC_RESULT_SUCCESS) {
+        return found;
+    }
+    parsed = ParsedText(area, text);
+    return parsed != nullptr ? AC_RESULT_SUCCESS : AC_RESULT_XALAN_TRANSFORMATION_FAILED;
 }
 
 AC_Result _AC_GetAreaProperty(AC_HAREA hArea, const wchar_t* propertySetKey, const AC_PARAM* pParam,

@@ -7,6 +7,7 @@
 
 #include "Accessor/AccessorInterface.h"
 #include "NOXAccessor/Properties/AreaPropertyHandle.h"
+#include "NOXAccessor/Properties/ParsedSections.h"
 
 // Makes a handle of the area for key with the request, the last request
 // parameter's name (and its value from the request) and result (null for
@@ -21,6 +22,13 @@ AC_Result GetAreaPropertyHandle(const std::wstring& key, const std::wstring& par
 AC_Result GetAreaPropertyByRule(AC_HAREA hArea, tagAREA_HANDLE* area, const std::wstring& key,
                                 const std::wstring& paramName, tagImagePropertyAdditionalInfo& request,
                                 AC_HPROPERTY* handle);
+
+// The area's parsed document of the text that the "Get" rule of key runs
+// over, found as for a rule-answered read with no request parameters: 3
+// when key has no rule, the source's failure, or 16 when the text does not
+// parse.
+AC_Result GetRuleSourceDocument(AC_HAREA hArea, tagAREA_HANDLE* area, const std::wstring& key,
+                                std::shared_ptr<const ParsedSection>& parsed);
 
 // The text a rule of the section type runs over. An annotation (section 2)
 // is converted to screen coordinates of the image size (a point value): the

@@ -8,6 +8,8 @@
 #include <memory>
 #include <sstream>
 
+#include "NOXAccessor/Handles/AccessorRecords.h"
+#include "NOXAccessor/Properties/ParsedSections.h"
 #include "NOXAccessor/Properties/PropertySources.h"
 #include "PlatformAbstractionLayer/PalLog.h"
 #include "UtilityProjects/XmlUtil/TransformerPool.h"
@@ -117,7 +119,15 @@ AC_Result TransformXml(const wchar_t* action, const char* xml, tagAREA_PROPERTY_
         return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
     }
     std::string result;
-    if (!RunXsltOver(transformer, xml, *compiled, result)) {
+    // An edit usually follows a read of the same text: its document, when
+    // the area still keeps it, is not parsed again (nor is one kept for a
+    // text the edit is about to replace).
+    const std::shared_ptr<const ParsedSection> kept =
+        handle->parea_handle != nullptr ? handle->parea_handle->parsed_sections.Kept(xml) : nullptr;
+    const bool transformed =
+        kept != nullptr ? vordal::xml::TransformToUtf8(transformer.transformer(), kept->source(), *compiled, result)
+                        : RunXsltOver(transformer, xml, *compiled, result);
+    if (!transformed) {
         PAL_LOG_INFO(PAL_LOGINFO_STEP, L"XALAN TRANSFORMATION FAILED");
         return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
     }

@@ -1,7 +1,6 @@
 #include "NOXAccessor/Writing/UnitBlocks.h"
 
 #include <cstring>
-#include <numeric>
 
 #include "NOXAccessor/Files/UnitBlockWriter.h"
 #include "NOXAccessor/Files/VersionAndThumbnail.h"
@@ -36,7 +35,7 @@ AC_Result AppendAt(tagNOXFileHandle* writer, const BlockSizes& sizes, const void
 
 }  // namespace
 
-uint64_t GetBlockOffset(const BlockSizes& sizes) { return std::accumulate(sizes.begin(), sizes.end(), uint64_t{0}); }
+uint64_t GetBlockOffset(const BlockSizes& sizes) { return sizes.Total(); }
 
 uint64_t GetBlockNum(const BlockSizes& sizes) { return sizes.empty() ? 0 : sizes.size() - 1; }
 

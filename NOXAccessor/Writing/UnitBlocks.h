@@ -9,12 +9,10 @@
 
 #include "Accessor/AccessorInterface.h"
 #include "NOXAccessor/Handles/AccessorRecords.h"
+#include "NOXAccessor/Writing/BlockSizes.h"
 #include "NOXWriter/NOXWriter.h"
 
 class CImageSetMetaInfo;
-
-// Entry 0 the header size, then the whole size of each block in order.
-using BlockSizes = std::vector<uint64_t>;
 
 // Offset of the next block: the sum of all entries.
 uint64_t GetBlockOffset(const BlockSizes& sizes);

@@ -29,14 +29,19 @@ CImageInfoData CNOXXmlGenerator::GetImageInfo(tagNOX_XML_IMAGE image) const
 
 void CNOXXmlGenerator::ReadImageSize(const char* xml, int32_t length, int32_t& width, int32_t& height) const
 {
+    const XmlGeneratorParser parser = GenerateXmlParser(xml, length);
+    ReadImageSize(parser->getDocument(), width, height);
+}
+
+void CNOXXmlGenerator::ReadImageSize(xercesc::DOMDocument* document, int32_t& width, int32_t& height) const
+{
     static constexpr char kImageInfo[] = "commonimage:imageInfo";
     static constexpr char kWidth[] = "commonimage:width";
     static constexpr char kHeight[] = "commonimage:height";
 
     width = 0;
     height = 0;
-    const XmlGeneratorParser parser = GenerateXmlParser(xml, length);
-    const auto infos = vordal::xmlgen::ElementsByName(parser->getDocument(), kImageInfo);
+    const auto infos = vordal::xmlgen::ElementsByName(document, kImageInfo);
     if (infos.empty()) {
         return;
     }

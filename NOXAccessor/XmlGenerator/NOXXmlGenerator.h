@@ -164,6 +164,8 @@ public:
     void SetImageInfo(tagNOX_XML_IMAGE image, const CImageInfoData& info);
     CImageInfoData GetImageInfo(tagNOX_XML_IMAGE image) const;
     void ReadImageSize(const char* xml, int32_t length, int32_t& width, int32_t& height) const;
+    // The same from a document parsed already (one parse for several readers).
+    void ReadImageSize(xercesc::DOMDocument* document, int32_t& width, int32_t& height) const;
 
     // ======== Regions of interest, annotations, colour bars, configuration,
     // ======== whole-slide parameters, axes
@@ -418,6 +420,7 @@ public:
 
     // Channel readers of an image-properties text.
     void ReadImageChannelInfo(const char* xml, int32_t length);
+    void ReadImageChannelInfo(xercesc::DOMDocument* document);
     void ReadImageChannelInfoCore(const xercesc::DOMNode* channel);
     void ReadAcquisitionChannelInfo(const char* xml, int32_t length);
 

@@ -3,18 +3,21 @@
 #include <xercesc/sax/SAXException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "NOXAccessor/Areas/RegionTypes.h"
 #include "NOXAccessor/MultiArea/MarkerRegionInfo.h"
 #include "NOXAccessor/MultiArea/WexoAreaId.h"
 #include "NOXAccessor/MultiArea/WexoGroup.h"
 #include "NOXAccessor/Packing/MultiAreaGroups.h"
 #include "NOXAccessor/Packing/PackedMembers.h"
 #include "NOXAccessor/Packing/TempFolders.h"
+#include "NOXAccessor/Properties/ParsedSections.h"
 #include "NOXAccessor/RuleResult/XMLDeserializer_xerces.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 #include "PlatformAbstractionLayer/PAL_Resource.h"
@@ -170,6 +173,20 @@ void ExerciseRuleResultDocument(const std::filesystem::path& /*folder*/, const u
             value.getValue();
             value.getXsiType();
         }
+    }
+}
+
+void ExerciseRegionDocument(const std::filesystem::path& /*folder*/, const uint8_t* data, size_t size)
+{
+    const std::shared_ptr<const ParsedSection> parsed =
+        ParsedSection::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (parsed == nullptr) {
+        return;
+    }
+    // Ids as text, as numbers written otherwise, and of no region.
+    const std::vector<std::wstring> ids = {L"1", L"01", L" 2 ", L"2.0", L"-1", L"a", L"", L"NaN", L"99999999999"};
+    for (const auto& entry : ImagingRegionTypes(parsed->document(), ids)) {
+        Check(std::find(ids.begin(), ids.end(), entry.first) != ids.end());
     }
 }
 

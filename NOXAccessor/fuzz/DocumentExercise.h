@@ -1,8 +1,10 @@
 #pragma once
-// Reading the two XML documents of the accessor from arbitrary text:
-// multi-area information documents (read as they are, and after the two
-// namespace stylesheets brought them up to date, as the accessor reads a
-// file) and rule result documents. Every object read is walked.
+// Reading XML documents of the accessor from arbitrary text: multi-area
+// information documents (read as they are, and after the two namespace
+// stylesheets brought them up to date, as the accessor reads a file), rule
+// result documents, and the imaging regions of image-properties documents
+// (parsed once, then walked for every region's type). Every object read is
+// walked.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -13,5 +15,6 @@ namespace vordal::fuzz {
 void SetUpDocumentReading();
 void ExerciseMultiAreaDocument(const std::filesystem::path& folder, const uint8_t* data, size_t size);
 void ExerciseRuleResultDocument(const std::filesystem::path& folder, const uint8_t* data, size_t size);
+void ExerciseRegionDocument(const std::filesystem::path& folder, const uint8_t* data, size_t size);
 
 }  // namespace vordal::fuzz

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 #include "NOXAccessor/tests/AccessorTestSupport.h"
 #include "NOXAccessor/tests/RuleTestSupport.h"
+#include "NOXLoader/NoxSectionBodies.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NoxImageSetBuilder.h"
 #include "tests/support/TempDir.h"
@@ -242,6 +244,48 @@ TEST(NoxAreaSetup, AxesAndRegionsOfAReadWriteArea)
     }
     ASSERT_EQ(area->map_imaging_roi_type.size(), 1u);
     EXPECT_EQ(area->map_imaging_roi_type.at(L"3"), L"LINE");
+}
+
+// Regions of the first image information only, ids matched as text or as
+// number, the last stored type, names as the interface hands them out: the
+// set-up's one walk over the section answers as the region rule does, one
+// id at a time.
+TEST(NoxAreaSetup, RegionTypesAsTheRegionRuleAnswersThem)
+{
+    const char* const text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<lsmimage:imageProperties xmlns:lsmimage="http://www.vordal.org/zem/model/lsmimage"
+    xmlns:commonimage="http://www.vordal.org/zem/model/commonimage" xmlns:roi="http://www.vordal.org/zem/model/roi">
+ <commonimage:imageInfo>
+  <commonimage:region id="-1"><roi:roiType>BackgroundROI</roi:roiType></commonimage:region>
+  <commonimage:region id="1"><roi:roiType>PolygonROI</roi:roiType></commonimage:region>
+  <commonimage:region id="01"><roi:roiType>LineROI</roi:roiType></commonimage:region>
+  <commonimage:region id="2"><roi:roiType>PointROI</roi:roiType><roi:roiType>LineROI</roi:roiType></commonimage:region>
+  <commonimage:region id="3"><roi:transmissivity>5</roi:transmissivity></commonimage:region>
+  <commonimage:region id="a"><roi:roiType>Mapping<!-- split -->ROI</roi:roiType></commonimage:region>
+  <commonimage:region id=" 4 "><roi:roiType>Custom</roi:roiType></commonimage:region>
+  <commonimage:region id="4.0"><roi:roiType>EllipseROI</roi:roiType></commonimage:region>
+  <commonimage:region><roi:roiType>PointROI</roi:roiType></commonimage:region>
+ </commonimage:imageInfo>
+ <commonimage:imageInfo>
+  <commonimage:region id="5"><roi:roiType>PointROI</roi:roiType></commonimage:region>
+ </commonimage:imageInfo>
+</lsmimage:imageProperties>
+)";
+    NoxImageSetSpec spec;
+    spec.extraSections[NOXL_SECTION_IMAGE_PROPERTIES + 1] = vordal::nox::XmlBody(text);
+    vordal::test::ImageSetArea opened(spec, AC_OM_READ_WRITE);
+    const std::map<std::wstring, std::wstring> expected = {
+        {L"1", L"CLIP"},  // "01" is the same number: the first of them answers
+        {L"01", L"CLIP"}, {L"2", L"LINE"},     {L"3", L""},
+        {L"a", L"MAPPING"}, {L" 4 ", L"Custom"}, {L"4.0", L"Custom"},
+    };
+    for (const auto& [id, type] : expected) {
+        const vordal::test::AreaProperty region(opened.handle(), L"ImagingROIInfo", {{L"roiId", id}});
+        ASSERT_EQ(region.result(), AC_RESULT_SUCCESS) << id;
+        EXPECT_EQ(region.Text(L"type"), type) << id;
+    }
+    EXPECT_EQ(SetupImagingRoiTypeForAreaHandle(&opened.area()), AC_RESULT_SUCCESS);
+    EXPECT_EQ(opened.area().map_imaging_roi_type, expected);
 }
 
 // Only the background region, whose id the list leaves out.

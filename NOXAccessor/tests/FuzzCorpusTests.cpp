@@ -22,8 +22,14 @@ void RuleResult(const std::filesystem::path& folder, const uint8_t* data, size_t
     Exercise(vordal::fuzz::ExerciseRuleResultDocument, folder, data, size);
 }
 
+void RegionDocument(const std::filesystem::path& folder, const uint8_t* data, size_t size)
+{
+    Exercise(vordal::fuzz::ExerciseRegionDocument, folder, data, size);
+}
+
 VORDAL_REPLAY_FUZZ_CORPUS(MultiAreaFuzzCorpus, VORDAL_FUZZ_CORPUS_MultiAreaFuzzer, MultiArea);
 VORDAL_REPLAY_FUZZ_CORPUS(RuleResultFuzzCorpus, VORDAL_FUZZ_CORPUS_RuleResultFuzzer, RuleResult);
+VORDAL_REPLAY_FUZZ_CORPUS(RegionTypesFuzzCorpus, VORDAL_FUZZ_CORPUS_RegionTypesFuzzer, RegionDocument);
 VORDAL_REPLAY_FUZZ_CORPUS(ImageBytesFuzzCorpus, VORDAL_FUZZ_CORPUS_ImageBytesFuzzer, ExerciseImageBytes);
 
 }  // namespace

@@ -157,6 +157,51 @@ TEST_F(NoxWriteRoad, WrittenFileReadsBack)
     EXPECT_EQ(unit.substr(72, 8), std::string("VORDA\0\0\0", 8));
 }
 
+// Rows: files of one channel at growing frame counts, fragment counts and
+// codecs. Every block starts where the one before it ends, the index lists
+// exactly those places, and every frame reads back.
+TEST_F(NoxWriteRoad, BlocksOfManyFramesFollowEachOther)
+{
+    struct Row {
+        int times;
+        int fragments;
+        const char* codec;
+    };
+    for (const Row& row : {Row{1, 1, "NONE"}, Row{40, 3, "NONE"}, Row{150, 1, "LZ4"}}) {
+        NoxImageSetSpec spec = ZtSpec();
+        spec.channels = {{"CH1"}};
+        spec.channels[0].codec = row.codec;
+        spec.axes = {{"ZSTACK", 1}, {"TIMELAPSE", row.times}};
+        const std::filesystem::path path = m_dir / ("frames" + std::to_string(row.times) + ".nox");
+        {
+            NewNoxFile file(path, spec);
+            for (int t = 0; t < row.times; ++t) {
+                ASSERT_EQ(NewNoxFile::Write(file.Image(L"CH1", t), FrameBytes(kFrameSize, 1, t, 0), row.fragments),
+                          AC_RESULT_SUCCESS);
+            }
+            ASSERT_EQ(file.ReleaseArea(), AC_RESULT_SUCCESS);
+            ASSERT_EQ(file.Close(), AC_RESULT_SUCCESS);
+        }
+        const std::string unit = FileBytes(path);
+        const std::vector<WrittenBlock> blocks = UnitBlocksOf(unit);
+        // Meta info; per frame (a commit line before all but the first), its
+        // properties and a header and data block per fragment; then commit
+        // line, thumbnail, meta info.
+        EXPECT_EQ(blocks.size(), static_cast<size_t>(1 + row.times * (2 + 2 * row.fragments) - 1 + 3)) << row.times;
+        uint64_t next = NOXW_GetHeaderSize();
+        for (const WrittenBlock& block : blocks) {
+            EXPECT_EQ(block.offset, next) << row.times;
+            next = block.offset + nox::kBlockHeaderSize + static_cast<uint64_t>(block.bodySize);
+        }
+        EXPECT_EQ(U64At(unit, nox::header::kIndexOffset), next);
+        ReadBack read(path);
+        ASSERT_EQ(read.opened(), AC_RESULT_SUCCESS);
+        for (int t = 0; t < row.times; ++t) {
+            EXPECT_EQ(read.Frame(L"CH1", t), FrameBytes(kFrameSize, 1, t, 0)) << row.times << ": " << t;
+        }
+    }
+}
+
 TEST_F(NoxWriteRoad, FinishedUnitReplacesAnOlderSet)
 {
     WriteOldSet();

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "NOXAccessor/ImageSetMetaInfo.h"
 #include "NOXAccessor/Writing/FrameWriter.h"
@@ -99,6 +100,36 @@ TEST(UnitBlocks, IndexAreaAndSizesFollowTheSizeList)
         const std::string bytes = unit.Bytes();
         EXPECT_EQ(bytes.size(), c.unitSize);
         EXPECT_EQ(bytes.substr(GetBlockOffset(c.sizes)), c.index);
+    }
+}
+
+// Rows: sizes appended (> 0) and withdrawn (0, a block whose write failed);
+// the next block's offset is always the sum of what stays.
+TEST(UnitBlocks, NextOffsetIsTheSumOfTheSizesThatStay)
+{
+    struct Row {
+        std::vector<uint64_t> steps;
+        BlockSizes stays;
+        uint64_t offset;
+    } rows[] = {
+        {{}, {}, 0},
+        {{96, 200, 8}, {96, 200, 8}, 304},
+        {{96, 36, 0, 36, 1008}, {96, 36, 1008}, 1140},
+        {{96, 36, 1008, 0, 0, 8}, {96, 8}, 104},
+        {{96, uint64_t{1} << 33, 36}, {96, uint64_t{1} << 33, 36}, (uint64_t{1} << 33) + 132},
+    };
+    for (const Row& row : rows) {
+        BlockSizes sizes;
+        for (const uint64_t step : row.steps) {
+            if (step == 0) {
+                sizes.pop_back();
+            } else {
+                sizes.push_back(step);
+            }
+        }
+        EXPECT_EQ(sizes, row.stays);
+        EXPECT_EQ(GetBlockOffset(sizes), row.offset);
+        EXPECT_EQ(GetBlockOffset(BlockSizes(sizes.begin(), sizes.end())), row.offset);
     }
 }
 

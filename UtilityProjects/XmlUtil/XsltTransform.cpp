@@ -1,4 +1,5 @@
 #include <xalanc/XSLT/XSLTResultTarget.hpp>
+#include <xalanc/XalanTransformer/XalanDefaultDocumentBuilder.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXException.hpp>
 #include <xercesc/util/XMLException.hpp>
@@ -18,6 +19,31 @@ namespace vordal::xml {
 namespace {
 
 constexpr char kInputSystemId[] = "xml (in memory)";
+
+// Parses utf8 into builder with the hardened reader; throws what the
+// reader throws.
+void ParseInto(xalanc::XalanDocumentBuilder& builder, SecureSaxReader& parser, std::string_view utf8)
+{
+    xercesc::SAX2XMLReader& reader = parser.reader();
+    // The reader outlives the builder: it must not keep its handlers.
+    const auto detach = [&reader] {
+        reader.setContentHandler(nullptr);
+        reader.setDTDHandler(nullptr);
+        reader.setLexicalHandler(nullptr);
+    };
+    try {
+        reader.setContentHandler(builder.getContentHandler());
+        reader.setDTDHandler(builder.getDTDHandler());
+        reader.setLexicalHandler(builder.getLexicalHandler());
+        xercesc::MemBufInputSource input(reinterpret_cast<const XMLByte*>(utf8.data()), utf8.size(), kInputSystemId,
+                                         false);
+        reader.parse(input);
+        detach();
+    } catch (...) {
+        detach();
+        throw;
+    }
+}
 
 std::wstring RunWithAdditionalInfo(PooledTransformer& transformer, const XalanParsedSource& source,
                                    const XalanCompiledStylesheet& compiled,
@@ -72,29 +98,26 @@ XalanInputDocument::XalanInputDocument(XalanTransformer& transformer, SecureSaxR
 
 void XalanInputDocument::Parse(SecureSaxReader& parser, std::string_view utf8)
 {
-    xercesc::SAX2XMLReader& reader = parser.reader();
-    // The reader outlives the builder: it must not keep its handlers.
-    const auto detach = [&reader] {
-        reader.setContentHandler(nullptr);
-        reader.setDTDHandler(nullptr);
-        reader.setLexicalHandler(nullptr);
-    };
     try {
-        reader.setContentHandler(m_builder->getContentHandler());
-        reader.setDTDHandler(m_builder->getDTDHandler());
-        reader.setLexicalHandler(m_builder->getLexicalHandler());
-        xercesc::MemBufInputSource input(reinterpret_cast<const XMLByte*>(utf8.data()), utf8.size(), kInputSystemId,
-                                         false);
-        reader.parse(input);
-        detach();
+        ParseInto(*m_builder, parser, utf8);
     } catch (...) {
-        detach();
         m_transformer.destroyDocumentBuilder(m_builder);
         throw;
     }
 }
 
 XalanInputDocument::~XalanInputDocument() { m_transformer.destroyDocumentBuilder(m_builder); }
+
+StandaloneInputDocument::StandaloneInputDocument(std::string_view utf8)
+{
+    InitXmlPlatformUtilsIfNeeded();
+    xalanc::MemoryManager& manager = xalanc::XalanMemMgrs::getDefaultXercesMemMgr();
+    m_builder = std::make_unique<xalanc::XalanDefaultDocumentBuilder>(manager, xalanc::XalanDOMString(manager));
+    SecureSaxReader parser;
+    ParseInto(*m_builder, parser, utf8);
+}
+
+StandaloneInputDocument::~StandaloneInputDocument() = default;
 
 bool TransformToUtf8(XalanTransformer& transformer, const XalanParsedSource& source,
                      const XalanCompiledStylesheet& compiled, std::string& utf8Output)

@@ -92,6 +92,22 @@ private:
     xalanc::XalanDocumentBuilder* m_builder;
 };
 
+// An input document of no transformer, parsed once with the same hardened
+// settings; any transformer may run over it, several on different threads
+// at once (nothing changes a parsed document). Throws as above.
+class StandaloneInputDocument {
+public:
+    explicit StandaloneInputDocument(std::string_view utf8);
+    ~StandaloneInputDocument();
+    StandaloneInputDocument(const StandaloneInputDocument&) = delete;
+    StandaloneInputDocument& operator=(const StandaloneInputDocument&) = delete;
+
+    const XalanParsedSource& source() const { return *m_builder; }
+
+private:
+    std::unique_ptr<xalanc::XalanDocumentBuilder> m_builder;
+};
+
 // Compiles a stylesheet text on a new hardened transformer, which owns the
 // compiled form and frees it with itself. Null when the text does not
 // compile; the library's message is then in error.

@@ -94,7 +94,11 @@ void CNOXXmlGenerator::ForEachBranchChannel(DOMDocument* document, const char* b
 void CNOXXmlGenerator::ReadImageChannelInfo(const char* xml, int32_t length)
 {
     const XmlGeneratorParser parser = GenerateXmlParser(xml, length);
-    DOMDocument* document = parser->getDocument();
+    ReadImageChannelInfo(parser->getDocument());
+}
+
+void CNOXXmlGenerator::ReadImageChannelInfo(DOMDocument* document)
+{
     ForEachBranchChannel(document, "commonimage:imageInfo",
                          [&](const DOMNode* channel) { ReadImageChannelInfoCore(channel); });
     if (const DOMElement* imageInfoElement = FirstElementNamed(document, "commonimage:imageInfo")) {

@@ -200,3 +200,13 @@ AC_Result SetupImagingRoiTypeForAreaHandle(tagAREA_HANDLE* area)
     }
     return AC_RESULT_SUCCESS;
 }
+
+AC_Result FindImagingRegion(tagAREA_HANDLE* area, const std::wstring& id)
+{
+    std::shared_ptr<const ParsedSection> parsed;
+    const AC_Result found = GetRuleSourceDocument(area, area, kRegionKey, parsed);
+    if (found != AC_RESULT_SUCCESS) {
+        return found;
+    }
+    return ImagingRegionTypes(parsed->document(), {id}).empty() ? AC_RESULT_PROPERTY_NOT_FOUND : AC_RESULT_SUCCESS;
+}

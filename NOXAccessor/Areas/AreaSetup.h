@@ -4,6 +4,8 @@
 // read-write, the device kind, axes and imaging-region types of its
 // metadata model. Everything is read through the accessor's own property
 // interface or parsed by the model.
+#include <string>
+
 #include "Accessor/AccessorInterface.h"
 #include "NOXAccessor/Handles/AccessorRecords.h"
 
@@ -14,3 +16,6 @@ bool IsInitializedChannelDepthMap(const tagAREA_HANDLE* area);
 AC_Result SetupDeviceTypeForXmlGenerator(tagAREA_HANDLE* area);
 AC_Result SetupAxisInfoForXmlGenerator(tagAREA_HANDLE* area);
 AC_Result SetupImagingRoiTypeForAreaHandle(tagAREA_HANDLE* area);
+// 0 when the area's image properties hold the imaging region the region
+// rules select for the id, 3 when they do not, or the failure to read them.
+AC_Result FindImagingRegion(tagAREA_HANDLE* area, const std::wstring& id);

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <string>
 
+#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Edits/AcquisitionSync.h"
 #include "NOXAccessor/Edits/EditSteps.h"
 #include "NOXAccessor/Edits/LutEdit.h"
@@ -120,6 +121,14 @@ AC_Result CheckBeforeChanges(const Edit& edit)
             return AC_RESULT_INVALID_PARAM;
         }
         FirstText(edit);
+    }
+    if (edit.Update() && edit.Is(L"ImagingROIInfo")) {
+        // An update edits a region that is there; it never makes one.
+        if (const AC_Result found = FindImagingRegion(edit.handle->parea_handle,
+                                                      RequestValue(edit.handle->request_info, kRoiIdParameter));
+            found != AC_RESULT_SUCCESS) {
+            return found;
+        }
     }
     if (edit.Update() && edit.Is(L"ChannelInfo", L"parent") && !edit.HasRequest(kChannelIdParameter)) {
         return AC_RESULT_INVALID_PARAM;

@@ -93,11 +93,24 @@ TEST(AcquisitionSync, DeletedChannelIdsLeaveTheAcquisitionListFirst)
     EXPECT_NE(enabledB, std::string::npos);
 }
 
+// The laser-scanning section with a second imaging region, id 2, beside
+// region 1.
+std::string TwoRegionSection()
+{
+    std::string text = vordal::test::LsmSection();
+    const std::string first = vordal::test::FixturePolygonRegion("commonimage:region");
+    std::string second = first;
+    second.replace(second.find("id=\"1\""), 6, "id=\"2\"");
+    const size_t at = text.find(first);
+    EXPECT_NE(at, std::string::npos);
+    return at == std::string::npos ? text : text.insert(at + first.size(), second);
+}
+
 // Edits of one imaging region share one acquisition handle; another region
 // swaps it; the handle is the area's, not the host's.
 TEST(AcquisitionSync, RegionEditsShareOneAcquisitionHandle)
 {
-    ImageSetArea area(SyncSpec(), AC_OM_READ_WRITE);
+    ImageSetArea area(SyncSpec(TwoRegionSection()), AC_OM_READ_WRITE);
     const size_t before = RegisteredProperties();
     {
         const Property roi(area.area(), L"ImagingROIInfo", {{L"roiId", L"1"}});

@@ -36,8 +36,9 @@ namespace nox = vordal::nox;
 
 constexpr int kFileCode = 1;  // file codes are section types + 1
 
-// Camera exposure of CH1 and a work tag.
+// Camera exposure of CH1, a work tag and imaging region 1.
 const char kImagePropertiesBody[] = R"(
+  <commonimage:imageInfo><commonimage:region id="1"/></commonimage:imageInfo>
   <commonimage:general><base:tags>old</base:tags></commonimage:general>
   <commonimage:acquisition><commonimage:imagingParam>
     <cameraparam:channelParam id="CH1"><cameraparam:exposure><cameraparam:autoExposure>

@@ -194,19 +194,31 @@ INSTANTIATE_TEST_SUITE_P(UpdateRows, UpdateRuleReopened, ::testing::ValuesIn(Reo
 // The probes over the road. A request that selects nothing succeeds and
 // stores the section as the identity stylesheet writes it; so does a name
 // the rule does not know, unless the key's parameter names are fixed: then
-// the dispatcher refuses it (6) before anything changes.
+// the dispatcher refuses it (6) before anything changes. An update of an
+// imaging region the section does not hold is refused (3) the same way.
 class UpdateRoadProbes : public ::testing::TestWithParam<RuleProbe> {
 protected:
     void SetUp() override { ReleasePreCompiledXsltObjects(); }
 };
 
+// Of the two sections, only the LSM one holds an imaging region: id 1.
+bool HoldsRequestedRegion(DocumentOf document, const RuleParams& params)
+{
+    return document == &LsmSection && params == RuleParams{{L"roiId", L"1"}};
+}
+
 void ExpectBothUnchangedOnTheRoad(const std::wstring& key, const RuleParams& params,
                                   const std::vector<HostCall>& calls, AC_Result expected)
 {
     for (DocumentOf document : {&LsmSection, &CameraSection}) {
+        SCOPED_TRACE(document == &LsmSection ? "LSM section" : "camera section");
+        const AC_Result answer = key == L"ImagingROIInfo" && expected == AC_RESULT_SUCCESS &&
+                                         !HoldsRequestedRegion(document, params)
+                                     ? AC_RESULT_PROPERTY_NOT_FOUND
+                                     : expected;
         const RoadFile file(document());
-        ASSERT_EQ(file.Edit(key, params, calls), expected);
-        EXPECT_EQ(file.Stored(), expected == AC_RESULT_SUCCESS ? IdentityOutput(document()) : document());
+        ASSERT_EQ(file.Edit(key, params, calls), answer);
+        EXPECT_EQ(file.Stored(), answer == AC_RESULT_SUCCESS ? IdentityOutput(document()) : document());
     }
 }
 

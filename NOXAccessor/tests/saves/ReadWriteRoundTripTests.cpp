@@ -1,7 +1,8 @@
 // Read-write sessions of a file with two channels and Z 3 x T 2 frames:
 // each edit is saved, the file opened again and every frame compared with
 // the file as it was. Frames a session did not write stay; a channel's
-// compression or depth changes only with all its frames.
+// compression or depth changes only with all its frames; an update of a
+// region that is not there changes nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -230,6 +231,9 @@ TEST_F(ReadWriteRoundTrip, SavedSessionsKeepEveryFrameTheyDidNotChange)
              return result == 0 ? s.Write(narrowed, 0, 0, Bytes(narrowed, 0, 0, 4)) : result;
          },
          0, VORDA_RESULT_UNSUPPORTED_OPERATION, {}},
+        {"update of a region that is not there",
+         [&](Session& s) { return s.Set(L"ImagingROIInfo", L"roiId", L"9", L"name", Text(L"nine")); },
+         VORDA_RESULT_PROPERTY_NOT_FOUND, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -44,6 +44,7 @@ bool LoadChunk(Hdf5Dataset& dataset, const ChunkCodec& codec, const DatasetLayou
                std::vector<uint8_t>& stored, uint8_t* raw)
 {
     uint32_t mask = 0;
+    size_t storedBytes = 0;
     {
         const Hdf5Lock lock;
         const hsize_t size = dataset.getChunkSize(origin);
@@ -54,15 +55,19 @@ bool LoadChunk(Hdf5Dataset& dataset, const ChunkCodec& codec, const DatasetLayou
         if (size > kMaxChunkBytes) {
             return false;
         }
-        stored.resize(static_cast<size_t>(size));
-        if (dataset.readDirect(origin, stored.data(), stored.size(), &mask) < 0) {
+        storedBytes = static_cast<size_t>(size);
+        // Grown only: what a resize would add it zero-fills first.
+        if (stored.size() < storedBytes) {
+            stored.resize(storedBytes);
+        }
+        if (dataset.readDirect(origin, stored.data(), storedBytes, &mask) < 0) {
             return false;
         }
     }
     if (layout.filterCount > 0 && (mask & kFirstFilterSkipped) != 0) {
-        return MakePlainCodec(ShapeOf(layout))->decode(stored.data(), stored.size(), raw);
+        return MakePlainCodec(ShapeOf(layout))->decode(stored.data(), storedBytes, raw);
     }
-    return codec.decode(stored.data(), stored.size(), raw);
+    return codec.decode(stored.data(), storedBytes, raw);
 }
 
 }  // namespace vordal::pyramid

@@ -21,8 +21,9 @@ ChunkShape ShapeOf(const DatasetLayout& layout);
 std::unique_ptr<ChunkCodec> PipelineCodec(const DatasetLayout& layout);
 
 // Reads and decodes the chunk at origin into raw (rawBytes long); a chunk
-// never written gives zeros. False when it does not decode. Takes the HDF5
-// lock around the HDF5 calls only.
+// never written gives zeros. False when it does not decode. stored is
+// scratch for the stored bytes, only ever grown (its size says nothing
+// afterwards). Takes the HDF5 lock around the HDF5 calls only.
 bool LoadChunk(Hdf5Dataset& dataset, const ChunkCodec& codec, const DatasetLayout& layout, const hsize_t* origin,
                std::vector<uint8_t>& stored, uint8_t* raw);
 

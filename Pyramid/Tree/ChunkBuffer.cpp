@@ -30,4 +30,18 @@ ChunkBytes AllocateChunkBytes(size_t size)
     return ChunkBytes(static_cast<uint8_t*>(bytes));
 }
 
+uint8_t* ScratchBytes::Reserve(size_t size)
+{
+    if (size > capacity_) {
+        bytes_.reset();
+        capacity_ = 0;
+        bytes_ = AllocateChunkBytes(size);
+        if (!bytes_) {
+            return nullptr;
+        }
+        capacity_ = size;
+    }
+    return bytes_.get();
+}
+
 }  // namespace vordal::pyramid

@@ -349,7 +349,7 @@ ChunkCache::Decoded* ChunkCache::decodedChunk(Dataset& dataset, const Origin& or
     dropReadOut();
     Buffer raw = takeBuffer(dataset.codec->rawBytes());
     if (!raw.bytes ||
-        !LoadChunk(dataset.handle, *dataset.codec, dataset.layout, origin.data(), stored_, raw.bytes.get())) {
+        !LoadChunk(dataset.handle, *dataset.codec, dataset.layout, origin.data(), loaded_, raw.bytes.get())) {
         giveBack(std::move(raw));
         return nullptr;
     }
@@ -381,7 +381,7 @@ bool ChunkCache::storePending(Dataset& dataset, const Origin& key, bool keepDeco
     if (pending.coveredCount != ElementsInExtent(dataset.layout, origin.data())) {
         // What the tiles left out stays as stored.
         Buffer merged = takeBuffer(chunk.size);
-        stored = merged.bytes && LoadChunk(dataset.handle, *dataset.codec, dataset.layout, origin.data(), stored_,
+        stored = merged.bytes && LoadChunk(dataset.handle, *dataset.codec, dataset.layout, origin.data(), loaded_,
                                            merged.bytes.get());
         if (stored) {
             CopyMarked(pending.covered, chunk.bytes.get(), merged.bytes.get(), dataset.layout.elementBytes);

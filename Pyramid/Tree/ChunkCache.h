@@ -15,7 +15,7 @@
 // pending chunk); the chunk in use is kept even when it alone is larger.
 // Chunk buffers are reused, never zero-filled unless a chunk reaches past
 // the extent; besides the bounds, two spare buffers and the largest stored
-// chunk are held.
+// chunk loaded and encoded are held.
 //
 // The file must stay open while chunks of it are held: its owner calls
 // flush() before closing it, and forgetDataset() before a dataset is
@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "Pyramid/Hdf5/Hdf5Dataset.h"
+#include "Pyramid/Tree/ChunkBuffer.h"
 
 namespace vordal::pyramid {
 
@@ -115,7 +116,8 @@ private:
     uint64_t clock_ = 0;
     std::map<std::wstring, std::unique_ptr<Dataset>> datasets_;
     std::vector<Buffer> spare_;
-    std::vector<uint8_t> stored_;
+    ScratchBytes loaded_;
+    std::vector<uint8_t> stored_;  // encoded
 };
 
 }  // namespace vordal::pyramid

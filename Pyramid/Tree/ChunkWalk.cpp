@@ -41,10 +41,11 @@ std::unique_ptr<ChunkCodec> PipelineCodec(const DatasetLayout& layout)
 }
 
 bool LoadChunk(Hdf5Dataset& dataset, const ChunkCodec& codec, const DatasetLayout& layout, const hsize_t* origin,
-               std::vector<uint8_t>& stored, uint8_t* raw)
+               ScratchBytes& stored, uint8_t* raw)
 {
     uint32_t mask = 0;
     size_t storedBytes = 0;
+    uint8_t* bytes = nullptr;
     {
         const Hdf5Lock lock;
         const hsize_t size = dataset.getChunkSize(origin);
@@ -56,18 +57,15 @@ bool LoadChunk(Hdf5Dataset& dataset, const ChunkCodec& codec, const DatasetLayou
             return false;
         }
         storedBytes = static_cast<size_t>(size);
-        // Grown only: what a resize would add it zero-fills first.
-        if (stored.size() < storedBytes) {
-            stored.resize(storedBytes);
-        }
-        if (dataset.readDirect(origin, stored.data(), storedBytes, &mask) < 0) {
+        bytes = stored.Reserve(storedBytes);
+        if (bytes == nullptr || dataset.readDirect(origin, bytes, storedBytes, &mask) < 0) {
             return false;
         }
     }
     if (layout.filterCount > 0 && (mask & kFirstFilterSkipped) != 0) {
-        return MakePlainCodec(ShapeOf(layout))->decode(stored.data(), storedBytes, raw);
+        return MakePlainCodec(ShapeOf(layout))->decode(bytes, storedBytes, raw);
     }
-    return codec.decode(stored.data(), storedBytes, raw);
+    return codec.decode(bytes, storedBytes, raw);
 }
 
 }  // namespace vordal::pyramid

@@ -1,12 +1,12 @@
 #include "Pyramid/Tree/ChunkCache.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "Pyramid/Codecs/ChunkCodec.h"
 #include "Pyramid/Hdf5/Hdf5Lock.h"
 #include "Pyramid/Tree/BoxCopy.h"
+#include "Pyramid/Tree/ChunkBuffer.h"
 #include "Pyramid/Tree/ChunkWalk.h"
 #include "Pyramid/Tree/ChunkedIo.h"
 #include "Pyramid/Tree/IntensityDataset.h"
@@ -99,11 +99,11 @@ uint64_t ElementsInExtent(const DatasetLayout& layout, const hsize_t* origin)
     return elements;
 }
 
-uint64_t ChunkElements(const DatasetLayout& layout)
+uint64_t BoxElements(const hsize_t* box)
 {
     uint64_t elements = 1;
     for (int d = 0; d < kDatasetRank; ++d) {
-        elements *= layout.chunk[d];
+        elements *= box[d];
     }
     return elements;
 }
@@ -117,13 +117,9 @@ ChunkCache::Origin ChunkCache::OriginOf(const hsize_t* origin)
     return key;
 }
 
-struct FreeChunk {
-    void operator()(uint8_t* bytes) const { std::free(bytes); }
-};
-
 // A chunk's bytes, left as they come from the allocator.
 struct ChunkCache::Buffer {
-    std::unique_ptr<uint8_t[], FreeChunk> bytes;
+    ChunkBytes bytes;
     size_t size = 0;
 };
 
@@ -139,6 +135,12 @@ struct ChunkCache::Pending {
 struct ChunkCache::Decoded {
     Buffer raw;
     uint64_t lastUse = 0;
+    // Elements copied out, counted again when read again: once they reach
+    // the chunk's, a walk over the dataset has most likely moved on.
+    uint64_t elementsRead = 0;
+    uint64_t elementsInExtent = 0;
+
+    bool ReadOut() const { return elementsRead >= elementsInExtent; }
 };
 
 struct ChunkCache::Dataset {
@@ -200,11 +202,13 @@ std::optional<int> ChunkCache::read(const DatasetBase& object, const hsize_t* of
         if (dataset->pending.count(origin) != 0 && !storePending(*dataset, origin, true)) {
             return false;
         }
-        const uint8_t* raw = decodedChunk(*dataset, origin);
-        if (raw == nullptr) {
+        Decoded* decoded = decodedChunk(*dataset, origin);
+        if (decoded == nullptr) {
             return false;
         }
-        CopyBox(raw, layout.chunk, part.inChunk, buffer, count, part.inRectangle, part.box, layout.elementBytes);
+        CopyBox(decoded->raw.bytes.get(), layout.chunk, part.inChunk, buffer, count, part.inRectangle, part.box,
+                layout.elementBytes);
+        decoded->elementsRead += BoxElements(part.box);
         return true;
     });
     return done ? 0 : -1;
@@ -234,7 +238,7 @@ bool ChunkCache::writePart(Dataset& dataset, const ChunkPart& part, const hsize_
     const size_t rawBytes = dataset.codec->rawBytes();
     const uint64_t inExtent = ElementsInExtent(layout, part.origin);
     // Elements past the extent are stored as zeros.
-    const bool edge = inExtent != ChunkElements(layout);
+    const bool edge = inExtent != BoxElements(layout.chunk);
     dropDecoded(dataset, origin);
     if (part.wholeChunk) {
         dropPending(dataset, origin);
@@ -261,7 +265,7 @@ bool ChunkCache::writePart(Dataset& dataset, const ChunkPart& part, const hsize_
         if (edge) {
             std::memset(pending.raw.bytes.get(), 0, rawBytes);
         }
-        pending.covered.assign(Words(static_cast<size_t>(ChunkElements(layout))), 0);
+        pending.covered.assign(Words(static_cast<size_t>(BoxElements(layout.chunk))), 0);
         pendingBytes_ += pending.Bytes();
         found = dataset.pending.emplace(origin, std::move(pending)).first;
     }
@@ -333,25 +337,35 @@ int ChunkCache::flush()
     return stored ? 0 : -1;
 }
 
-const uint8_t* ChunkCache::decodedChunk(Dataset& dataset, const Origin& origin)
+ChunkCache::Decoded* ChunkCache::decodedChunk(Dataset& dataset, const Origin& origin)
 {
     const auto found = dataset.decoded.find(origin);
     if (found != dataset.decoded.end()) {
         found->second.lastUse = ++clock_;
-        return found->second.raw.bytes.get();
+        return &found->second;
     }
+    // A chunk read out gives its buffer, already mapped, rather than the
+    // cache growing: first touches of fresh pages cost more than decoding.
+    dropReadOut();
     Buffer raw = takeBuffer(dataset.codec->rawBytes());
     if (!raw.bytes ||
-        !LoadChunk(dataset.handle, *dataset.codec, dataset.layout, origin.data(), stored_, raw.bytes.get())) {
+        !LoadChunk(dataset.handle, *dataset.codec, dataset.layout, origin.data(), loaded_, raw.bytes.get())) {
         giveBack(std::move(raw));
         return nullptr;
     }
+    return &holdDecoded(dataset, origin, std::move(raw));
+}
+
+ChunkCache::Decoded& ChunkCache::holdDecoded(Dataset& dataset, const Origin& origin, Buffer raw)
+{
     decodedBytes_ += raw.size;
     Decoded& decoded = dataset.decoded[origin];
     decoded.raw = std::move(raw);
     decoded.lastUse = ++clock_;
+    decoded.elementsRead = 0;
+    decoded.elementsInExtent = ElementsInExtent(dataset.layout, origin.data());
     makeRoomForDecoded(dataset, origin);
-    return decoded.raw.bytes.get();
+    return decoded;
 }
 
 bool ChunkCache::storePending(Dataset& dataset, const Origin& key, bool keepDecoded)
@@ -367,7 +381,7 @@ bool ChunkCache::storePending(Dataset& dataset, const Origin& key, bool keepDeco
     if (pending.coveredCount != ElementsInExtent(dataset.layout, origin.data())) {
         // What the tiles left out stays as stored.
         Buffer merged = takeBuffer(chunk.size);
-        stored = merged.bytes && LoadChunk(dataset.handle, *dataset.codec, dataset.layout, origin.data(), stored_,
+        stored = merged.bytes && LoadChunk(dataset.handle, *dataset.codec, dataset.layout, origin.data(), loaded_,
                                            merged.bytes.get());
         if (stored) {
             CopyMarked(pending.covered, chunk.bytes.get(), merged.bytes.get(), dataset.layout.elementBytes);
@@ -381,11 +395,7 @@ bool ChunkCache::storePending(Dataset& dataset, const Origin& key, bool keepDeco
         return stored;
     }
     dropDecoded(dataset, origin);
-    decodedBytes_ += chunk.size;
-    Decoded& decoded = dataset.decoded[origin];
-    decoded.raw = std::move(chunk);
-    decoded.lastUse = ++clock_;
-    makeRoomForDecoded(dataset, origin);
+    holdDecoded(dataset, origin, std::move(chunk));
     return true;
 }
 
@@ -415,14 +425,13 @@ void ChunkCache::dropDecoded(Dataset& dataset, const Origin& origin)
     }
 }
 
-template <typename Chunks>
-bool ChunkCache::findOldest(Chunks Dataset::*chunks, const Dataset& keepDataset, const Origin& keep,
-                            Dataset*& oldestDataset, Origin& oldest) const
+template <typename Chunks, typename Choose>
+bool ChunkCache::findOldest(Chunks Dataset::*chunks, Choose choose, Dataset*& oldestDataset, Origin& oldest) const
 {
     uint64_t oldestUse = UINT64_MAX;
     for (const auto& [path, dataset] : datasets_) {
         for (const auto& [origin, chunk] : (*dataset).*chunks) {
-            if ((dataset.get() != &keepDataset || origin != keep) && chunk.lastUse < oldestUse) {
+            if (chunk.lastUse < oldestUse && choose(*dataset, origin, chunk)) {
                 oldestDataset = dataset.get();
                 oldest = origin;
                 oldestUse = chunk.lastUse;
@@ -432,22 +441,42 @@ bool ChunkCache::findOldest(Chunks Dataset::*chunks, const Dataset& keepDataset,
     return oldestUse != UINT64_MAX;
 }
 
+template <typename Chunks>
+bool ChunkCache::findOldestBut(Chunks Dataset::*chunks, const Dataset& keepDataset, const Origin& keep,
+                               Dataset*& oldestDataset, Origin& oldest) const
+{
+    const auto other = [&](const Dataset& dataset, const Origin& origin, const auto&) {
+        return &dataset != &keepDataset || origin != keep;
+    };
+    return findOldest(chunks, other, oldestDataset, oldest);
+}
+
 bool ChunkCache::makeRoomForPending(const Dataset& keepDataset, const Origin& keep)
 {
     bool stored = true;
     Dataset* dataset = nullptr;
     Origin origin{};
-    while (pendingBytes_ > pendingLimit_ && findOldest(&Dataset::pending, keepDataset, keep, dataset, origin)) {
+    while (pendingBytes_ > pendingLimit_ && findOldestBut(&Dataset::pending, keepDataset, keep, dataset, origin)) {
         stored = storePending(*dataset, origin, false) && stored;
     }
     return stored;
+}
+
+void ChunkCache::dropReadOut()
+{
+    Dataset* dataset = nullptr;
+    Origin origin{};
+    const auto readOut = [](const Dataset&, const Origin&, const Decoded& chunk) { return chunk.ReadOut(); };
+    if (findOldest(&Dataset::decoded, readOut, dataset, origin)) {
+        dropDecoded(*dataset, origin);
+    }
 }
 
 void ChunkCache::makeRoomForDecoded(const Dataset& keepDataset, const Origin& keep)
 {
     Dataset* dataset = nullptr;
     Origin origin{};
-    while (decodedBytes_ > decodedLimit_ && findOldest(&Dataset::decoded, keepDataset, keep, dataset, origin)) {
+    while (decodedBytes_ > decodedLimit_ && findOldestBut(&Dataset::decoded, keepDataset, keep, dataset, origin)) {
         dropDecoded(*dataset, origin);
     }
 }
@@ -462,8 +491,7 @@ ChunkCache::Buffer ChunkCache::takeBuffer(size_t size)
         return buffer;
     }
     Buffer buffer;
-    // Left uninitialised: every byte is written before it is read.
-    buffer.bytes.reset(static_cast<uint8_t*>(std::malloc(size)));
+    buffer.bytes = AllocateChunkBytes(size);
     buffer.size = buffer.bytes ? size : 0;
     return buffer;
 }

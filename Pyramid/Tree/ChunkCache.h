@@ -8,11 +8,14 @@
 //   written when room is needed (least recently written first), when it is
 //   read, and at flush();
 // - reads: decoded chunks are kept for the next reads (least recently used
-//   go first).
+//   go first). A chunk read out (as many elements copied from it as it
+//   holds) lends its buffer to the next chunk decoded instead of the cache
+//   growing, so that a walk over the tiles holds one row of chunks.
 // Both are bounded in bytes (raw chunks plus one bit per element of a
 // pending chunk); the chunk in use is kept even when it alone is larger.
 // Chunk buffers are reused, never zero-filled unless a chunk reaches past
-// the extent.
+// the extent; besides the bounds, two spare buffers and the largest stored
+// chunk loaded and encoded are held.
 //
 // The file must stay open while chunks of it are held: its owner calls
 // flush() before closing it, and forgetDataset() before a dataset is
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "Pyramid/Hdf5/Hdf5Dataset.h"
+#include "Pyramid/Tree/ChunkBuffer.h"
 
 namespace vordal::pyramid {
 
@@ -79,18 +83,27 @@ private:
     static Origin OriginOf(const hsize_t* origin);
     Dataset* datasetOf(const DatasetBase& object);
     bool writePart(Dataset& dataset, const ChunkPart& part, const hsize_t* count, const uint8_t* buffer);
-    const uint8_t* decodedChunk(Dataset& dataset, const Origin& origin);
+    // The chunk decoded, kept for the next reads; null when it does not
+    // load.
+    Decoded* decodedChunk(Dataset& dataset, const Origin& origin);
+    Decoded& holdDecoded(Dataset& dataset, const Origin& origin, Buffer raw);
+    // Drops the least recently used decoded chunk that has been read out,
+    // if any, so that its buffer serves next.
+    void dropReadOut();
     // Stores the pending chunk (merged with the stored one when incomplete)
     // and drops it; with keepDecoded its bytes become the decoded copy.
     bool storePending(Dataset& dataset, const Origin& origin, bool keepDecoded);
     bool store(Dataset& dataset, const Origin& origin, const uint8_t* raw);
     void dropPending(Dataset& dataset, const Origin& origin);
     void dropDecoded(Dataset& dataset, const Origin& origin);
-    // The least recently used chunk of a kind (pending or decoded) other
-    // than keep; false when there is none.
+    // The least recently used chunk of a kind (pending or decoded) that
+    // choose accepts; false when there is none.
+    template <typename Chunks, typename Choose>
+    bool findOldest(Chunks Dataset::*chunks, Choose choose, Dataset*& oldestDataset, Origin& oldest) const;
+    // The same, of every chunk but keep.
     template <typename Chunks>
-    bool findOldest(Chunks Dataset::*chunks, const Dataset& keepDataset, const Origin& keep, Dataset*& oldestDataset,
-                    Origin& oldest) const;
+    bool findOldestBut(Chunks Dataset::*chunks, const Dataset& keepDataset, const Origin& keep,
+                       Dataset*& oldestDataset, Origin& oldest) const;
     bool makeRoomForPending(const Dataset& keepDataset, const Origin& keep);
     void makeRoomForDecoded(const Dataset& keepDataset, const Origin& keep);
     Buffer takeBuffer(size_t size);
@@ -103,7 +116,8 @@ private:
     uint64_t clock_ = 0;
     std::map<std::wstring, std::unique_ptr<Dataset>> datasets_;
     std::vector<Buffer> spare_;
-    std::vector<uint8_t> stored_;
+    ScratchBytes loaded_;
+    std::vector<uint8_t> stored_;  // encoded
 };
 
 }  // namespace vordal::pyramid

@@ -41,9 +41,11 @@ std::unique_ptr<ChunkCodec> PipelineCodec(const DatasetLayout& layout)
 }
 
 bool LoadChunk(Hdf5Dataset& dataset, const ChunkCodec& codec, const DatasetLayout& layout, const hsize_t* origin,
-               std::vector<uint8_t>& stored, uint8_t* raw)
+               ScratchBytes& stored, uint8_t* raw)
 {
     uint32_t mask = 0;
+    size_t storedBytes = 0;
+    uint8_t* bytes = nullptr;
     {
         const Hdf5Lock lock;
         const hsize_t size = dataset.getChunkSize(origin);
@@ -54,15 +56,16 @@ bool LoadChunk(Hdf5Dataset& dataset, const ChunkCodec& codec, const DatasetLayou
         if (size > kMaxChunkBytes) {
             return false;
         }
-        stored.resize(static_cast<size_t>(size));
-        if (dataset.readDirect(origin, stored.data(), stored.size(), &mask) < 0) {
+        storedBytes = static_cast<size_t>(size);
+        bytes = stored.Reserve(storedBytes);
+        if (bytes == nullptr || dataset.readDirect(origin, bytes, storedBytes, &mask) < 0) {
             return false;
         }
     }
     if (layout.filterCount > 0 && (mask & kFirstFilterSkipped) != 0) {
-        return MakePlainCodec(ShapeOf(layout))->decode(stored.data(), stored.size(), raw);
+        return MakePlainCodec(ShapeOf(layout))->decode(bytes, storedBytes, raw);
     }
-    return codec.decode(stored.data(), stored.size(), raw);
+    return codec.decode(bytes, storedBytes, raw);
 }
 
 }  // namespace vordal::pyramid

@@ -9,6 +9,7 @@
 
 #include "Pyramid/Codecs/ChunkCodec.h"
 #include "Pyramid/Hdf5/Hdf5Dataset.h"
+#include "Pyramid/Tree/ChunkBuffer.h"
 #include "Pyramid/Tree/DatasetLayout.h"
 #include "Pyramid/Tree/NameHelpers.h"
 
@@ -21,10 +22,10 @@ ChunkShape ShapeOf(const DatasetLayout& layout);
 std::unique_ptr<ChunkCodec> PipelineCodec(const DatasetLayout& layout);
 
 // Reads and decodes the chunk at origin into raw (rawBytes long); a chunk
-// never written gives zeros. False when it does not decode. Takes the HDF5
-// lock around the HDF5 calls only.
+// never written gives zeros, stored holds the stored bytes. False when it
+// does not decode. Takes the HDF5 lock around the HDF5 calls only.
 bool LoadChunk(Hdf5Dataset& dataset, const ChunkCodec& codec, const DatasetLayout& layout, const hsize_t* origin,
-               std::vector<uint8_t>& stored, uint8_t* raw);
+               ScratchBytes& stored, uint8_t* raw);
 
 // One chunk touched by a rectangle: its origin, and the part of the
 // rectangle inside it, as offsets into the chunk and into the rectangle.

@@ -30,7 +30,8 @@ bool IsChunkOrigin(const DatasetLayout& layout, const hsize_t* offset)
 // The codec of a rectangle's chunks and the buffers of one chunk.
 struct ChunkScratch {
     std::unique_ptr<ChunkCodec> codec;
-    std::vector<uint8_t> stored;
+    ScratchBytes loaded;
+    std::vector<uint8_t> stored;  // encoded
     std::vector<uint8_t> raw;
 };
 
@@ -59,7 +60,7 @@ int ForRectangle(const DatasetLayout& layout, const hsize_t* offset, const hsize
                  PerChunk&& perChunk)
 {
     size_t bytes = 0;
-    ChunkScratch scratch{PipelineCodec(layout), {}, {}};
+    ChunkScratch scratch{PipelineCodec(layout), {}, {}, {}};
     if (buffer == nullptr || !scratch.codec || !RectangleFits(layout, offset, count, &bytes)) {
         return -1;
     }
@@ -75,7 +76,7 @@ int ReadChunkedRectangle(Hdf5Dataset& dataset, const DatasetLayout& layout, cons
                          const hsize_t* count, uint8_t* buffer)
 {
     return ForRectangle(layout, offset, count, buffer, [&](const ChunkPart& part, ChunkScratch& scratch) {
-        if (!LoadChunk(dataset, *scratch.codec, layout, part.origin, scratch.stored, scratch.raw.data())) {
+        if (!LoadChunk(dataset, *scratch.codec, layout, part.origin, scratch.loaded, scratch.raw.data())) {
             return false;
         }
         CopyBox(scratch.raw.data(), layout.chunk, part.inChunk, buffer, count, part.inRectangle, part.box,
@@ -90,7 +91,7 @@ int WriteChunkedRectangle(Hdf5Dataset& dataset, const DatasetLayout& layout, con
     return ForRectangle(layout, offset, count, buffer, [&](const ChunkPart& part, ChunkScratch& scratch) {
         if (part.wholeChunk) {
             std::fill(scratch.raw.begin(), scratch.raw.end(), 0);
-        } else if (!LoadChunk(dataset, *scratch.codec, layout, part.origin, scratch.stored, scratch.raw.data())) {
+        } else if (!LoadChunk(dataset, *scratch.codec, layout, part.origin, scratch.loaded, scratch.raw.data())) {
             return false;
         }
         CopyBox(buffer, count, part.inRectangle, scratch.raw.data(), layout.chunk, part.inChunk, part.box,

@@ -226,6 +226,7 @@ struct TileCase {
     size_t pendingLimit;     // bytes of chunks waiting to be stored
     size_t decodedLimit;     // bytes of decoded chunks kept for reads
     bool readBetween;        // each tile read back before the next is written
+    bool readAfter;          // every tile read back, in order, once all are written
 };
 
 // Planes written in tiles through a chunk cache end in the same stored
@@ -238,13 +239,16 @@ TEST_F(PixelIo, TilesThroughAChunkCacheStoreTheChunksOfAWholePlaneWrite)
     constexpr size_t kNoRoom = 1;
     constexpr size_t kRoom = ChunkCache::kDefaultPendingBytes;
     const TileCase cases[] = {
-        {"LZ4, tiles inside chunks", CompressionType_LZ4, {0}, 1, 8, 6, false, kRoom, kRoom, false},
-        {"LZ4, tiles across chunks, last first", CompressionType_LZ4, {0}, 1, 10, 7, true, kRoom, kRoom, false},
+        {"LZ4, tiles inside chunks", CompressionType_LZ4, {0}, 1, 8, 6, false, kRoom, kRoom, false, false},
+        {"LZ4, tiles across chunks, last first", CompressionType_LZ4, {0}, 1, 10, 7, true, kRoom, kRoom, false, false},
         {"LZ4, chunk Z 2: chunks complete over two planes", CompressionType_LZ4, {0}, 2, 8, 6, false, kRoom, kRoom,
+         false, false},
+        {"LZ4, no room: chunks stored part by part", CompressionType_LZ4, {0}, 1, 8, 6, false, kNoRoom, kNoRoom, false,
          false},
-        {"LZ4, no room: chunks stored part by part", CompressionType_LZ4, {0}, 1, 8, 6, false, kNoRoom, kNoRoom, false},
-        {"LZ4, reads between the tiles", CompressionType_LZ4, {0}, 2, 10, 7, false, kRoom, kNoRoom, true},
-        {"none, tiles across chunks", CompressionType_None, {}, 1, 10, 7, true, kRoom, kRoom, true},
+        {"LZ4, reads between the tiles", CompressionType_LZ4, {0}, 2, 10, 7, false, kRoom, kNoRoom, true, false},
+        {"LZ4, tiles read after: chunks read out lend their buffers", CompressionType_LZ4, {0}, 1, 8, 6, false, kRoom,
+         kRoom, false, true},
+        {"none, tiles across chunks", CompressionType_None, {}, 1, 10, 7, true, kRoom, kRoom, true, false},
     };
     int index = 0;
     for (const TileCase& c : cases) {
@@ -309,6 +313,18 @@ TEST_F(PixelIo, TilesThroughAChunkCacheStoreTheChunksOfAWholePlaneWrite)
             }
             ASSERT_EQ(cache.flush(), 0);
             EXPECT_EQ(cache.pendingBytes(), 0u);
+            for (uint64_t z = 0; c.readAfter && z < kPlanes; ++z) {
+                auto reader = pyramid->getLevelDataReader(level_, channel_, z, 0);
+                reader->setChunkCache(&cache);
+                for (const Rect& r : tiles) {
+                    std::vector<uint8_t> read(r.width * r.height * kSamples);
+                    ASSERT_EQ(reader->readPartialData(r.x, r.y, r.width, r.height, kSamples, read.data(), false), 0);
+                    EXPECT_EQ(read, Cut(planes[z], kWidth, kSamples, r));
+                    // A walk row by row holds one row of chunks, room or not.
+                    const uint64_t chunksAcross = (kWidth + kChunkX - 1) / kChunkX;
+                    EXPECT_LE(cache.decodedBytes(), chunksAcross * kChunkX * kChunkY * c.chunkZ * kSamples);
+                }
+            }
         }
         for (uint64_t z = 0; z < kPlanes; ++z) {
             SCOPED_TRACE(::testing::Message() << "plane " << z);

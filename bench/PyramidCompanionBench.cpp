@@ -39,6 +39,9 @@ constexpr uint64_t kTile = 256;
 constexpr int kTileRuns = 64;
 constexpr int kChunkRuns = 16;
 constexpr uint64_t kTiledSides[] = {4096, 16384};
+// Whole-pyramid runs are single passes whose first touches of fresh memory
+// swing from run to run; the ratios take the fastest of these on each side.
+constexpr int kTiledRepetitions = 5;
 const char kDataset[] = "/Modality_0/ResolutionLevel_0/Timelapse_0/Channel_0/CH1";
 
 std::filesystem::path Folder()
@@ -406,26 +409,26 @@ void RegisterTiledPyramid(uint64_t side)
     benchmark::RegisterBenchmark(("BM_TilesWrite_SetImageBody" + suffix).c_str(), [side](benchmark::State& state) {
         const TiledPyramid& pyramid = PyramidOf(side);
         for (auto _ : state) WriteTiles(TiledFile(side), pyramid);
-    })->Iterations(1)->Unit(benchmark::kMillisecond);
+    })->Iterations(1)->Repetitions(kTiledRepetitions)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_TilesWrite_BareLz4Chunks" + suffix).c_str(), [side](benchmark::State& state) {
         const TiledPyramid& pyramid = PyramidOf(side);
         for (auto _ : state) {
             bare_lz4::WriteChunks(BareFile(side).string(), pyramid.sides, pyramid.levels, kChunk, "CH1");
         }
-    })->Iterations(1)->Unit(benchmark::kMillisecond);
+    })->Iterations(1)->Repetitions(kTiledRepetitions)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_TilesRead_GetImageBody" + suffix).c_str(), [side](benchmark::State& state) {
         EnsureTiledFiles(side);
         size_t same = 0;
         for (auto _ : state) same = ReadTiles(TiledFile(side), PyramidOf(side));
         if (same != TileCount(PyramidOf(side))) state.SkipWithError("tiles read back wrong");
-    })->Iterations(1)->Unit(benchmark::kMillisecond);
+    })->Iterations(1)->Repetitions(kTiledRepetitions)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_TilesRead_BareLz4Chunks" + suffix).c_str(), [side](benchmark::State& state) {
         EnsureTiledFiles(side);
         for (auto _ : state) {
             const size_t decoded = bare_lz4::ReadChunks(BareFile(side).string(), PyramidOf(side).sides, kChunk, "CH1");
             benchmark::DoNotOptimize(decoded);
         }
-    })->Iterations(1)->Unit(benchmark::kMillisecond);
+    })->Iterations(1)->Repetitions(kTiledRepetitions)->Unit(benchmark::kMillisecond);
 }
 
 void PrintTiledPyramid(const TimeRatioReporter& times, uint64_t side)

@@ -239,7 +239,8 @@ AC_Result EditPropertyXmlByRule(tagAREA_PROPERTY_HANDLE* handle, const std::wstr
     if (const AC_Result read = RuleInput(*handle, key, body, size, input); read != AC_RESULT_SUCCESS) {
         return read;
     }
-    const std::string stored = input;
+    // Only an annotation's output is made from the stored text as well.
+    const std::string stored = section == NOXL_SECTION_IMAGE_ANNOTATION ? input : std::string();
     if (const AC_Result shown = ShowAsRead(section, area->pimage_size, input); shown != AC_RESULT_SUCCESS) {
         return shown;
     }

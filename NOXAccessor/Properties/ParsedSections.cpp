@@ -64,12 +64,14 @@ std::shared_ptr<const ParsedSection> ParsedSectionCache::Find(std::string_view t
     return parsed;
 }
 
-std::shared_ptr<const ParsedSection> ParsedSectionCache::Kept(std::string_view text)
+std::shared_ptr<const ParsedSection> ParsedSectionCache::Take(std::string_view text)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    for (const std::shared_ptr<const ParsedSection>& entry : m_recent) {
-        if (entry->IsOf(text)) {
-            return entry;
+    for (auto entry = m_recent.begin(); entry != m_recent.end(); ++entry) {
+        if ((*entry)->IsOf(text)) {
+            std::shared_ptr<const ParsedSection> taken = std::move(*entry);
+            m_recent.erase(entry);
+            return taken;
         }
     }
     return nullptr;

@@ -48,8 +48,10 @@ public:
     // The document of text, parsed now unless a recent one was parsed from
     // the same text; null when the text does not parse.
     std::shared_ptr<const ParsedSection> Find(std::string_view text);
-    // The document of text when one is kept; null otherwise (nothing parsed).
-    std::shared_ptr<const ParsedSection> Kept(std::string_view text);
+    // The document of text when one is kept, no longer kept after this;
+    // null otherwise (nothing parsed). For a text about to be replaced: its
+    // document goes with the last user instead of staying beside the next.
+    std::shared_ptr<const ParsedSection> Take(std::string_view text);
     void Clear();
 
 private:

@@ -120,10 +120,10 @@ AC_Result TransformXml(const wchar_t* action, const char* xml, tagAREA_PROPERTY_
     }
     std::string result;
     // An edit usually follows a read of the same text: its document, when
-    // the area still keeps it, is not parsed again (nor is one kept for a
-    // text the edit is about to replace).
+    // the area still keeps it, is not parsed again. The edit replaces the
+    // text, so the document is no longer kept (nor is one kept for it).
     const std::shared_ptr<const ParsedSection> kept =
-        handle->parea_handle != nullptr ? handle->parea_handle->parsed_sections.Kept(xml) : nullptr;
+        handle->parea_handle != nullptr ? handle->parea_handle->parsed_sections.Take(xml) : nullptr;
     const bool transformed =
         kept != nullptr ? vordal::xml::TransformToUtf8(transformer.transformer(), kept->source(), *compiled, result)
                         : RunXsltOver(transformer, xml, *compiled, result);

@@ -32,6 +32,7 @@ public:
     ParsedSection& operator=(const ParsedSection&) = delete;
 
     bool IsOf(std::string_view text) const { return text == m_text; }
+    size_t size() const { return m_text.size(); }
     const xalanc::XalanParsedSource& source() const;
     // The document node, for readers that walk it without a rule.
     const xalanc::XalanDocument& document() const;

@@ -147,9 +147,10 @@ StandaloneInputDocument::StandaloneInputDocument(std::string_view utf8)
 StandaloneInputDocument::~StandaloneInputDocument() = default;
 
 bool TransformToUtf8(XalanTransformer& transformer, const XalanParsedSource& source,
-                     const XalanCompiledStylesheet& compiled, std::string& utf8Output)
+                     const XalanCompiledStylesheet& compiled, std::string& utf8Output, size_t expectedSize)
 {
     std::string result;
+    result.reserve(expectedSize);
     {
         StringAppendBuffer buffer(result);
         std::ostream output(&buffer);

@@ -26,21 +26,27 @@ class StandaloneInputDocument;
 class ParsedSection {
 public:
     // Null when the text does not parse.
-    static std::shared_ptr<const ParsedSection> Parse(std::string_view text);
+    static std::shared_ptr<ParsedSection> Parse(std::string_view text);
     ~ParsedSection();
     ParsedSection(const ParsedSection&) = delete;
     ParsedSection& operator=(const ParsedSection&) = delete;
 
     bool IsOf(std::string_view text) const { return text == m_text; }
-    size_t size() const { return m_text.size(); }
+    // Bytes of the text it was parsed from.
+    size_t size() const { return m_size; }
     const xalanc::XalanParsedSource& source() const;
     // The document node, for readers that walk it without a rule.
     const xalanc::XalanDocument& document() const;
 
 private:
+    friend class ParsedSectionCache;
     ParsedSection(std::string_view text, std::unique_ptr<vordal::xml::StandaloneInputDocument> document);
+    // For a document no longer kept: it is never looked up again, and its
+    // users need the tree, not the text.
+    void ForgetText() { std::string().swap(m_text); }
 
     std::string m_text;  // what the document was parsed from: its version
+    size_t m_size;
     std::unique_ptr<vordal::xml::StandaloneInputDocument> m_document;
 };
 
@@ -57,5 +63,5 @@ public:
 
 private:
     std::mutex m_mutex;
-    std::vector<std::shared_ptr<const ParsedSection>> m_recent;  // most recent first
+    std::vector<std::shared_ptr<ParsedSection>> m_recent;  // most recent first
 };

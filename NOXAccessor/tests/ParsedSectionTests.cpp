@@ -56,6 +56,7 @@ TEST(ParsedSections, FoundAgainOnlyByTheirText)
     EXPECT_FALSE(other->IsOf(first));
     // A document taken for a text about to be replaced is no longer kept.
     EXPECT_EQ(cache.Take(second), other);
+    EXPECT_NE(other->source().getDocument(), nullptr);
     EXPECT_EQ(cache.Take(second), nullptr);
     EXPECT_NE(cache.Find(second), other);
     EXPECT_EQ(cache.Find("<a><b>"), nullptr);

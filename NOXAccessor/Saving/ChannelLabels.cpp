@@ -48,10 +48,10 @@ Labels LabelsOf(const unsigned char* body, size_t size)
     return labels;
 }
 
-// The texts of every compression and depth element, in order: equal lists
-// mean no channel changed either, without parsing the documents. Only
-// opening tags count: what follows a closing tag is layout, which an edit's
-// rewrite of the text may change.
+// The contents of every compression and depth element as they stand, in
+// order: equal lists mean no channel changed either, without parsing the
+// documents. Only what follows an opening tag counts: after a closing tag
+// comes layout, which an edit's rewrite of the text may change.
 std::vector<std::string_view> LabelTexts(const unsigned char* body, size_t size)
 {
     static constexpr std::string_view kElements[] = {"compression>", "depth>"};
@@ -65,7 +65,7 @@ std::vector<std::string_view> LabelTexts(const unsigned char* body, size_t size)
             const size_t tag = text.rfind('<', at);
             if (tag != std::string_view::npos && text[tag + 1] != '/') {
                 const size_t from = at + 1 + element.size();
-                texts.push_back(text.substr(from, text.find('<', from) - from));
+                texts.push_back(text.substr(from, text.find("</", from) - from));
             }
         }
     }

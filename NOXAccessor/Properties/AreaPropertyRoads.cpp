@@ -318,9 +318,6 @@ AC_Result GetAreaPropertyByRule(AC_HAREA hArea, tagAREA_HANDLE* area, const std:
     // same document.
     const std::shared_ptr<const ParsedSection> parsed = ParsedText(area, text);
     text.Own(nullptr);
-    if (parsed != nullptr) {
-        transformer.NoteSourceSize(parsed->size());
-    }
     std::string output;
     const bool transformed =
         parsed != nullptr && vordal::xml::TransformToUtf8(transformer.transformer(), parsed->source(), *compiled, output);

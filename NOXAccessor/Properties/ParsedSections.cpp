@@ -19,7 +19,7 @@ constexpr size_t kKeptDocuments = 1;
 }  // namespace
 
 ParsedSection::ParsedSection(std::string_view text, std::unique_ptr<vordal::xml::StandaloneInputDocument> document)
-    : m_text(text), m_size(text.size()), m_document(std::move(document))
+    : m_text(text), m_document(std::move(document))
 {
 }
 

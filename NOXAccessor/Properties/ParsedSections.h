@@ -32,8 +32,6 @@ public:
     ParsedSection& operator=(const ParsedSection&) = delete;
 
     bool IsOf(std::string_view text) const { return text == m_text; }
-    // Bytes of the text it was parsed from.
-    size_t size() const { return m_size; }
     const xalanc::XalanParsedSource& source() const;
     // The document node, for readers that walk it without a rule.
     const xalanc::XalanDocument& document() const;
@@ -46,7 +44,6 @@ private:
     void ForgetText() { std::string().swap(m_text); }
 
     std::string m_text;  // what the document was parsed from: its version
-    size_t m_size;
     std::unique_ptr<vordal::xml::StandaloneInputDocument> m_document;
 };
 

@@ -5,8 +5,10 @@
 // therefore borrow one from a process-wide pool, together with a SAX reader
 // of the hardened settings for their input documents, and give both back
 // when they are done. The pool holds at most as many as ran at once. A
-// transformer's node lists keep the capacity its largest run needed: one
-// that ran over a large source is dropped instead of given back.
+// transformer's node lists keep the capacity its largest run needed: a
+// borrower that notes a large source (an edit, which replaces it) has the
+// transformer dropped instead of given back. Reads, which repeat over one
+// source, keep theirs.
 #include <cstddef>
 #include <memory>
 #include <string_view>

@@ -131,7 +131,7 @@ AC_Result InitializeChannelDepthMap(AC_HAREA handle)
     }
     const char* xml = area->pimage_properties_xml;
     // One parse of the image properties for both readers below.
-    const XmlGeneratorParser parser = CNOXXmlGenerator::GenerateXmlParser(xml, TextLength(xml));
+    const XmlGeneratorParser parser = CNOXXmlGenerator::GenerateChannelParser(xml, TextLength(xml));
     int32_t width = 0;
     int32_t height = 0;
     if (IsHdf5(area)) {

@@ -41,7 +41,7 @@ AC_Result ReadEditableSectionText(const tagAREA_HANDLE* area, NOXL_SectionType t
     return XmlSectionTextOf(body, size < 0 ? 0 : static_cast<size_t>(size), text);
 }
 
-AC_Result XmlSectionTextOf(const unsigned char* body, size_t size, std::string& text)
+AC_Result XmlSectionTextIn(const unsigned char* body, size_t size, std::string_view& text)
 {
     if (body == nullptr || size < kLengthWordSize) {
         return AC_RESULT_FILE_CORRUPT;
@@ -50,8 +50,18 @@ AC_Result XmlSectionTextOf(const unsigned char* body, size_t size, std::string& 
     if (length > size - kLengthWordSize) {
         return AC_RESULT_FILE_CORRUPT;
     }
-    text.assign(reinterpret_cast<const char*>(body) + kLengthWordSize, length);
+    text = std::string_view(reinterpret_cast<const char*>(body) + kLengthWordSize, length);
     return AC_RESULT_SUCCESS;
+}
+
+AC_Result XmlSectionTextOf(const unsigned char* body, size_t size, std::string& text)
+{
+    std::string_view view;
+    const AC_Result found = XmlSectionTextIn(body, size, view);
+    if (found == AC_RESULT_SUCCESS) {
+        text.assign(view);
+    }
+    return found;
 }
 
 AC_Result UpdateSectionDataInImageSetMetaInfo(tagAREA_HANDLE* area, const char* text, int type)

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "Accessor/AccessorInterface.h"
 #include "NOXAccessor/Properties/AreaPropertyHandle.h"
@@ -27,6 +28,8 @@
 // after the 4-byte length; 25 when the body is shorter than 4 bytes or the
 // count runs past it.
 AC_Result XmlSectionTextOf(const unsigned char* body, size_t size, std::string& text);
+// The same text seen where it stands in body.
+AC_Result XmlSectionTextIn(const unsigned char* body, size_t size, std::string_view& text);
 
 // The XML text of a section of the area's editable set: exactly the stored
 // count of bytes after the 4-byte length. 4 when the area has no set or the

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "NOXAccessor/Edits/EditSteps.h"
 #include "NOXAccessor/Edits/LutEdit.h"
@@ -75,14 +76,14 @@ bool FillRequest(tagAREA_PROPERTY_HANDLE* handle, const std::wstring& name, cons
     return true;
 }
 
-// The text the rule of key runs over: the section's XML, or for a LUT key
-// the LUT XML of the request's channel (5 when the section has none, 25 when
-// the table runs past the body before it).
+// The text the rule of key runs over: the section's XML, seen in body, or
+// for a LUT key the LUT XML of the request's channel, copied into copy (5
+// when the section has none, 25 when the table runs past the body before it).
 AC_Result RuleInput(const tagAREA_PROPERTY_HANDLE& handle, const std::wstring& key, const unsigned char* body,
-                    size_t size, std::string& input)
+                    size_t size, std::string_view& input, std::string& copy)
 {
     if (!IsLutKey(key)) {
-        return XmlSectionTextOf(body, size, input);
+        return XmlSectionTextIn(body, size, input);
     }
     const auto channel = handle.request_info.mPropertyAdditionalInfoMap.find(kChannelIdParameter);
     if (channel == handle.request_info.mPropertyAdditionalInfoMap.end()) {
@@ -94,7 +95,8 @@ AC_Result RuleInput(const tagAREA_PROPERTY_HANDLE& handle, const std::wstring& k
     case LutEntrySearch::kCutShort: return AC_RESULT_FILE_CORRUPT;
     case LutEntrySearch::kMissing: return AC_RESULT_NO_LUT;
     }
-    input.assign(reinterpret_cast<const char*>(body) + place.xmlLengthOffset + kLengthWordSize, place.xmlLength);
+    copy.assign(reinterpret_cast<const char*>(body) + place.xmlLengthOffset + kLengthWordSize, place.xmlLength);
+    input = copy;
     return AC_RESULT_SUCCESS;
 }
 
@@ -235,16 +237,25 @@ AC_Result EditPropertyXmlByRule(tagAREA_PROPERTY_HANDLE* handle, const std::wstr
         return edited;
     }
 
-    std::string input;
-    if (const AC_Result read = RuleInput(*handle, key, body, size, input); read != AC_RESULT_SUCCESS) {
+    // The rule reads the stored text where it stands, unless it must see
+    // other text; the body stays until the output replaces it.
+    std::string_view input;
+    std::string copy;
+    if (const AC_Result read = RuleInput(*handle, key, body, size, input, copy); read != AC_RESULT_SUCCESS) {
         return read;
     }
-    const std::string stored = input;
-    if (const AC_Result shown = ShowAsRead(section, area->pimage_size, input); shown != AC_RESULT_SUCCESS) {
-        return shown;
+    // Only an annotation's output is made from the stored text as well.
+    std::string stored;
+    if (section == NOXL_SECTION_IMAGE_ANNOTATION) {
+        stored.assign(input);
+        copy = stored;
+        if (const AC_Result shown = ShowAsRead(section, area->pimage_size, copy); shown != AC_RESULT_SUCCESS) {
+            return shown;
+        }
+        input = copy;
     }
     std::string output;
-    if (const AC_Result ran = TransformXml(action, input.c_str(), area, key, request, rule.get(), output);
+    if (const AC_Result ran = TransformXml(action, input, area, key, request, rule.get(), output);
         ran != AC_RESULT_SUCCESS) {
         return ran;
     }

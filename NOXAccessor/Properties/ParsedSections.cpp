@@ -25,7 +25,7 @@ ParsedSection::ParsedSection(std::string_view text, std::unique_ptr<vordal::xml:
 
 ParsedSection::~ParsedSection() = default;
 
-std::shared_ptr<const ParsedSection> ParsedSection::Parse(std::string_view text)
+std::shared_ptr<ParsedSection> ParsedSection::Parse(std::string_view text)
 {
     std::unique_ptr<vordal::xml::StandaloneInputDocument> document;
     try {
@@ -35,7 +35,7 @@ std::shared_ptr<const ParsedSection> ParsedSection::Parse(std::string_view text)
     } catch (const xercesc::XMLException&) {
         return nullptr;
     }
-    return std::shared_ptr<const ParsedSection>(new ParsedSection(text, std::move(document)));
+    return std::shared_ptr<ParsedSection>(new ParsedSection(text, std::move(document)));
 }
 
 const xalanc::XalanParsedSource& ParsedSection::source() const { return m_document->source(); }
@@ -56,7 +56,7 @@ std::shared_ptr<const ParsedSection> ParsedSectionCache::Find(std::string_view t
     if (m_recent.size() >= kKeptDocuments) {
         m_recent.pop_back();
     }
-    std::shared_ptr<const ParsedSection> parsed = ParsedSection::Parse(text);
+    std::shared_ptr<ParsedSection> parsed = ParsedSection::Parse(text);
     if (parsed == nullptr) {
         return nullptr;
     }
@@ -64,12 +64,15 @@ std::shared_ptr<const ParsedSection> ParsedSectionCache::Find(std::string_view t
     return parsed;
 }
 
-std::shared_ptr<const ParsedSection> ParsedSectionCache::Kept(std::string_view text)
+std::shared_ptr<const ParsedSection> ParsedSectionCache::Take(std::string_view text)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    for (const std::shared_ptr<const ParsedSection>& entry : m_recent) {
-        if (entry->IsOf(text)) {
-            return entry;
+    for (auto entry = m_recent.begin(); entry != m_recent.end(); ++entry) {
+        if ((*entry)->IsOf(text)) {
+            std::shared_ptr<ParsedSection> taken = std::move(*entry);
+            m_recent.erase(entry);
+            taken->ForgetText();
+            return taken;
         }
     }
     return nullptr;

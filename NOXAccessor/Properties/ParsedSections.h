@@ -26,7 +26,7 @@ class StandaloneInputDocument;
 class ParsedSection {
 public:
     // Null when the text does not parse.
-    static std::shared_ptr<const ParsedSection> Parse(std::string_view text);
+    static std::shared_ptr<ParsedSection> Parse(std::string_view text);
     ~ParsedSection();
     ParsedSection(const ParsedSection&) = delete;
     ParsedSection& operator=(const ParsedSection&) = delete;
@@ -37,7 +37,11 @@ public:
     const xalanc::XalanDocument& document() const;
 
 private:
+    friend class ParsedSectionCache;
     ParsedSection(std::string_view text, std::unique_ptr<vordal::xml::StandaloneInputDocument> document);
+    // For a document no longer kept: it is never looked up again, and its
+    // users need the tree, not the text.
+    void ForgetText() { std::string().swap(m_text); }
 
     std::string m_text;  // what the document was parsed from: its version
     std::unique_ptr<vordal::xml::StandaloneInputDocument> m_document;
@@ -48,11 +52,13 @@ public:
     // The document of text, parsed now unless a recent one was parsed from
     // the same text; null when the text does not parse.
     std::shared_ptr<const ParsedSection> Find(std::string_view text);
-    // The document of text when one is kept; null otherwise (nothing parsed).
-    std::shared_ptr<const ParsedSection> Kept(std::string_view text);
+    // The document of text when one is kept, no longer kept after this;
+    // null otherwise (nothing parsed). For a text about to be replaced: its
+    // document goes with the last user instead of staying beside the next.
+    std::shared_ptr<const ParsedSection> Take(std::string_view text);
     void Clear();
 
 private:
     std::mutex m_mutex;
-    std::vector<std::shared_ptr<const ParsedSection>> m_recent;  // most recent first
+    std::vector<std::shared_ptr<ParsedSection>> m_recent;  // most recent first
 };

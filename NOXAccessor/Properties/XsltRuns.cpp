@@ -23,6 +23,8 @@ constexpr wchar_t kUpdateAction[] = L"Update";
 constexpr const wchar_t* kDoublePrecisionKeys[] = {L"AcquisitionPixelLength", L"PixelLength", L"PixelCalibration",
                                                    L"UserPixelCalibration", L"ReferencePixelLength"};
 constexpr int32_t kFullPrecisionDecimals = 20;
+// Room for an edit's output beyond its input's length: 1/16 more.
+constexpr size_t kEditGrowthShare = 16;
 
 // A compiled stylesheet owned by the transformer that compiled it.
 class LocalStylesheet {
@@ -52,12 +54,14 @@ private:
 
 }  // namespace
 
-bool RunXsltOver(vordal::xml::PooledTransformer& transformer, const char* xml, const XalanCompiledStylesheet& compiled,
-             std::string& output)
+bool RunXsltOver(vordal::xml::PooledTransformer& transformer, std::string_view xml,
+                 const XalanCompiledStylesheet& compiled, std::string& output, size_t expectedOutput)
 {
+    transformer.NoteSourceSize(xml.size());
     try {
         const vordal::xml::XalanInputDocument input(transformer.transformer(), transformer.reader(), xml);
-        return vordal::xml::TransformToUtf8(transformer.transformer(), input.source(), compiled, output);
+        return vordal::xml::TransformToUtf8(transformer.transformer(), input.source(), compiled, output,
+                                            expectedOutput);
     } catch (const xercesc::SAXException&) {
         return false;
     } catch (const xercesc::XMLException&) {
@@ -105,10 +109,10 @@ AC_Result TransformXML(const char* xml, const wchar_t* ruleName, std::string& ou
     return AC_RESULT_SUCCESS;
 }
 
-AC_Result TransformXml(const wchar_t* action, const char* xml, tagAREA_PROPERTY_HANDLE* handle,
+AC_Result TransformXml(const wchar_t* action, std::string_view xml, tagAREA_PROPERTY_HANDLE* handle,
                        const tagImagePropertyAdditionalInfo& request, const char* ruleText, std::string& output)
 {
-    if (action == nullptr || xml == nullptr || handle == nullptr || ruleText == nullptr) {
+    if (action == nullptr || xml.data() == nullptr || handle == nullptr || ruleText == nullptr) {
         return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
     }
     vordal::xml::PooledTransformer transformer;
@@ -120,13 +124,17 @@ AC_Result TransformXml(const wchar_t* action, const char* xml, tagAREA_PROPERTY_
     }
     std::string result;
     // An edit usually follows a read of the same text: its document, when
-    // the area still keeps it, is not parsed again (nor is one kept for a
-    // text the edit is about to replace).
+    // the area still keeps it, is not parsed again. The edit replaces the
+    // text, so the document is no longer kept (nor is one kept for it).
     const std::shared_ptr<const ParsedSection> kept =
-        handle->parea_handle != nullptr ? handle->parea_handle->parsed_sections.Kept(xml) : nullptr;
+        handle->parea_handle != nullptr ? handle->parea_handle->parsed_sections.Take(xml) : nullptr;
+    // An edit's output is about as long as its input.
+    const size_t expected = xml.size() + xml.size() / kEditGrowthShare;
+    transformer.NoteSourceSize(xml.size());
     const bool transformed =
-        kept != nullptr ? vordal::xml::TransformToUtf8(transformer.transformer(), kept->source(), *compiled, result)
-                        : RunXsltOver(transformer, xml, *compiled, result);
+        kept != nullptr
+            ? vordal::xml::TransformToUtf8(transformer.transformer(), kept->source(), *compiled, result, expected)
+            : RunXsltOver(transformer, xml, *compiled, result, expected);
     if (!transformed) {
         PAL_LOG_INFO(PAL_LOGINFO_STEP, L"XALAN TRANSFORMATION FAILED");
         return AC_RESULT_XALAN_TRANSFORMATION_FAILED;
@@ -135,7 +143,7 @@ AC_Result TransformXml(const wchar_t* action, const char* xml, tagAREA_PROPERTY_
     return AC_RESULT_SUCCESS;
 }
 
-AC_Result TransformXml(const wchar_t* action, const char* xml, tagAREA_HANDLE* area, const std::wstring& key,
+AC_Result TransformXml(const wchar_t* action, std::string_view xml, tagAREA_HANDLE* area, const std::wstring& key,
                        const tagImagePropertyAdditionalInfo& request, const char* ruleText, std::string& output)
 {
     tagAREA_PROPERTY_HANDLE ruleHandle;  // names the rule's cache entry; never registered

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,18 +48,24 @@ Labels LabelsOf(const unsigned char* body, size_t size)
     return labels;
 }
 
-// The texts of every compression and depth element, in order: equal lists
-// mean no channel changed either, without parsing the documents.
-std::vector<std::string> LabelTexts(const unsigned char* body, size_t size)
+// The contents of every compression and depth element as they stand, in
+// order: equal lists mean no channel changed either, without parsing the
+// documents. Only what follows an opening tag counts: after a closing tag
+// comes layout, which an edit's rewrite of the text may change.
+std::vector<std::string_view> LabelTexts(const unsigned char* body, size_t size)
 {
-    static const char* const kElements[] = {"compression>", "depth>"};
-    std::vector<std::string> texts;
-    const std::string text(reinterpret_cast<const char*>(body), size);
-    for (size_t at = text.find(':'); at != std::string::npos; at = text.find(':', at + 1)) {
-        for (const char* element : kElements) {
-            if (text.compare(at + 1, std::strlen(element), element) == 0 && at > 0 && text[at - 1] != '/') {
-                const size_t from = at + 1 + std::strlen(element);
-                texts.push_back(text.substr(from, text.find('<', from) - from));
+    static constexpr std::string_view kElements[] = {"compression>", "depth>"};
+    std::vector<std::string_view> texts;
+    const std::string_view text(reinterpret_cast<const char*>(body), size);
+    for (size_t at = text.find(':'); at != std::string_view::npos; at = text.find(':', at + 1)) {
+        for (const std::string_view element : kElements) {
+            if (text.compare(at + 1, element.size(), element) != 0) {
+                continue;
+            }
+            const size_t tag = text.rfind('<', at);
+            if (tag != std::string_view::npos && text[tag + 1] != '/') {
+                const size_t from = at + 1 + element.size();
+                texts.push_back(text.substr(from, text.find("</", from) - from));
             }
         }
     }

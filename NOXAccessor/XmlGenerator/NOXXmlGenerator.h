@@ -86,6 +86,9 @@ public:
     static XmlGeneratorParser GetXmlParser(const xercesc::MemBufInputSource& source);
     static XmlGeneratorParser GenerateXmlParser(const std::string& text);
     static XmlGeneratorParser GenerateXmlParser(const char* data, int32_t length);
+    // As GenerateXmlParser, but regions of interest are kept empty: for the
+    // readers of image size and channels only.
+    static XmlGeneratorParser GenerateChannelParser(const char* data, int32_t length);
     // The parser's document as UTF-8 text: XML declaration, pretty-printed,
     // CR LF line ends. A failed write is an internal assertion; out is then
     // unchanged.

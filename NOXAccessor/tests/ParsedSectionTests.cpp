@@ -54,6 +54,11 @@ TEST(ParsedSections, FoundAgainOnlyByTheirText)
     ASSERT_NE(other, nullptr);
     EXPECT_NE(other, parsed);
     EXPECT_FALSE(other->IsOf(first));
+    // A document taken for a text about to be replaced is no longer kept.
+    EXPECT_EQ(cache.Take(second), other);
+    EXPECT_NE(other->source().getDocument(), nullptr);
+    EXPECT_EQ(cache.Take(second), nullptr);
+    EXPECT_NE(cache.Find(second), other);
     EXPECT_EQ(cache.Find("<a><b>"), nullptr);
     EXPECT_EQ(cache.Find("<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>"), nullptr);
     // A document dropped from the cache stays whole for whoever holds it.

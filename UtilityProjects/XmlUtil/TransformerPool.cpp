@@ -71,7 +71,9 @@ PooledTransformer::~PooledTransformer()
         for (const std::string_view name : m_installed) {
             UninstallExtensionFunction(m_slot->transformer, name);
         }
-        g_IdleTransformers.Give(std::move(m_slot));
+        if (!m_large) {
+            g_IdleTransformers.Give(std::move(m_slot));
+        }
     } catch (...) {
         // A transformer that could not be cleaned or kept is not lent again.
     }
@@ -86,6 +88,8 @@ void PooledTransformer::Install(std::string_view name, const xalanc::Function& f
     InstallExtensionFunction(m_slot->transformer, name, function);
     m_installed.push_back(name);
 }
+
+void PooledTransformer::NoteSourceSize(size_t bytes) { m_large = m_large || bytes >= kLargeSourceBytes; }
 
 void ReleasePooledTransformers() { g_IdleTransformers.Clear(); }
 

@@ -5,7 +5,10 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include <memory>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <utility>
 
 #include "CommonDefinitions/Namespaces.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
@@ -19,6 +22,30 @@ namespace vordal::xml {
 namespace {
 
 constexpr char kInputSystemId[] = "xml (in memory)";
+
+// Appends what is written to a string: a large result is then held once,
+// not in a stream's buffer and again in the copy taken out of it.
+class StringAppendBuffer : public std::streambuf {
+public:
+    explicit StringAppendBuffer(std::string& target) : m_target(target) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            m_target.push_back(traits_type::to_char_type(c));
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* chars, std::streamsize count) override
+    {
+        m_target.append(chars, static_cast<size_t>(count));
+        return count;
+    }
+
+private:
+    std::string& m_target;
+};
 
 // Parses utf8 into builder with the hardened reader; throws what the
 // reader throws.
@@ -120,18 +147,23 @@ StandaloneInputDocument::StandaloneInputDocument(std::string_view utf8)
 StandaloneInputDocument::~StandaloneInputDocument() = default;
 
 bool TransformToUtf8(XalanTransformer& transformer, const XalanParsedSource& source,
-                     const XalanCompiledStylesheet& compiled, std::string& utf8Output)
+                     const XalanCompiledStylesheet& compiled, std::string& utf8Output, size_t expectedSize)
 {
-    std::ostringstream output;
-    xalanc::XSLTResultTarget target(output);
-    if (transformer.transform(source, &compiled, target) != 0) {
-        return false;
+    std::string result;
+    result.reserve(expectedSize);
+    {
+        StringAppendBuffer buffer(result);
+        std::ostream output(&buffer);
+        xalanc::XSLTResultTarget target(output);
+        if (transformer.transform(source, &compiled, target) != 0) {
+            return false;
+        }
     }
-    utf8Output = output.str();
-    const size_t zero = utf8Output.find('\0');
+    const size_t zero = result.find('\0');
     if (zero != std::string::npos) {
-        utf8Output.resize(zero);
+        result.resize(zero);
     }
+    utf8Output = std::move(result);
     return true;
 }
 

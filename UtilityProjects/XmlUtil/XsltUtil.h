@@ -12,6 +12,7 @@
 #include <xalanc/XercesParserLiaison/XercesDOMSupport.hpp>
 #include <xalanc/XercesParserLiaison/XercesParserLiaison.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -115,8 +116,9 @@ std::unique_ptr<XalanTransformer> CompileStylesheet(const std::string& text, con
                                                     std::string& error);
 
 // Runs compiled over source on transformer into utf8Output, cut at its
-// first zero byte; false when the run fails.
+// first zero byte; false when the run fails. expectedSize: bytes reserved
+// for the output before the run, so that a large one is not grown by copies.
 bool TransformToUtf8(XalanTransformer& transformer, const XalanParsedSource& source,
-                     const XalanCompiledStylesheet& compiled, std::string& utf8Output);
+                     const XalanCompiledStylesheet& compiled, std::string& utf8Output, size_t expectedSize = 0);
 
 }  // namespace vordal::xml

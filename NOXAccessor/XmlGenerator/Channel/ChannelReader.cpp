@@ -93,7 +93,7 @@ void CNOXXmlGenerator::ForEachBranchChannel(DOMDocument* document, const char* b
 
 void CNOXXmlGenerator::ReadImageChannelInfo(const char* xml, int32_t length)
 {
-    const XmlGeneratorParser parser = GenerateXmlParser(xml, length);
+    const XmlGeneratorParser parser = GenerateChannelParser(xml, length);
     ReadImageChannelInfo(parser->getDocument());
 }
 

@@ -4,8 +4,13 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
+#include "UtilityProjects/XmlUtil/TrimmedDomParser.h"
 #include "UtilityProjects/XmlUtil/XercesRelease.h"
 #include "UtilityProjects/XmlUtil/XmlParserSecurity.h"
 #include "UtilityProjects/XmlUtil/XmlUtil.h"
@@ -20,6 +25,9 @@ constexpr XMLSize_t kInitialOutputCapacity = 1023;
 const XMLCh kLoadSaveFeature[] = u"LS";
 const XMLCh kUtf8Encoding[] = u"UTF-8";
 const XMLCh kCrLf[] = u"\r\n";
+// Regions of interest: their outlines are most of a large image-properties
+// text, and no channel or size reader looks inside them.
+const std::vector<std::string> kRegionContents = {"commonimage:region", "roi:ROI"};
 
 // Writes the whole document (declaration first) into target; false when the
 // serializer reports a failure or throws.
@@ -47,6 +55,17 @@ bool WriteDocument(xercesc::DOMDocument* document, xercesc::MemBufFormatTarget& 
     return false;
 }
 
+// Parses data with parser and hands the parser on.
+XmlGeneratorParser ParseInto(XmlGeneratorParser parser, const char* data, int32_t length)
+{
+    VORDAL_ASSERT(length >= 0 && (data != nullptr || length == 0));
+    static const char kNoBytes[] = "";
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(data != nullptr ? data : kNoBytes),
+                                            static_cast<XMLSize_t>(length), kSystemId, false);
+    parser->parse(source);
+    return parser;
+}
+
 }  // namespace
 
 XmlGeneratorParser CNOXXmlGenerator::GetXmlParser(const xercesc::MemBufInputSource& source)
@@ -67,12 +86,14 @@ XmlGeneratorParser CNOXXmlGenerator::GenerateXmlParser(const std::string& text)
 
 XmlGeneratorParser CNOXXmlGenerator::GenerateXmlParser(const char* data, int32_t length)
 {
-    VORDAL_ASSERT(length >= 0 && (data != nullptr || length == 0));
     InitXmlPlatformUtilsIfNeeded();
-    static const char kNoBytes[] = "";
-    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(data != nullptr ? data : kNoBytes),
-                                            static_cast<XMLSize_t>(length), kSystemId, false);
-    return GetXmlParser(source);
+    return ParseInto(std::make_unique<vordal::xml::SecureDomParser>(), data, length);
+}
+
+XmlGeneratorParser CNOXXmlGenerator::GenerateChannelParser(const char* data, int32_t length)
+{
+    InitXmlPlatformUtilsIfNeeded();
+    return ParseInto(std::make_unique<vordal::xml::TrimmedDomParser>(kRegionContents), data, length);
 }
 
 void CNOXXmlGenerator::GetXML(xercesc::XercesDOMParser& parser, std::string& out)

@@ -62,4 +62,28 @@ TEST_F(TransformerPool, AFunctionInstalledForOneBorrowingIsGoneAfterIt)
     EXPECT_EQ(Query(L"Frames", frames, L""), before);
 }
 
+// Rows: the source size a borrower ran over; whether its transformer (marked
+// by a schema location, which no run uses) is lent again. One that ran over
+// a large source keeps buffers sized for it and is dropped.
+TEST_F(TransformerPool, OnlyTransformersOfSmallSourcesAreLentAgain)
+{
+    static const xalanc::XalanDOMChar kMark[] = u"marked";
+    struct Row {
+        size_t bytes;
+        bool lentAgain;
+    };
+    for (const Row& row : {Row{0, true}, Row{vordal::xml::kLargeSourceBytes - 1, true},
+                           Row{vordal::xml::kLargeSourceBytes, false}}) {
+        vordal::xml::ReleasePooledTransformers();
+        {
+            vordal::xml::PooledTransformer borrowed;
+            borrowed.transformer().setExternalNoNamespaceSchemaLocation(kMark);
+            borrowed.NoteSourceSize(row.bytes);
+        }
+        vordal::xml::PooledTransformer next;
+        EXPECT_EQ(next.transformer().getExternalNoNamespaceSchemaLocation() != nullptr, row.lentAgain) << row.bytes;
+    }
+    vordal::xml::ReleasePooledTransformers();
+}
+
 }  // namespace

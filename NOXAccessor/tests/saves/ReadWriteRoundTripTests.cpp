@@ -51,11 +51,10 @@ std::string Bytes(const ChannelSpec& channel, int z, int t, int seed)
 // A file's accessor, file, group and area, released with the scope.
 class Session {
 public:
-    Session(const fs::path& path, int mode) : m_path(path.wstring())
+    Session(const fs::path& path, int mode)
+        : m_path(path.wstring()), m_connection(m_path), m_accessor(m_connection.get())
     {
-        m_result = GetAccessorEx(m_path.c_str(), &m_accessor);
-        if (m_result == 0) m_result = Connect(m_accessor);
-        if (m_result == 0) m_result = Open(m_accessor, m_path.c_str(), mode, &m_file);
+        if (!m_connection.failed()) m_result = Open(m_accessor, m_path.c_str(), mode, &m_file);
         if (m_result == 0 && mode == AC_OM_WRITE) {
             m_result = AddGroup(m_accessor, m_file, nullptr, &m_group);
             if (m_result == 0) m_result = AddArea(m_accessor, m_group, 0, nullptr, nullptr, &m_area);
@@ -72,10 +71,6 @@ public:
         if (m_area != nullptr) ReleaseArea(m_accessor, m_area);
         if (m_group != nullptr) ReleaseGroup(m_accessor, m_group);
         if (m_file != nullptr) Close(m_accessor, m_file);
-        if (m_accessor != nullptr) {
-            Disconnect(m_accessor);
-            ReleaseAccessor(&m_accessor);
-        }
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -143,7 +138,8 @@ public:
 
 private:
     std::wstring m_path;
-    VORDA_HANDLE m_accessor = nullptr;
+    const saves::Accessor m_connection;
+    const VORDA_HANDLE m_accessor;
     AC_HFILE m_file = nullptr;
     AC_HGROUP m_group = nullptr;
     AC_HAREA m_area = nullptr;

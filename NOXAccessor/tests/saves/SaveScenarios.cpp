@@ -47,32 +47,6 @@ uint32_t Checksum(const std::vector<uint8_t>& bytes)
     return hash;
 }
 
-// One accessor, released with its scope.
-class Accessor {
-public:
-    explicit Accessor(const std::wstring& path)
-    {
-        if (GetAccessorEx(path.c_str(), &handle_) != VORDA_RESULT_SUCCESS || Connect(handle_) != VORDA_RESULT_SUCCESS) {
-            failed_ = true;
-        }
-    }
-    ~Accessor()
-    {
-        if (handle_ != nullptr) {
-            Disconnect(handle_);
-            ReleaseAccessor(&handle_);
-        }
-    }
-    Accessor(const Accessor&) = delete;
-    Accessor& operator=(const Accessor&) = delete;
-    VORDA_HANDLE get() const { return handle_; }
-    bool failed() const { return failed_; }
-
-private:
-    VORDA_HANDLE handle_ = nullptr;
-    bool failed_ = false;
-};
-
 // The first text of an area property value; empty when there is none.
 std::wstring ReadText(VORDA_HANDLE accessor, AC_HAREA area, const wchar_t* key, const wchar_t* name)
 {

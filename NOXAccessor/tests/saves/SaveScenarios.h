@@ -8,6 +8,33 @@
 
 namespace vordal::test::saves {
 
+// One connected accessor, released with its scope.
+class Accessor {
+public:
+    explicit Accessor(const std::wstring& path)
+    {
+        if (GetAccessorEx(path.c_str(), &handle_) != VORDA_RESULT_SUCCESS || Connect(handle_) != VORDA_RESULT_SUCCESS) {
+            failed_ = true;
+        }
+    }
+    ~Accessor()
+    {
+        if (handle_ != nullptr) {
+            Disconnect(handle_);
+            ReleaseAccessor(&handle_);
+        }
+    }
+    Accessor(const Accessor&) = delete;
+    Accessor& operator=(const Accessor&) = delete;
+    VORDA_HANDLE get() const { return handle_; }
+    bool failed() const { return failed_; }
+
+private:
+    VORDA_HANDLE handle_ = nullptr;
+    bool failed_ = false;
+};
+
+
 // One value of an area property, set as a host sets it; the request is one
 // {requestName = requestText} or none.
 int SetOnArea(VORDA_HANDLE accessor, AC_HAREA area, const wchar_t* key, const wchar_t* requestName,

@@ -23,10 +23,10 @@ namespace {
 // A file opened through its own accessor, closed with its scope.
 class OpenFile {
 public:
-    OpenFile(const fs::path& path, int mode) : m_path(path.wstring())
+    OpenFile(const fs::path& path, int mode)
+        : m_path(path.wstring()), m_connection(m_path), m_accessor(m_connection.get())
     {
-        if (GetAccessorEx(m_path.c_str(), &m_accessor) == VORDA_RESULT_SUCCESS &&
-            Connect(m_accessor) == VORDA_RESULT_SUCCESS) {
+        if (!m_connection.failed()) {
             m_opened = Open(m_accessor, m_path.c_str(), mode, &m_file);
         }
     }
@@ -35,10 +35,6 @@ public:
         if (m_file != nullptr) {
             SetCloseMode(m_accessor, m_file, 0);
             Close(m_accessor, m_file);
-        }
-        if (m_accessor != nullptr) {
-            Disconnect(m_accessor);
-            ReleaseAccessor(&m_accessor);
         }
     }
     OpenFile(const OpenFile&) = delete;
@@ -67,7 +63,8 @@ public:
 
 private:
     std::wstring m_path;
-    VORDA_HANDLE m_accessor = nullptr;
+    const saves::Accessor m_connection;
+    const VORDA_HANDLE m_accessor;
     AC_HFILE m_file = nullptr;
     int m_opened = VORDA_RESULT_FAILURE;
 };

@@ -100,6 +100,12 @@ AC_Result ForEachListed(tagAREA_HANDLE* area, const wchar_t* key, const wchar_t*
     return AC_RESULT_SUCCESS;
 }
 
+bool IsReadWriteArea(const tagAREA_HANDLE* area)
+{
+    const tagFILE_HANDLE* file = OwningFileOf(area);
+    return file != nullptr && file->bread_write;
+}
+
 int32_t TextLength(const char* text)
 {
     return static_cast<int32_t>(std::strlen(text));
@@ -199,6 +205,25 @@ AC_Result SetupImagingRoiTypeForAreaHandle(tagAREA_HANDLE* area)
         area->map_imaging_roi_type[id] = std::move(type);
     }
     return AC_RESULT_SUCCESS;
+}
+
+CNOXXmlGenerator& EditModel(tagAREA_HANDLE* area)
+{
+    if (IsReadWriteArea(area)) {
+        std::call_once(area->edit_model_read, [area] {
+            SetupDeviceTypeForXmlGenerator(area);
+            SetupAxisInfoForXmlGenerator(area);
+        });
+    }
+    return area->xml_generator;
+}
+
+std::map<std::wstring, std::wstring>& ImagingRegionTypesOf(tagAREA_HANDLE* area)
+{
+    if (IsReadWriteArea(area)) {
+        std::call_once(area->region_types_read, [area] { SetupImagingRoiTypeForAreaHandle(area); });
+    }
+    return area->map_imaging_roi_type;
 }
 
 AC_Result FindImagingRegion(tagAREA_HANDLE* area, const std::wstring& id)

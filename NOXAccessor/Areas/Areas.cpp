@@ -241,13 +241,6 @@ AC_Result _AC_GetArea(AC_HGROUP hGroup, int levelNumber, uint64_t areaId, AC_HAR
             return mapped;
         }
     }
-    if (file->bread_write) {
-        // The model serves edits; an area whose metadata lacks these parts
-        // still opens.
-        SetupDeviceTypeForXmlGenerator(opened);
-        SetupAxisInfoForXmlGenerator(opened);
-        SetupImagingRoiTypeForAreaHandle(opened);
-    }
     return AC_RESULT_SUCCESS;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
+#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Companion/Companion.h"
 #include "NOXAccessor/Companion/CompanionSwap.h"
 #include "NOXAccessor/Companion/CompressionInfo.h"
@@ -28,7 +29,7 @@ constexpr unsigned kJpegChunkYValue = 1;
 
 int32_t AxisMaxSize(tagAREA_HANDLE& area, const char* name)
 {
-    const auto& axes = area.xml_generator.GetAxisMap();
+    const auto& axes = EditModel(&area).GetAxisMap();
     const auto found = axes.find(name);
     return found != axes.end() ? found->second.maxSize : 0;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Areas/AreaPropertyRead.h"
 #include "NOXAccessor/Edits/AreaPropertyAdd.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
@@ -134,7 +135,7 @@ std::unique_ptr<AC_VALUE[]> CopyValue(const AC_VALUE* values, int count)
 
 bool IsZT(tagAREA_HANDLE* area)
 {
-    const auto& axes = area->xml_generator.GetAxisMap();
+    const auto& axes = EditModel(area).GetAxisMap();
     return axes.count(kZStackAxis) != 0 && axes.count(kTimeLapseAxis) != 0;
 }
 
@@ -148,7 +149,7 @@ void UpdateValue(tagAREA_HANDLE* area, const std::wstring& acquisitionKey, const
                  const std::wstring& name, AC_VALUE* values, int count)
 {
     if (acquisitionKey != kAcquisitionAxisKey || name != kMaxSizeName || values == nullptr || count < 1 ||
-        area->map_imaging_roi_type.empty()) {
+        ImagingRegionTypesOf(area).empty()) {
         return;
     }
     const int32_t width = area->image_definition.nwidth;

@@ -171,11 +171,11 @@ AC_Result SideSteps(const Edit& edit, bool& done)
         }
     }
     if (edit.Update() && edit.Is(L"ImagingROIInfo", L"type")) {
-        area->map_imaging_roi_type[RequestValue(edit.handle->request_info, kRoiIdParameter)] =
+        ImagingRegionTypesOf(area)[RequestValue(edit.handle->request_info, kRoiIdParameter)] =
             Utf8ToUtf16(FirstText(edit));
     }
     if (edit.Delete() && edit.Is(L"ImagingROIList")) {
-        area->map_imaging_roi_type.erase(Utf8ToUtf16(FirstText(edit)));
+        ImagingRegionTypesOf(area).erase(Utf8ToUtf16(FirstText(edit)));
     }
     if (edit.Update() && edit.Is(L"ChannelInfo", L"parent")) {
         // The channel moves first; the rule then edits it where it now is.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -255,7 +256,13 @@ struct tagAREA_HANDLE {
     bool baxis_update = false;
     bool brestructure_channels = false;
     AC_HPROPERTY pproperty_handle = nullptr;
+    // Region id to type; on a read-write area read once, when an edit
+    // first needs it (ImagingRegionTypesOf).
     std::map<std::wstring, std::wstring> map_imaging_roi_type;
+    std::once_flag region_types_read;
+    // A read-write area reads its model's device kind and axes once, when
+    // an edit or rewrite first needs them (EditModel), not at open.
+    std::once_flag edit_model_read;
     std::map<std::wstring, std::string> map_lut_cache;  // channel id as asked to its LUT text
     // Device kind of the area's reference image: -1 unknown, 0 laser scanning, 1 camera.
     int32_t nref_lsm_or_camera = -1;

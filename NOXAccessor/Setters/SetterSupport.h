@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Accessor/AccessorInterface.h"
+#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Properties/AreaPropertyHandle.h"
 #include "NOXAccessor/Properties/ValueReaders.h"
 
@@ -14,7 +15,7 @@ namespace vordal::nox {
 
 // The metadata model of the handle's area; the dispatcher has checked that
 // there is one.
-inline CNOXXmlGenerator& ModelOf(const tagAREA_PROPERTY_HANDLE* handle) { return handle->parea_handle->xml_generator; }
+inline CNOXXmlGenerator& ModelOf(const tagAREA_PROPERTY_HANDLE* handle) { return EditModel(handle->parea_handle); }
 
 // The key of the frame data a frame-property handle edits: the key the frame
 // writer builds the frame's properties from, which after an axis update is

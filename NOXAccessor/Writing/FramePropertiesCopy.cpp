@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CommonUtil/CommonUtil.h"
+#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Handles/SectionBody.h"
 #include "NOXAccessor/Images/FrameDocument.h"
 #include "NOXAccessor/Writing/FramePropertiesEdit.h"
@@ -47,8 +48,9 @@ AC_Result CopyResourceMetainfoBlock(tagIMAGE_HANDLE* image, tagNOXFileHandle* wr
     std::string xml;
     const bool rewritten = vordal::xml::RunUnlessXmlFails([&] {
         CNOXXmlGenerator::GetXML(*image->pdom_parser, xml);
-        area->xml_generator.EditFramePropertiesImageDefinition(edited.nwidth, edited.nheight, xml);
-        area->xml_generator.EditAxisPosition(Utf16ToUtf8(image->strframe_key), xml);
+        CNOXXmlGenerator& model = EditModel(area);
+        model.EditFramePropertiesImageDefinition(edited.nwidth, edited.nheight, xml);
+        model.EditAxisPosition(Utf16ToUtf8(image->strframe_key), xml);
     });
     if (!rewritten) {
         return AC_RESULT_FILE_CORRUPT;

@@ -7,6 +7,7 @@
 
 #include "CommonUtil/CommonUtil.h"
 #include "CommonUtil/Logging.h"
+#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Areas/TileFiles.h"
 #include "NOXAccessor/Files/FileRetry.h"
 #include "NOXAccessor/Handles/ModePredicates.h"
@@ -82,7 +83,7 @@ namespace {
 class ChannelImageSize {
 public:
     ChannelImageSize(tagAREA_HANDLE* area, const tagIMAGE_HANDLE* image)
-        : m_generator(area->xml_generator), m_saved(m_generator.GetImageInfo(NOX_XML_IMAGE_MAIN))
+        : m_generator(EditModel(area)), m_saved(m_generator.GetImageInfo(NOX_XML_IMAGE_MAIN))
     {
         const auto& definitions = IsReference(image) ? area->map_ref_image_definition : area->map_image_definition;
         const auto found = definitions.find(SectionChannelId(image->strchannel_id));
@@ -169,7 +170,7 @@ AC_Result AddResourceMetainfoBlockForWriteMode(tagIMAGE_HANDLE* image, tagNOXFil
     std::string xml;
     {
         const ChannelImageSize sized(area, image);
-        area->xml_generator.Generate(NOXL_SECTION_FRAME_PROPERTIES, Utf16ToUtf8(image->strlocation_key),
+        EditModel(area).Generate(NOXL_SECTION_FRAME_PROPERTIES, Utf16ToUtf8(image->strlocation_key),
                                      Utf16ToUtf8(image->strchannel_id), std::string(), xml);
     }
     return WriteFramePropertiesBlock(writer, area->vblock_sizes, xml, kFramePropertiesFirstVersion,

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "CommonUtil/Logging.h"
+#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/ImageSetMetaInfo.h"
 #include "NOXAccessor/Properties/OwningFile.h"
 #include "NOXAccessor/Setters/PropertySetters.h"
@@ -153,7 +154,7 @@ const std::vector<int>& SectionBuildOrder() { return kBuildOrder; }
 
 CImageSetMetaInfo* CreateImageSetMetaInfo(tagAREA_HANDLE* area)
 {
-    CNOXXmlGenerator& generator = area->xml_generator;
+    CNOXXmlGenerator& generator = EditModel(area);
     FillImageDefinitions(generator, NOX_XML_IMAGE_REFERENCE, area->map_ref_image_definition);
     FillImageDefinitions(generator, NOX_XML_IMAGE_MAIN, area->map_image_definition);
     auto metaInfo = std::make_unique<CImageSetMetaInfo>();

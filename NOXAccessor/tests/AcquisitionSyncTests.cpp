@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Edits/AcquisitionSync.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/AreaPropertyHandle.h"
@@ -176,7 +177,7 @@ TEST(AcquisitionSync, AxisMaxSizeFollowsTheRegionShape)
         ImageSetArea area(SyncSpec(), AC_OM_READ_WRITE);
         area.area().image_definition.nwidth = 512;
         area.area().image_definition.nheight = 256;
-        area.area().map_imaging_roi_type = {{L"1", c.type}, {L"2", L"POINT"}};
+        ImagingRegionTypesOf(&area.area()) = {{L"1", c.type}, {L"2", L"POINT"}};
         const Property axis(area.area(), L"AxisInfo", {{L"axisName", L"ZSTACK"}});
         EXPECT_EQ(axis.Set(L"maxSize", {Integer(1000)}), AC_RESULT_SUCCESS);
         EXPECT_EQ(Read(area.area(), L"AxisInfo", {{L"axisName", L"ZSTACK"}}, L"maxSize"), Gives({I(1000)}));

@@ -233,17 +233,20 @@ TEST(NoxAreaSetup, AxesAndRegionsOfAReadWriteArea)
 
     const OpenedArea area(spec);
     ASSERT_EQ(area.result(), AC_RESULT_SUCCESS);
-    EXPECT_EQ(area->xml_generator.GetDeviceType(), NOXW_DEVICE_CAMERA);
+    tagAREA_HANDLE* const record = area.operator->();
+    CNOXXmlGenerator& model = EditModel(record);
+    EXPECT_EQ(model.GetDeviceType(), NOXW_DEVICE_CAMERA);
     for (const char* name : {"ZSTACK", "TIMELAPSE"}) {
-        const CAxisData& axis = area->xml_generator.GetAxis(name);
+        const CAxisData& axis = model.GetAxis(name);
         EXPECT_EQ(axis.axisName, name);
         EXPECT_DOUBLE_EQ(axis.startPosition, 1.5);
         EXPECT_DOUBLE_EQ(axis.endPosition, 4.5);
         EXPECT_DOUBLE_EQ(axis.step, 0.5);
         EXPECT_EQ(axis.maxSize, 7);
     }
-    ASSERT_EQ(area->map_imaging_roi_type.size(), 1u);
-    EXPECT_EQ(area->map_imaging_roi_type.at(L"3"), L"LINE");
+    const auto& types = ImagingRegionTypesOf(record);
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_EQ(types.at(L"3"), L"LINE");
 }
 
 // Regions of the first image information only, ids matched as text or as

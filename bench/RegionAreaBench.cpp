@@ -1,6 +1,6 @@
 // Areas of Nox files with many imaging regions: opening the file read-write
-// down to its first area (which reads every region's type for the metadata
-// model) beside the same read-only, and one region's query ("ImagingROIInfo"
+// down to its first area (the metadata model reads the region types when an
+// edit first needs them) beside the same read-only, and one region's query ("ImagingROIInfo"
 // of one id, its "type") on an open area, at 100, 1,000 and 5,000 regions.
 // The ratios read-write / read-only are printed at the end, with the
 // exponents of the times against the region count.

@@ -230,7 +230,7 @@ int EditOneRegion(const fs::path& path)
         if (_AC_SetCloseMode(opened.file(), 1) != AC_RESULT_SUCCESS) Fail("close mode");
     }
     const long peak = PeakResidentKiB();
-    std::printf("edit of one of %d regions: file %.2f MB, peak resident %.1f MB (%.1f x the file)\n",
+    std::printf("edit of one of %d regions: file %.2f MB, peak resident %.1f MiB (%.1f x the file)\n",
                 kEditedRegionCount, double(size) / 1e6, peak / 1024.0, peak * 1024.0 / double(size));
     return 0;
 }

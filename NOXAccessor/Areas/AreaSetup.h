@@ -2,9 +2,9 @@
 // What an opened area prepares once from its metadata: the image size, the
 // per-channel depths and image definitions, and, for files opened
 // read-write, the device kind, axes and imaging-region types of its
-// metadata model, read when first needed: opening for editing costs no more
-// than opening for reading. Everything is read through the accessor's own property
-// interface or parsed by the model.
+// metadata model, read when first needed: opening for editing costs no
+// more than opening for reading. Everything is read through the accessor's
+// own property interface or parsed by the model.
 #include <map>
 #include <string>
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Areas/AreaPropertyRead.h"
+#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Edits/AreaPropertyAdd.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/AreaPropertyHandle.h"

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr wchar_t kCameraDevice[] = L"Camera";
-constexpr wchar_t kRegionKey[] = L"ImagingROIInfo";
 
 double NumberOf(const AC_VALUE& value)
 {
@@ -98,6 +97,20 @@ AC_Result ForEachListed(tagAREA_HANDLE* area, const wchar_t* key, const wchar_t*
         }
     }
     return AC_RESULT_SUCCESS;
+}
+
+// The types the region rule answers for ids, from one walk over the area's
+// parsed section: the rule run once per id would search the whole section
+// each time.
+AC_Result ReadImagingRegionTypes(tagAREA_HANDLE* area, const std::vector<std::wstring>& ids,
+                                 std::map<std::wstring, std::wstring>& types)
+{
+    std::shared_ptr<const ParsedSection> parsed;
+    const AC_Result found = GetRuleSourceDocument(area, area, kImagingRegionKey, parsed);
+    if (found == AC_RESULT_SUCCESS) {
+        types = ImagingRegionTypes(parsed->document(), ids);
+    }
+    return found;
 }
 
 bool IsReadWriteArea(const tagAREA_HANDLE* area)
@@ -194,17 +207,12 @@ AC_Result SetupImagingRoiTypeForAreaHandle(tagAREA_HANDLE* area)
     if (listed != AC_RESULT_SUCCESS || ids.empty()) {
         return listed;
     }
-    // One walk over the parsed section for every region: the region rule
-    // run once per id would search the whole section each time.
-    std::shared_ptr<const ParsedSection> parsed;
-    const AC_Result found = GetRuleSourceDocument(area, area, kRegionKey, parsed);
-    if (found != AC_RESULT_SUCCESS) {
-        return found;
-    }
-    for (auto& [id, type] : ImagingRegionTypes(parsed->document(), ids)) {
+    std::map<std::wstring, std::wstring> types;
+    const AC_Result read = ReadImagingRegionTypes(area, ids, types);
+    for (auto& [id, type] : types) {
         area->map_imaging_roi_type[id] = std::move(type);
     }
-    return AC_RESULT_SUCCESS;
+    return read;
 }
 
 CNOXXmlGenerator& EditModel(tagAREA_HANDLE* area)
@@ -228,10 +236,10 @@ std::map<std::wstring, std::wstring>& ImagingRegionTypesOf(tagAREA_HANDLE* area)
 
 AC_Result FindImagingRegion(tagAREA_HANDLE* area, const std::wstring& id)
 {
-    std::shared_ptr<const ParsedSection> parsed;
-    const AC_Result found = GetRuleSourceDocument(area, area, kRegionKey, parsed);
-    if (found != AC_RESULT_SUCCESS) {
-        return found;
+    std::map<std::wstring, std::wstring> types;
+    const AC_Result read = ReadImagingRegionTypes(area, {id}, types);
+    if (read != AC_RESULT_SUCCESS) {
+        return read;
     }
-    return ImagingRegionTypes(parsed->document(), {id}).empty() ? AC_RESULT_PROPERTY_NOT_FOUND : AC_RESULT_SUCCESS;
+    return types.empty() ? AC_RESULT_PROPERTY_NOT_FOUND : AC_RESULT_SUCCESS;
 }

@@ -22,7 +22,6 @@ using xalanc::XalanNode;
 
 constexpr char kCommonImagePath[] = "/zem/model/commonimage";
 constexpr char kRoiPath[] = "/zem/model/roi";
-constexpr wchar_t kRegionKey[] = L"ImagingROIInfo";
 constexpr wchar_t kTypeParameter[] = L"type";
 
 xalanc::MemoryManager& Manager() { return xalanc::XalanMemMgrs::getDefaultXercesMemMgr(); }
@@ -176,7 +175,7 @@ std::map<std::wstring, std::wstring> ImagingRegionTypes(const xalanc::XalanDocum
             continue;
         }
         const std::wstring& stored = regions[first].type;
-        const wchar_t* handedOut = MapRoiNameForInterface(kRegionKey, kTypeParameter, stored.c_str());
+        const wchar_t* handedOut = MapRoiNameForInterface(kImagingRegionKey, kTypeParameter, stored.c_str());
         types[id] = handedOut != nullptr ? handedOut : stored;
     }
     return types;

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// The key of the region rule.
+inline constexpr wchar_t kImagingRegionKey[] = L"ImagingROIInfo";
+
 // Ids that no region answers are left out.
 std::map<std::wstring, std::wstring> ImagingRegionTypes(const xalanc::XalanDocument& document,
                                                         const std::vector<std::wstring>& ids);

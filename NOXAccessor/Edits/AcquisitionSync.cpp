@@ -157,7 +157,7 @@ void UpdateValue(tagAREA_HANDLE* area, const std::wstring& acquisitionKey, const
     if (width == kUnknownSize || height == kUnknownSize) {
         return;  // nothing to derive the acquisition's size from yet
     }
-    const std::wstring& type = area->map_imaging_roi_type.begin()->second;
+    const std::wstring& type = ImagingRegionTypesOf(area).begin()->second;
     if (type == kLineRoi) {
         if (!(IsZT(area) && IsT(params))) {
             values[0].value.nInteger = height;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CommonUtil/CommonUtil.h"
+#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Edits/AreaPropertyAdd.h"
 #include "NOXAccessor/Edits/StoredEdits.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
@@ -41,7 +42,7 @@ AC_Result AddXmlChannelInfo(tagAREA_HANDLE* area, std::string& text, const std::
         present = CNOXXmlGenerator::SearchChannel(document, imageChannel, id) != nullptr ||
                   CNOXXmlGenerator::SearchElementChannel(document, imageChannel, id) != nullptr;
         if (!present) {
-            area->xml_generator.CreateChannel(imageChannel, id, "", text);
+            EditModel(area).CreateChannel(imageChannel, id, "", text);
         }
     });
     if (!parsed) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommonUtil/CommonUtil.h"
+#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Edits/StoredEdits.h"
 #include "NOXAccessor/XmlGenerator/NOXXmlGenerator.h"
 #include "UtilityProjects/XmlUtil/XmlFailures.h"
@@ -150,7 +151,7 @@ AC_Result ReplaceTextList(tagAREA_HANDLE* area, const AC_VALUE* values, int coun
     if (!ReadWideTexts(values, count, texts)) {
         return AC_RESULT_INVALID_PARAM;
     }
-    CNOXXmlGenerator& generator = area->xml_generator;
+    CNOXXmlGenerator& generator = EditModel(area);
     return EditSection(area, type, AC_RESULT_NO_SECTION, Always([&](std::string& text) {
                            (generator.*remove)(text);
                            (generator.*add)(text, texts);
@@ -164,7 +165,7 @@ AC_Result EditXmlChannelInfoByDom(tagAREA_HANDLE* area, const std::string& chann
     if (channelId.empty()) {
         return AC_RESULT_INVALID_PARAM;
     }
-    const CNOXXmlGenerator& generator = area->xml_generator;
+    const CNOXXmlGenerator& generator = EditModel(area);
     return EditSection(area, NOXL_SECTION_IMAGE_PROPERTIES, AC_RESULT_NO_SECTION,
                        Always([&](std::string& text) { generator.EditChannelStructure(channelId, parentId, text); }));
 }
@@ -175,7 +176,7 @@ AC_Result EditXmlCameraAeInfoByDom(tagAREA_HANDLE* area, const std::string& chan
     if (values == nullptr || count != 1) {
         return AC_RESULT_INVALID_PARAM;
     }
-    const TextEdit edit = CameraAeEdit(area->xml_generator, channelId, values[0], name);
+    const TextEdit edit = CameraAeEdit(EditModel(area), channelId, values[0], name);
     if (!edit) {
         return AC_RESULT_INVALID_PARAM;
     }
@@ -199,7 +200,7 @@ AC_Result EditXmlIdInfoByDom(tagAREA_HANDLE* area, const AC_VALUE* values, int c
     if ((name != L"id" && name != L"familyId") || !IsFirstString(values, count)) {
         return AC_RESULT_INVALID_PARAM;
     }
-    CNOXXmlGenerator& generator = area->xml_generator;
+    CNOXXmlGenerator& generator = EditModel(area);
     const std::wstring value = WideText(values[0]);
     return EditSection(area, NOXL_SECTION_FILE_INFORMATION, AC_RESULT_NO_SECTION, Always([&](std::string& text) {
                            generator.EditIdInfo(text, name);
@@ -218,7 +219,7 @@ AC_Result EditXmlBIOChanImgTypByDom(tagAREA_HANDLE* area, const std::string& cha
         return AC_RESULT_INVALID_PARAM;
     }
     const std::string flag = imageType == kPhotonText ? kTrueText : kFalseText;
-    CNOXXmlGenerator& generator = area->xml_generator;
+    CNOXXmlGenerator& generator = EditModel(area);
     return EditSection(area, NOXL_SECTION_IMAGE_PROPERTIES, AC_RESULT_INVALID_PARAM,
                        [&](std::string& text, int32_t length) {
                            return generator.EditEnableDisplayPhoton(text, length, channelId, flag);

@@ -4,6 +4,7 @@
 // document as it was.
 #include <xercesc/dom/DOM.hpp>
 
+#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Edits/StoredEdits.h"
 #include "NOXAccessor/Properties/ValueReaders.h"
 #include "NOXAccessor/Setters/PropertySetters.h"
@@ -82,7 +83,7 @@ AC_Result AC_EditStimulationRoiInfoPropertyXml(tagAREA_PROPERTY_HANDLE* handle, 
     xercesc::DOMElement* old = CNOXXmlGenerator::SearchStimulationRoi(document, index);
     CRoiData roi;
     if (old != nullptr) {
-        roi = handle->parea_handle->xml_generator.ReadNodeRoi(document, old);
+        roi = EditModel(handle->parea_handle).ReadNodeRoi(document, old);
     } else {
         roi.type = kDefaultRoiType;
         roi.shape = kDefaultRoiShape;

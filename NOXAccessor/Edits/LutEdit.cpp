@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CommonUtil/CommonUtil.h"
+#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Edits/LutEdit.h"
 #include "NOXAccessor/Handles/AccessorLog.h"
 #include "NOXAccessor/Handles/Registries.h"
@@ -156,7 +157,7 @@ std::wstring StoredEditKey(const tagAREA_PROPERTY_HANDLE& handle)
 
 AC_Result SetLutForWriteMode(tagAREA_HANDLE* area, const wchar_t* channelId, const std::string& table)
 {
-    area->xml_generator.GetLut(Utf16ToUtf8(channelId)).data = table;
+    EditModel(area).GetLut(Utf16ToUtf8(channelId)).data = table;
     return AC_RESULT_SUCCESS;
 }
 

@@ -95,8 +95,9 @@ tagAREA_HANDLE* ResolveArea(void* area)
     return NOX_AC_GetAreaInfoFromHandle(area);
 }
 
-// Frame-ordered triple of a key.
-CTzlIdx OrderOf(const std::wstring& key)
+}  // namespace
+
+CTzlIdx FrameOrderOf(const std::wstring& key)
 {
     int32_t lambda = 0;
     int32_t z = 0;
@@ -104,8 +105,6 @@ CTzlIdx OrderOf(const std::wstring& key)
     GetAxisFromFrameIndex(key, lambda, z, t);
     return CTzlIdx(t, z, lambda);
 }
-
-}  // namespace
 
 bool GetFrameFromAxisInfo(const AC_AXIS_INFO* axes, int count, tagFRAME_INDEX* position)
 {
@@ -208,28 +207,31 @@ bool GetFileUnitFromFrameIndex(void* area, int32_t lambda, int32_t z, int32_t t,
     noAxes = maxima.nlambda == 0 && maxima.nz == 0 && maxima.nt == 0;
 
     const CTzlIdx target(t + 1, z + 1, lambda + 1);
-    const CTzlIdx firstFrame(1, 1, 1);
     const std::map<int32_t, std::wstring> ranges = record->map_unit_frame_range;
     bool first = true;
-    CTzlIdx previousLast;
+    CTzlIdx previousHighest;
     for (const auto& [unitNumber, range] : ranges) {
         const size_t separator = range.find(kRangeSeparator);
         if (separator == kAbsent) {
             VORDAL_ASSERT_FAIL();
         }
-        const CTzlIdx firstKey = OrderOf(range.substr(0, separator));
-        const CTzlIdx lastKey = OrderOf(range.substr(separator + 1));
-        const bool ordered = lastKey.IsGreaterThanOrEqualTo(firstKey) &&
-                             (first ? firstKey.IsEqualTo(firstFrame) : firstKey.IsGreaterThanOrEqualTo(previousLast));
-        if (!ordered) {
+        // A range spans its two keys in either order, from any frame: older
+        // writers stored the first and the last frame written, which a host
+        // writing planes out of order makes the highest and the lowest.
+        const CTzlIdx one = FrameOrderOf(range.substr(0, separator));
+        const CTzlIdx other = FrameOrderOf(range.substr(separator + 1));
+        const bool rising = other.IsGreaterThanOrEqualTo(one);
+        const CTzlIdx lowest = rising ? one : other;
+        const CTzlIdx highest = rising ? other : one;
+        if (!first && !lowest.IsGreaterThanOrEqualTo(previousHighest)) {
             VORDAL_ASSERT_FAIL();
         }
-        if (lastKey.IsGreaterThanOrEqualTo(target)) {
+        if (highest.IsGreaterThanOrEqualTo(target)) {
             unit = unitNumber;
             return true;
         }
         first = false;
-        previousLast = lastKey;
+        previousHighest = highest;
     }
     unit = -1;
     return false;

@@ -13,6 +13,8 @@
 bool GetFrameFromAxisInfo(const AC_AXIS_INFO* axes, int count, tagFRAME_INDEX* position);
 // The lambda, Z and time numbers of a key; an absent part gives 1.
 bool GetAxisFromFrameIndex(const std::wstring& key, int32_t& lambda, int32_t& z, int32_t& t);
+// The key's place in frame order: time, then Z, then lambda.
+CTzlIdx FrameOrderOf(const std::wstring& key);
 // A of the key's split part: the number between its last two "_".
 bool GetSplitNumber(const std::wstring& key, uint32_t& split);
 // Stores the digit widths, parts present and split of key (empty: the

@@ -151,6 +151,8 @@ struct tagFILE_HANDLE {
     // Write handle: an area began writing its unit, so the old file set is
     // replaced by that unit rather than removed at close.
     bool bwriting_began = false;
+    // Nox write handle: its one group was added.
+    bool bgroup_added = false;
     // Writers of one set exclude each other: held from a write open, or
     // from a read-write session's first rewritten frame or its save, to
     // the close.

@@ -1,3 +1,4 @@
+#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Images/ImageKeys.h"
 
 #include "NOXAccessor/Handles/Registries.h"
@@ -103,7 +104,7 @@ AC_Result CreateFrameIndexForWriteMode(void* area, const tagFRAME_INDEX& positio
         key += prefix + kReferenceFrameSplitBase;
         return AC_RESULT_SUCCESS;
     }
-    key += AxisKeyParts(record->frame_index, position, GetXyPresent(record->xml_generator.GetAxisMap()));
+    key += AxisKeyParts(record->frame_index, position, GetXyPresent(EditModel(record).GetAxisMap()));
     key += kWriteSplit;
     return AC_RESULT_SUCCESS;
 }

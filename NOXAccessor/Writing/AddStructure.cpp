@@ -140,7 +140,13 @@ AC_Result _AC_AddGroup(AC_HFILE hFile, const wchar_t* text, AC_HGROUP* phGroup)
             // A stored file keeps the one group it has.
             return AC_RESULT_UNSUPPORTED_OPERATION;
         }
+        if (file->bgroup_added) {
+            // A Nox file holds one group; a second would replace the first.
+            NOXA_LOG_ERROR(L"A NOX FILE HOLDS ONE GROUP");
+            return AC_RESULT_UNSUPPORTED_OPERATION;
+        }
         // No unit is touched: the area's first body makes it.
+        file->bgroup_added = true;
         *phGroup = Publish(std::move(group));
         return AC_RESULT_SUCCESS;
     }

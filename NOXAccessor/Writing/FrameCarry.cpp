@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "CommonUtil/Logging.h"
 #include "NOXAccessor/FrameIndex/KeySectionParser.h"
 #include "NOXAccessor/Handles/ResultMapping.h"
 #include "NOXAccessor/Handles/SectionBody.h"
@@ -202,9 +203,39 @@ bool OfChannels(const std::wstring& fragment, const std::set<std::wstring>& chan
     return false;
 }
 
+// The channels the session writes in another number of fragments than the
+// source stores: the unit holds one count per channel, and a carried frame
+// read with the new count would come back cut short or padded.
+std::set<std::wstring> Recounted(const std::map<std::wstring, int32_t>& written,
+                                 const std::map<std::wstring, int32_t>& stored)
+{
+    std::set<std::wstring> channels;
+    for (const auto& [channel, count] : written) {
+        const auto found = stored.find(channel);
+        if (found != stored.end() && found->second != count) {
+            channels.insert(channel);
+        }
+    }
+    return channels;
+}
+
+bool IsReferenceFragment(const std::wstring& fragment, const std::vector<std::wstring>& referenceFrames)
+{
+    for (const std::wstring& frame : referenceFrames) {
+        const std::wstring prefix = frame + kKeySeparator;
+        if (fragment.compare(0, prefix.size(), prefix) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 AC_Result CarryFragments(const StoredSet& set, const std::set<std::wstring>& relabelled, BlockCopier& copier,
                          tagAREA_HANDLE* area)
 {
+    const std::set<std::wstring> recounted = Recounted(area->map_fragment_per_channel, set.fragmentsPerChannel);
+    const std::set<std::wstring> recountedReferences =
+        Recounted(area->map_ref_fragment_per_channel, set.referenceFragmentsPerChannel);
     // A channel of a frame that the session wrote again keeps only its new
     // fragments.
     std::set<std::wstring> rewritten;
@@ -220,6 +251,11 @@ AC_Result CarryFragments(const StoredSet& set, const std::set<std::wstring>& rel
             }
             if (OfChannels(name, relabelled)) {
                 // Its stored bytes would no longer match the channel's label.
+                return AC_RESULT_UNSUPPORTED_OPERATION;
+            }
+            if (OfChannels(name, IsReferenceFragment(name, set.referenceFrames) ? recountedReferences : recounted)) {
+                VLOGW(L"frame %s is stored in another number of fragments than its channel is now written in",
+                      name.c_str());
                 return AC_RESULT_UNSUPPORTED_OPERATION;
             }
             const int32_t at = NextBlockNumber(area);

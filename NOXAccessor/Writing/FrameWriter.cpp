@@ -10,6 +10,7 @@
 #include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Areas/TileFiles.h"
 #include "NOXAccessor/Files/FileRetry.h"
+#include "NOXAccessor/FrameIndex/FrameKeys.h"
 #include "NOXAccessor/Handles/ModePredicates.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/Handles/ResultMapping.h"
@@ -106,6 +107,33 @@ private:
 AC_Result AppendRecorded(tagAREA_HANDLE* area, const std::vector<unsigned char>& block)
 {
     return AppendBlock(area->pwriter, area->vblock_sizes, block);
+}
+
+// The unit's frame range runs from the lowest to the highest frame written,
+// so planes, levels and tiles may come in any order. A reference frame
+// only stands in as the first key until a frame of the main image comes.
+void WidenFrameRange(tagAREA_HANDLE* area, const std::wstring& key, bool reference)
+{
+    std::wstring& lowest = area->strfirst_frame_key;
+    std::wstring& highest = area->strlast_frame_key;
+    if (reference) {
+        if (lowest.empty()) {
+            lowest = key;
+        }
+        return;
+    }
+    if (highest.empty()) {
+        lowest = key;
+        highest = key;
+        return;
+    }
+    const CTzlIdx order = FrameOrderOf(key);
+    if (FrameOrderOf(lowest).IsGreaterThan(order)) {
+        lowest = key;
+    }
+    if (order.IsGreaterThan(FrameOrderOf(highest))) {
+        highest = key;
+    }
 }
 
 }  // namespace
@@ -227,12 +255,7 @@ AC_Result RecordFrame(tagIMAGE_HANDLE* image)
     tagAREA_HANDLE* area = image->parea_handle;
     const bool reference = IsReference(image);
     image->strlocation_key = GetUpdateFrameIndex(image);
-    if (area->strfirst_frame_key.empty()) {
-        area->strfirst_frame_key = image->strlocation_key;
-    }
-    if (!reference) {
-        area->strlast_frame_key = image->strlocation_key;
-    }
+    WidenFrameRange(area, image->strlocation_key, reference);
     if (!IsNewFrame(image)) {
         return AC_RESULT_SUCCESS;
     }

@@ -1,6 +1,7 @@
 // Frame keys, the key-section decoders and the frame-to-unit lookup.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -133,12 +134,39 @@ TEST(NoxFrameKeys, FileUnitOfAFrame)
     EXPECT_FALSE(noAxes);
 }
 
+// A range holds the frames between its two keys, whichever is stored first
+// and from whatever frame it starts: planes may be written in any order.
+TEST(NoxFrameKeys, RangesSpanTheirKeysInEitherOrder)
+{
+    struct Case {
+        std::map<int32_t, std::wstring> ranges;
+        int32_t t;
+        int32_t unit;
+        bool found;
+    };
+    const Case cases[] = {
+        {{{0, L"t2_0_1-t50_0_1"}}, 49, 0, true},                           // not from the first frame
+        {{{0, L"t50_0_1-t1_0_1"}}, 0, 0, true},                            // highest key first
+        {{{0, L"t50_0_1-t1_0_1"}}, 49, 0, true},
+        {{{0, L"t50_0_1-t1_0_1"}}, 50, -1, false},
+        {{{0, L"t1_0_1-t50_0_1"}, {1, L"t60_0_1-t55_0_1"}}, 57, 1, true},  // the later unit reversed
+        {{{0, L"t1_0_1-t50_0_1"}, {1, L"t60_0_1-t55_0_1"}}, 60, -1, false},
+    };
+    for (const Case& c : cases) {
+        RegisteredArea area;
+        area->map_unit_frame_range = c.ranges;
+        int32_t unit = 7;
+        bool noAxes = false;
+        EXPECT_EQ(GetFileUnitFromFrameIndex(area.get(), 0, 0, c.t, unit, noAxes), c.found) << c.t;
+        EXPECT_EQ(unit, c.unit) << c.t;
+    }
+}
+
 TEST(NoxFrameKeys, InconsistentRangesAreInternalErrors)
 {
     const std::vector<std::map<int32_t, std::wstring>> bad = {
-        {{0, L"t2_0_1-t50_0_1"}},                           // not the first frame
         {{0, L"t1_0_1-t50_0_1"}, {1, L"t40_0_1-t90_0_1"}},  // overlaps the unit before
-        {{0, L"t1_0_1-t50_0_1"}, {1, L"t60_0_1-t55_0_1"}},  // ends before it starts
+        {{0, L"t1_0_1-t50_0_1"}, {1, L"t90_0_1-t40_0_1"}},  // reversed, still overlapping
         {{0, L"t1_0_1"}},                                   // no "-"
     };
     for (const auto& ranges : bad) {

@@ -18,6 +18,7 @@
 #include "NOXAccessor/Saving/ChannelLabels.h"
 #include "NOXAccessor/Saving/FileBytes.h"
 #include "NOXAccessor/Saving/FileDescriptor.h"
+#include "NOXAccessor/Writing/FrameRecount.h"
 #include "NOXAccessor/Writing/UnitBlocks.h"
 #include "NOXLoader/NoxFormat.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
@@ -190,22 +191,49 @@ AC_Result CarryFrames(const StoredSet& set, BlockCopier& copier, tagAREA_HANDLE*
     return AC_RESULT_SUCCESS;
 }
 
-// The fragment belongs to one of the channels ("key_channel_n").
-bool OfChannels(const std::wstring& fragment, const std::set<std::wstring>& channels)
+// The channel of the fragment ("key_channel_n") among the channels, the
+// longest that fits; empty when none does.
+std::wstring ChannelOf(const std::wstring& fragment, const std::set<std::wstring>& channels)
 {
     const std::wstring prefix = ChannelPrefix(fragment);
+    std::wstring match;
     for (const std::wstring& channel : channels) {
         const std::wstring tail = kKeySeparator + channel + kKeySeparator;
-        if (prefix.size() > tail.size() && prefix.compare(prefix.size() - tail.size(), tail.size(), tail) == 0) {
-            return true;
+        if (prefix.size() > tail.size() && prefix.compare(prefix.size() - tail.size(), tail.size(), tail) == 0 &&
+            channel.size() > match.size()) {
+            match = channel;
         }
     }
-    return false;
+    return match;
+}
+
+bool OfChannels(const std::wstring& fragment, const std::set<std::wstring>& channels)
+{
+    return !ChannelOf(fragment, channels).empty();
+}
+
+// The stored fragments named prefix + 0, 1, ... in that order, as far as
+// they go; a fragment in more than one unit counts from the first.
+std::vector<StoredFragment> FragmentsOfFrame(const StoredSet& set, const std::wstring& prefix)
+{
+    std::map<std::wstring, StoredFragment> named;
+    for (const StoredUnit& unit : set.units) {
+        for (const auto& [name, block] : unit.fragments) {
+            named.emplace(name, StoredFragment{unit.unit, block});
+        }
+    }
+    std::vector<StoredFragment> fragments;
+    for (auto found = named.find(prefix + L"0"); found != named.end();
+         found = named.find(prefix + std::to_wstring(fragments.size()))) {
+        fragments.push_back(found->second);
+    }
+    return fragments;
 }
 
 // The channels the session writes in another number of fragments than the
 // source stores: the unit holds one count per channel, and a carried frame
-// read with the new count would come back cut short or padded.
+// read with the new count would come back cut short or padded, so it is
+// written again in the new count.
 std::set<std::wstring> Recounted(const std::map<std::wstring, int32_t>& written,
                                  const std::map<std::wstring, int32_t>& stored)
 {
@@ -242,6 +270,8 @@ AC_Result CarryFragments(const StoredSet& set, const std::set<std::wstring>& rel
     for (const auto& [name, block] : area->map_fragment_location) {
         rewritten.insert(ChannelPrefix(name));
     }
+    // Carried frames of a recounted channel, written again in the new count.
+    std::set<std::wstring> recountedFrames;
     for (const StoredUnit& unit : set.units) {
         NameValues fragments = unit.fragments;
         std::sort(fragments.begin(), fragments.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
@@ -253,10 +283,23 @@ AC_Result CarryFragments(const StoredSet& set, const std::set<std::wstring>& rel
                 // Its stored bytes would no longer match the channel's label.
                 return AC_RESULT_UNSUPPORTED_OPERATION;
             }
-            if (OfChannels(name, IsReferenceFragment(name, set.referenceFrames) ? recountedReferences : recounted)) {
-                VLOGW(L"frame %s is stored in another number of fragments than its channel is now written in",
-                      name.c_str());
-                return AC_RESULT_UNSUPPORTED_OPERATION;
+            if (IsReferenceFragment(name, set.referenceFrames)) {
+                if (OfChannels(name, recountedReferences)) {
+                    VLOGW(L"reference frame %s is stored in another number of fragments than its channel is now "
+                          L"written in",
+                          name.c_str());
+                    return AC_RESULT_UNSUPPORTED_OPERATION;
+                }
+            } else if (const std::wstring channel = ChannelOf(name, recounted); !channel.empty()) {
+                const std::wstring prefix = ChannelPrefix(name);
+                if (recountedFrames.insert(prefix).second) {
+                    const AC_Result rewrote = RewriteInCount(area, channel, prefix, FragmentsOfFrame(set, prefix),
+                                                             area->map_fragment_per_channel.at(channel));
+                    if (rewrote != AC_RESULT_SUCCESS) {
+                        return rewrote;
+                    }
+                }
+                continue;
             }
             const int32_t at = NextBlockNumber(area);
             NOXL_BlockType type{};

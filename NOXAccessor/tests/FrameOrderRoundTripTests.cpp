@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,9 +92,12 @@ struct Row {
     int secondGroupResult;
     std::vector<Body> rewritten;  // by a read-write session, then saved
     int saveResult;
+    const wchar_t* codec;
     // What else the row needs before it can hold; it is skipped till then.
     const char* waitsFor = nullptr;
 };
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 // The set as the rows expect it afterwards: every plane of every level.
 using Planes = std::map<std::pair<int, int>, std::vector<uint8_t>>;  // level, z
@@ -174,6 +178,7 @@ public:
             {L"ImageSize", nullptr, nullptr, L"size", Point(side, side)},
             {L"ChannelInfo", L"channelId", kChannel, L"depth", Integer(1)},
             {L"ChannelInfo", L"channelId", kChannel, L"bitCount", Integer(8)},
+            {L"ChannelInfo", L"channelId", kChannel, L"compression", Text(row.codec)},
             {L"AxisInfo", L"axisName", L"ZSTACK", L"maxSize", Integer(row.planes)},
         };
         for (const Declared& d : declared) {
@@ -288,19 +293,34 @@ std::vector<Body> WholePlanes(const std::vector<uint64_t>& sides, std::vector<in
     return bodies;
 }
 
-// Every plane of one level in two row bands, plane after plane.
-std::vector<Body> TwoBands(uint64_t side, int planes)
+// One plane of the first level in row bands of the given heights.
+std::vector<Body> Bands(uint64_t side, int z, const std::vector<uint64_t>& heights)
 {
     std::vector<Body> bodies;
-    for (int z = 0; z < planes; ++z) {
-        bodies.push_back({0, z, {0, 0, side, side / 2}});
-        bodies.push_back({0, z, {0, side / 2, side, side - side / 2}});
+    uint64_t y = 0;
+    for (const uint64_t height : heights) {
+        bodies.push_back({0, z, {0, y, side, height}});
+        y += height;
     }
     return bodies;
 }
 
+// Every plane of the first level in equal row bands, plane after plane.
+std::vector<Body> EqualBands(uint64_t side, int planes, uint64_t bands)
+{
+    std::vector<Body> bodies;
+    for (int z = 0; z < planes; ++z) {
+        for (const Body& band : Bands(side, z, std::vector<uint64_t>(bands, side / bands))) bodies.push_back(band);
+    }
+    return bodies;
+}
+
+std::vector<Body> TwoBands(uint64_t side, int planes) { return EqualBands(side, planes, 2); }
+std::vector<Body> FourBands(uint64_t side, int planes) { return EqualBands(side, planes, 4); }
+
 // Tiles of every plane of every level, interleaved in a fixed scrambled
-// order that starts with neither the first nor the last plane.
+// order; with 16 tiles per plane of the first level it starts with a tile
+// of Z 1 and ends with one of Z 0.
 std::vector<Body> InterleavedTiles(const std::vector<uint64_t>& sides, int planes, uint64_t tile)
 {
     std::vector<Body> tiles;
@@ -314,7 +334,8 @@ std::vector<Body> InterleavedTiles(const std::vector<uint64_t>& sides, int plane
     }
     constexpr size_t kStride = 7;  // coprime with the tile count of the row
     std::vector<Body> scrambled;
-    for (size_t i = 0; i < tiles.size(); ++i) scrambled.push_back(tiles[(i * kStride + 5) % tiles.size()]);
+    constexpr size_t kStart = 20;
+    for (size_t i = 0; i < tiles.size(); ++i) scrambled.push_back(tiles[(i * kStride + kStart) % tiles.size()]);
     return scrambled;
 }
 
@@ -325,22 +346,32 @@ std::vector<Row> Rows()
     const std::vector<uint64_t> plain = {16};
     const std::vector<uint64_t> oneLevel = {64};
     const std::vector<uint64_t> twoLevels = {64, 32};
+    const wchar_t* none = L"NONE";
+    const wchar_t* lz4 = L"LZ4";
+    const Body wholeZ0{0, 0, {0, 0, 16, 16}};
     return {
-        {"PlainZ1BeforeZ0", false, plain, 2, WholePlanes(plain, {1, 0}), false, ok, {}, ok},
-        {"PlainPlanesShuffled", false, plain, 4, WholePlanes(plain, {2, 0, 3, 1}), false, ok, {}, ok},
-        {"PyramidZ1BeforeZ0", true, oneLevel, 2, WholePlanes(oneLevel, {1, 0}), false, ok, {}, ok},
+        {"PlainZ1BeforeZ0", false, plain, 2, WholePlanes(plain, {1, 0}), false, ok, {}, ok, none},
+        {"PlainPlanesShuffled", false, plain, 4, WholePlanes(plain, {2, 0, 3, 1}), false, ok, {}, ok, none},
+        {"PyramidZ1BeforeZ0", true, oneLevel, 2, WholePlanes(oneLevel, {1, 0}), false, ok, {}, ok, none},
         {"PyramidTilesOfPlanesAndLevelsInterleaved", true, twoLevels, 3, InterleavedTiles(twoLevels, 3, 16), false, ok,
-         {}, ok},
-        {"PlainSecondGroupRefused", false, plain, 2, WholePlanes(plain, {0, 1}), true, unsupported, {}, ok},
-        {"PyramidSecondGroupRefused", true, oneLevel, 2, WholePlanes(oneLevel, {0, 1}), true, unsupported, {}, ok},
-        // The unit holds one fragment count per channel: the save that
-        // would describe the carried Z 1 with one fragment is refused.
-        {"PlainCarriedInTwoBandsZ0RewrittenWhole", false, plain, 2, TwoBands(16, 2), false, ok,
-         {{0, 0, {0, 0, 16, 16}}}, unsupported},
+         {}, ok, none},
+        {"PlainSecondGroupRefused", false, plain, 2, WholePlanes(plain, {0, 1}), true, unsupported, {}, ok, none},
+        {"PyramidSecondGroupRefused", true, oneLevel, 2, WholePlanes(oneLevel, {0, 1}), true, unsupported, {}, ok,
+         none},
+        // The unit holds one fragment count per channel: the carried Z 1 is
+        // written again in the session's count.
+        {"PlainCarriedInTwoBandsZ0RewrittenWhole", false, plain, 2, TwoBands(16, 2), false, ok, {wholeZ0}, ok, none},
+        {"Lz4CarriedInTwoBandsZ0RewrittenWhole", false, plain, 2, TwoBands(16, 2), false, ok, {wholeZ0}, ok, lz4},
+        {"PlainCarriedInFourBandsZ0RewrittenInTwo", false, plain, 2, FourBands(16, 2), false, ok,
+         Bands(16, 0, {8, 8}), ok, none},
+        // Five fragments of whole rows, all but the last of one height, do
+        // not make 16 rows: the save is refused and the file stays.
+        {"PlainCarriedWholeZ0RewrittenInFiveBandsRefused", false, plain, 2, WholePlanes(plain, {0, 1}), false, ok,
+         Bands(16, 0, {4, 3, 3, 3, 3}), unsupported, none},
         // Pyramid pixels live in the companion, not in unit fragments: the
         // save goes through and the carried plane keeps its pixels.
         {"PyramidCarriedInTwoBandsZ0RewrittenWhole", true, oneLevel, 2, TwoBands(64, 2), false, ok,
-         {{0, 0, {0, 0, 64, 64}}}, ok, "a read-write session that keeps the stored companion"},
+         {{0, 0, {0, 0, 64, 64}}}, ok, none, "a read-write session that keeps the stored companion"},
     };
 }
 

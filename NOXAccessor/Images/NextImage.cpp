@@ -73,11 +73,18 @@ int GetNextFrame(void* handle, int32_t* lambda, int32_t* z, int32_t* t)
     }
     const std::wstring& range = area->map_unit_frame_range.rbegin()->second;
     const size_t separator = range.find(kRangeSeparator);
+    std::wstring last = separator == std::wstring::npos ? range : range.substr(separator + 1);
+    if (separator != std::wstring::npos) {
+        // The higher of the two keys: a range may hold them either way round.
+        const std::wstring first = range.substr(0, separator);
+        if (FrameOrderOf(first).IsGreaterThan(FrameOrderOf(last))) {
+            last = first;
+        }
+    }
     int32_t lambdaCount = 1;
     int32_t zCount = 1;
     int32_t tCount = 1;
-    GetAxisFromFrameIndex(separator == std::wstring::npos ? range : range.substr(separator + 1), lambdaCount, zCount,
-                          tCount);
+    GetAxisFromFrameIndex(last, lambdaCount, zCount, tCount);
     const tagFRAME_INDEX& present = area->frame_index;
     if (!present.blambda && !present.bz && !present.bt) {
         return 1;

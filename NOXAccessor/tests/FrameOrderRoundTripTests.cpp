@@ -442,3 +442,34 @@ TEST(FrameOrderFirstEdit, NewChannelOfACameraAreaIsACameraChannel)
         EXPECT_EQ(vordal::xml::XmlChToUtf8(channel->getAttribute(u"xsi:type")), "cameraimage:CameraChannel");
     }
 }
+
+// A set an older write stored out of order names its highest frame first
+// in its range: every frame still reads, and the next-image walk visits
+// each of them once.
+class FrameOrderStoredRange : public Library {};
+
+TEST_F(FrameOrderStoredRange, HighestFrameNamedFirstStillReadsEveryFrame)
+{
+    NoxImageSetSpec spec;
+    spec.channels = {{"CH1"}};
+    spec.axes = {{"ZSTACK", 3}};
+    constexpr int kRangeFileCode = NOXL_SECTION_FRAME_CONTAINED_IN_FILE_UNIT + 1;  // file codes are types + 1
+    spec.lastUnitSectionOverrides[kRangeFileCode] = FrameRangeBody({{0, "z3_0_1", "z1_0_1"}});
+    const HostedArea host(spec);
+    for (int z = 0; z < 3; ++z) {
+        AC_AXIS_INFO axes[] = {{AC_AT_Z, z}};
+        AC_HIMAGE image = nullptr;
+        ASSERT_EQ(GetImage(host.accessor(), host.area(), kChannel, axes, 1, &image), VORDA_RESULT_SUCCESS) << z;
+        EXPECT_EQ(host.WholeFrame(image), ImageSetFramePixels(spec, z, "CH1")) << z;
+        EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
+    }
+    const wchar_t* channels[] = {kChannel};
+    AC_AXIS_INFO axes[] = {{AC_AT_Z, 0}};
+    std::vector<int64_t> walked;
+    AC_HIMAGE image = nullptr;
+    while (GetNextImage(host.accessor(), host.area(), channels, 1, axes, 1, &image) == VORDA_RESULT_SUCCESS) {
+        walked.push_back(axes[0].nNumber);
+        EXPECT_EQ(ReleaseImage(host.accessor(), image), VORDA_RESULT_SUCCESS);
+    }
+    EXPECT_EQ(walked, (std::vector<int64_t>{0, 1, 2}));
+}

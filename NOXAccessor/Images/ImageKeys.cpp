@@ -1,6 +1,6 @@
-#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Images/ImageKeys.h"
 
+#include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/Images/ReferenceChannelId.h"
 

@@ -212,16 +212,25 @@ bool OfChannels(const std::wstring& fragment, const std::set<std::wstring>& chan
     return !ChannelOf(fragment, channels).empty();
 }
 
-// The stored fragments named prefix + 0, 1, ... in that order, as far as
-// they go; a fragment in more than one unit counts from the first.
-std::vector<StoredFragment> FragmentsOfFrame(const StoredSet& set, const std::wstring& prefix)
+using NamedFragments = std::map<std::wstring, StoredFragment>;
+
+// Every stored fragment by name; a fragment in more than one unit counts
+// from the first.
+NamedFragments NameStoredFragments(const StoredSet& set)
 {
-    std::map<std::wstring, StoredFragment> named;
+    NamedFragments named;
     for (const StoredUnit& unit : set.units) {
         for (const auto& [name, block] : unit.fragments) {
             named.emplace(name, StoredFragment{unit.unit, block});
         }
     }
+    return named;
+}
+
+// The stored fragments named prefix + 0, 1, ... in that order, as far as
+// they go.
+std::vector<StoredFragment> FragmentsOfFrame(const NamedFragments& named, const std::wstring& prefix)
+{
     std::vector<StoredFragment> fragments;
     for (auto found = named.find(prefix + L"0"); found != named.end();
          found = named.find(prefix + std::to_wstring(fragments.size()))) {
@@ -272,6 +281,7 @@ AC_Result CarryFragments(const StoredSet& set, const std::set<std::wstring>& rel
     }
     // Carried frames of a recounted channel, written again in the new count.
     std::set<std::wstring> recountedFrames;
+    NamedFragments named;
     for (const StoredUnit& unit : set.units) {
         NameValues fragments = unit.fragments;
         std::sort(fragments.begin(), fragments.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
@@ -293,7 +303,10 @@ AC_Result CarryFragments(const StoredSet& set, const std::set<std::wstring>& rel
             } else if (const std::wstring channel = ChannelOf(name, recounted); !channel.empty()) {
                 const std::wstring prefix = ChannelPrefix(name);
                 if (recountedFrames.insert(prefix).second) {
-                    const AC_Result rewrote = RewriteInCount(area, channel, prefix, FragmentsOfFrame(set, prefix),
+                    if (named.empty()) {
+                        named = NameStoredFragments(set);
+                    }
+                    const AC_Result rewrote = RewriteInCount(area, channel, prefix, FragmentsOfFrame(named, prefix),
                                                              area->map_fragment_per_channel.at(channel));
                     if (rewrote != AC_RESULT_SUCCESS) {
                         return rewrote;

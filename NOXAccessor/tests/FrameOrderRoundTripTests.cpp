@@ -1,9 +1,10 @@
 // Sets written through the C interface as a host writes them, planes,
 // levels and tiles in any order, then read back through the library and,
 // for pyramid sets, through HDF5's own reader of the stored datasets: every
-// pixel is compared. Also a second group on one write handle, and frames a
+// pixel is compared. Also a second group on one write handle, frames a
 // read-write session carries while it writes their channel in another
-// number of fragments.
+// number of fragments, a set whose stored range names its highest frame
+// first, and the first edit of a read-write camera area.
 #include <gtest/gtest.h>
 #include <hdf5.h>
 
@@ -410,7 +411,9 @@ TEST_P(FrameOrderRoundTrip, EveryPixelWrittenReadsBack)
         const uint64_t side = row.sides[static_cast<size_t>(level)];
         const std::string want(bytes.begin(), bytes.end());
         EXPECT_EQ(Difference(reader.Read(level, z, side), want), "");
-        if (row.pyramid) EXPECT_EQ(Difference(Hdf5Plane(CompanionOf(path), level, z, side, row.planes), want), "");
+        if (row.pyramid) {
+            EXPECT_EQ(Difference(Hdf5Plane(CompanionOf(path), level, z, side, row.planes), want), "");
+        }
     }
 }
 

@@ -226,6 +226,9 @@ bool GetFileUnitFromFrameIndex(void* area, int32_t lambda, int32_t z, int32_t t,
         if (!first && !lowest.IsGreaterThanOrEqualTo(previousHighest)) {
             VORDAL_ASSERT_FAIL();
         }
+        if (first && lowest.IsGreaterThan(target)) {
+            break;  // before the first frame stored
+        }
         if (highest.IsGreaterThanOrEqualTo(target)) {
             unit = unitNumber;
             return true;

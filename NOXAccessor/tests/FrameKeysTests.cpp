@@ -146,6 +146,7 @@ TEST(NoxFrameKeys, RangesSpanTheirKeysInEitherOrder)
     };
     const Case cases[] = {
         {{{0, L"t2_0_1-t50_0_1"}}, 49, 0, true},                           // not from the first frame
+        {{{0, L"t2_0_1-t50_0_1"}}, 0, -1, false},                          // before the first frame stored
         {{{0, L"t50_0_1-t1_0_1"}}, 0, 0, true},                            // highest key first
         {{{0, L"t50_0_1-t1_0_1"}}, 49, 0, true},
         {{{0, L"t50_0_1-t1_0_1"}}, 50, -1, false},

@@ -30,6 +30,7 @@ void ChunkBudget::leave(ChunkCache& cache)
     caches_.erase(std::remove(caches_.begin(), caches_.end(), &cache), caches_.end());
     if (caches_.empty()) {
         spare_.clear();
+        spareBytes_ = 0;
         loaded_.Release();
         std::vector<uint8_t>().swap(stored_);
     }
@@ -41,6 +42,7 @@ ChunkBytes ChunkBudget::take(size_t size)
         std::find_if(spare_.begin(), spare_.end(), [&](const Spare& candidate) { return candidate.size == size; });
     if (spare != spare_.end()) {
         ChunkBytes bytes = std::move(spare->bytes);
+        spareBytes_ -= spare->size;
         spare_.erase(spare);
         return bytes;
     }
@@ -53,9 +55,20 @@ void ChunkBudget::giveBack(ChunkBytes bytes, size_t size)
         return;
     }
     if (spare_.size() == kSpareBuffers) {
-        spare_.erase(spare_.begin());
+        dropSpare();
     }
+    spareBytes_ += size;
     spare_.push_back({std::move(bytes), size});
+}
+
+bool ChunkBudget::dropSpare()
+{
+    if (spare_.empty()) {
+        return false;
+    }
+    spareBytes_ -= spare_.front().size;
+    spare_.erase(spare_.begin());
+    return true;
 }
 
 }  // namespace vordal::pyramid

@@ -4,7 +4,9 @@
 // total over the budget drops the least recently used decoded chunks of
 // any cache, so that many open files share it. The budget also keeps the
 // spare chunk buffers and the scratch the caches share, and gives them back
-// to the system when the last cache goes. Used only under the HDF5 lock.
+// to the system when the last cache goes; spare buffers and the scratch of
+// loaded chunks count against the budget too. Used only under the HDF5
+// lock.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,8 +30,16 @@ public:
     static ChunkBudget& Process();
 
     size_t limit() const { return limit_; }
+    // Bytes of decoded chunks.
     size_t bytes() const { return bytes_; }
-    bool over() const { return bytes_ > limit_; }
+    // Decoded chunks, spare buffers and the scratch of loaded chunks
+    // together take more than the limit.
+    bool over() const { return bytes_ + spareBytes_ + loaded_.capacity() > limit_; }
+    // Decoded chunks and the scratch leave room for more bytes of chunks
+    // (spare buffers aside: a chunk dropped for room lends its buffer).
+    bool roomFor(size_t more) const { return bytes_ + loaded_.capacity() + more <= limit_; }
+    // Frees the oldest spare buffer; false when there is none.
+    bool dropSpare();
     void add(size_t bytes) { bytes_ += bytes; }
     void remove(size_t bytes) { bytes_ -= bytes; }
     // A use time that orders the uses of every cache.
@@ -58,6 +68,7 @@ private:
 
     const size_t limit_;
     size_t bytes_ = 0;
+    size_t spareBytes_ = 0;
     uint64_t clock_ = 0;
     std::vector<ChunkCache*> caches_;
     std::vector<Spare> spare_;

@@ -30,6 +30,7 @@ public:
     uint8_t* Reserve(size_t size);
     // Gives the memory back.
     void Release();
+    size_t capacity() const { return capacity_; }
 
 private:
     ChunkBytes bytes_;

@@ -349,7 +349,12 @@ ChunkCache::Decoded* ChunkCache::decodedChunk(Dataset& dataset, const Origin& or
     // A chunk read out gives its buffer, already mapped, rather than the
     // cache growing: first touches of fresh pages cost more than decoding.
     dropReadOut();
-    Buffer raw = takeBuffer(dataset.codec->rawBytes());
+    // Room first, so that the process never holds more than its budget: the
+    // chunk dropped lends its buffer.
+    const size_t rawBytes = dataset.codec->rawBytes();
+    while (!budget_.roomFor(rawBytes) && dropOldestOfBudget(dataset, origin)) {
+    }
+    Buffer raw = takeBuffer(rawBytes);
     if (!raw.bytes ||
         !LoadChunk(dataset.handle, *dataset.codec, dataset.layout, origin.data(), budget_.loaded(), raw.bytes.get())) {
         giveBack(std::move(raw));
@@ -484,7 +489,8 @@ void ChunkCache::makeRoomForDecoded(const Dataset& keepDataset, const Origin& ke
     while (decodedBytes_ > decodedLimit_ && findOldestBut(&Dataset::decoded, keepDataset, keep, dataset, origin)) {
         dropDecoded(*dataset, origin);
     }
-    while (budget_.over() && dropOldestOfBudget(keepDataset, keep)) {
+    // Spares go before chunks; a chunk dropped becomes a spare.
+    while (budget_.over() && (budget_.dropSpare() || dropOldestOfBudget(keepDataset, keep))) {
     }
 }
 

@@ -353,7 +353,9 @@ TEST_F(PixelIo, CachesOfOneBudgetDropTheOldestDecodedChunkOfAny)
         {"second file, another chunk: the least recently used goes", 1, 16, 12, 1, 1},
         {"a chunk of the first file that went is decoded again", 0, 0, 0, 1, 1},
     };
-    ChunkBudget budget(2 * kChunkBytes);
+    // Room for two decoded chunks and the stored chunk being loaded, which
+    // compresses to less than one.
+    ChunkBudget budget(3 * kChunkBytes);
     std::vector<std::vector<uint8_t>> planes;
     std::vector<std::unique_ptr<MultiResolutionFile>> files;
     std::vector<std::unique_ptr<PyramidAccessor>> pyramids;
@@ -362,6 +364,10 @@ TEST_F(PixelIo, CachesOfOneBudgetDropTheOldestDecodedChunkOfAny)
         std::vector<std::unique_ptr<LevelDataReader>> readers;
         for (int f = 0; f < 2; ++f) {
             planes.push_back(fixtures::Noise(kWidth * kHeight, static_cast<uint32_t>(f + 3)));
+            // Runs of eight, so that LZ4 finds repeats.
+            for (size_t i = 0; i < planes.back().size(); ++i) {
+                planes.back()[i] = planes.back()[i / 8];
+            }
             files.push_back(std::make_unique<MultiResolutionFile>());
             Build(*files.back(), Path(("budget-" + std::to_string(f) + ".hdf5").c_str()), CompressionType_LZ4, {0},
                   1, 1, 1);

@@ -32,6 +32,7 @@ struct Rect {
 std::vector<uint8_t> Cut(const std::vector<uint8_t>& plane, uint64_t planeWidth, uint64_t samples, const Rect& r)
 {
     std::vector<uint8_t> out;
+    out.reserve(r.width * r.height * samples);
     for (uint64_t y = r.y; y < r.y + r.height; ++y) {
         const auto row = plane.begin() + static_cast<long>((y * planeWidth + r.x) * samples);
         out.insert(out.end(), row, row + static_cast<long>(r.width * samples));

@@ -29,7 +29,6 @@ public:
     void Used(HeldCompanion& companion);
     // The companion is closed or goes.
     void Left(HeldCompanion& companion);
-    size_t OpenCount() const { return open_.size(); }
 
 private:
     const size_t bound_;

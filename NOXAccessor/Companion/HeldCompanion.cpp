@@ -127,7 +127,8 @@ HeldCompanion::Resumed HeldCompanion::Resume()
 void HeldCompanion::Suspend()
 {
     const pyramid::Hdf5Lock lock;
-    if (mode_ != pyramid::AccessMode_ReadOnly || !file_.isOpen()) {
+    // Never with pixels still to store.
+    if (mode_ != pyramid::AccessMode_ReadOnly || !file_.isOpen() || (cache_ && cache_->pendingBytes() != 0)) {
         return;
     }
     CloseFile();

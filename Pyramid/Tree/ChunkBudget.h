@@ -29,7 +29,6 @@ public:
     // The process's budget of kDecodedChunkBudget bytes.
     static ChunkBudget& Process();
 
-    size_t limit() const { return limit_; }
     // Bytes of decoded chunks.
     size_t bytes() const { return bytes_; }
     // Decoded chunks, spare buffers and the scratch of loaded chunks

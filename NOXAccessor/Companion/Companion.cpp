@@ -29,6 +29,16 @@ std::wstring PyramidId(const tagGROUP_HANDLE& group) { return std::to_wstring(gr
 OpenCompanion::OpenCompanion(const tagFILE_HANDLE& file, int mode) : held_(file.held_companion)
 {
     const std::wstring path = CompanionPath(file);
+    if (held_ && held_->Path() == path) {
+        // A companion closed for lack of room opens only as the file the
+        // handle opened; nothing else is opened in its place.
+        const bool suspended = held_->IsSuspended();
+        const HeldCompanion::Resumed resumed = held_->Resume();
+        changed_ = resumed == HeldCompanion::Resumed::kChanged;
+        if (suspended && resumed != HeldCompanion::Resumed::kOpen) {
+            return;
+        }
+    }
     const bool fits = held_ && held_->IsOpen() && held_->Path() == path &&
                       (mode == pyramid::AccessMode_ReadOnly || held_->Mode() == pyramid::AccessMode_ReadWrite);
     if (fits) {

@@ -22,6 +22,7 @@ enum PyramidResult : int {
     kPyramidWriteFailed = -4,   // the pixels were not stored
     kPyramidNotCreated = -5,    // the companion could not be made
     kPyramidShortBuffer = -6,   // the caller's bytes do not cover the rectangle
+    kPyramidChanged = -7,       // another file is at the companion's path than the handle opened
 };
 
 // Where the file's companion is: the one in progress while it is written,
@@ -48,6 +49,9 @@ public:
     OpenCompanion& operator=(const OpenCompanion&) = delete;
 
     bool IsOpen() const { return held_ && held_->IsOpen(); }
+    // The handle's companion was closed for lack of room and another file
+    // is at its path now: not open.
+    bool Changed() const { return changed_; }
     pyramid::MultiResolutionFile& File() { return held_->File(); }
     HeldCompanion& Held() { return *held_; }
     // The group's pyramid, or null.
@@ -56,6 +60,7 @@ public:
 private:
     pyramid::Hdf5Lock lock_;  // first in, last out
     std::shared_ptr<HeldCompanion> held_;
+    bool changed_ = false;
 };
 
 // Opens the companion of a file just opened for reading and keeps it.

@@ -92,7 +92,7 @@ AC_Result _AC_GetCustomData(AC_HFILE hFile, const wchar_t* key, const AC_PARAM* 
     }
     OpenCompanion companion(*file, vordal::pyramid::AccessMode_ReadOnly);
     if (!companion.IsOpen()) {
-        return AC_RESULT_FILE_CORRUPT;
+        return companion.Changed() ? AC_RESULT_IN_USE : AC_RESULT_FILE_CORRUPT;
     }
     const int64_t size = companion.File().getMacroImage(nullptr);
     return AnswerBytes(static_cast<uint64_t>(size), pBuffer, bufferSize, pnSize,

@@ -3,19 +3,18 @@
 #include <vector>
 
 #include "CommonUtil/Logging.h"
+#include "NOXAccessor/Companion/CompanionFileSet.h"
 #include "Pyramid/Hdf5/Hdf5Lock.h"
 
 namespace vordal::nox {
 
 HeldCompanion::HeldCompanion(const std::wstring& path, int mode, bool create)
-    : path_(path), mode_(create ? pyramid::AccessMode_ReadWrite : mode),
-      cache_(std::make_unique<pyramid::ChunkCache>())
+    : path_(path), mode_(create ? pyramid::AccessMode_ReadWrite : mode)
 {
     const pyramid::Hdf5Lock lock;
-    if (create) {
-        file_.createNewFile(path);
-    } else {
-        file_.openFile(path, mode);
+    Open(create);
+    if (file_.isOpen()) {
+        identity_ = pyramid::IdentityOfOpenFile(file_.getRootGroup()->getRootId());
     }
 }
 
@@ -23,6 +22,19 @@ HeldCompanion::~HeldCompanion()
 {
     if (!Close(true)) {
         VLOGW(L"pixels of the companion %s could not be stored", path_.c_str());
+    }
+}
+
+void HeldCompanion::Open(bool create)
+{
+    cache_ = std::make_unique<pyramid::ChunkCache>();
+    if (create) {
+        file_.createNewFile(path_);
+    } else {
+        file_.openFile(path_, mode_);
+    }
+    if (file_.isOpen() && mode_ == pyramid::AccessMode_ReadOnly) {
+        CompanionFileSet::Process().Used(*this);
     }
 }
 
@@ -73,13 +85,54 @@ bool HeldCompanion::Close(bool store)
 {
     const pyramid::Hdf5Lock lock;
     const bool stored = !store || !cache_ || cache_->flush() == 0;
+    CloseFile();
+    suspended_ = false;
+    return stored;
+}
+
+void HeldCompanion::CloseFile()
+{
+    CompanionFileSet::Process().Left(*this);
     planes_.clear();
     pyramids_.clear();
     cache_.reset();
     if (file_.isOpen()) {
         file_.close();
     }
-    return stored;
+}
+
+HeldCompanion::Resumed HeldCompanion::Resume()
+{
+    const pyramid::Hdf5Lock lock;
+    if (!suspended_) {
+        if (file_.isOpen() && mode_ == pyramid::AccessMode_ReadOnly) {
+            CompanionFileSet::Process().Used(*this);
+        }
+        return file_.isOpen() ? Resumed::kOpen : Resumed::kFailed;
+    }
+    Open(false);
+    if (!file_.isOpen()) {
+        CloseFile();
+        return Resumed::kFailed;
+    }
+    if (!identity_ || pyramid::IdentityOfOpenFile(file_.getRootGroup()->getRootId()) != identity_) {
+        VLOGW(L"the companion %s was replaced since its file was opened", path_.c_str());
+        CloseFile();
+        return Resumed::kChanged;
+    }
+    suspended_ = false;
+    return Resumed::kOpen;
+}
+
+void HeldCompanion::Suspend()
+{
+    const pyramid::Hdf5Lock lock;
+    // Never with pixels still to store.
+    if (mode_ != pyramid::AccessMode_ReadOnly || !file_.isOpen() || (cache_ && cache_->pendingBytes() != 0)) {
+        return;
+    }
+    CloseFile();
+    suspended_ = true;
 }
 
 }  // namespace vordal::nox

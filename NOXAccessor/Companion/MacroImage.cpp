@@ -49,6 +49,9 @@ AC_Result SetMacroImage(tagFILE_HANDLE& file, const AC_PARAM* params)
     }
     if (!MacroImageIsPending(file)) {
         OpenCompanion companion(file, pyramid::AccessMode_ReadWrite);
+        if (companion.Changed()) {
+            return AC_RESULT_IN_USE;
+        }
         if (!companion.IsOpen() || companion.File().setMacroImage(bytes, static_cast<size_t>(size)) != 0) {
             return AC_RESULT_FAILURE;
         }

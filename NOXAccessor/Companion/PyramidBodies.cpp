@@ -15,12 +15,16 @@ AC_Result ReadPyramidBody(tagIMAGE_HANDLE& image, CMN_RECT& rect, uint8_t* buffe
                                                                                                          : 1);
     }
     if (compressed && buffer == nullptr) {
-        const int64_t stored = getChunkDataSize(&image, &rect);
-        if (stored == 0) {
+        uint64_t stored = 0;
+        switch (ReadPyramidPlane(&image, &rect, nullptr, 0, true, &stored)) {
+        case kPyramidRefused:  // no room: the size is known
+            size = stored;
+            return AC_RESULT_SUCCESS;
+        case kPyramidChanged:
+            return AC_RESULT_IN_USE;
+        default:
             return AC_RESULT_UNSUPPORTED_OPERATION;
         }
-        size = static_cast<uint64_t>(stored);
-        return AC_RESULT_SUCCESS;
     }
     // One opening of the companion checks the chunk, reports its size and
     // reads it.
@@ -32,6 +36,8 @@ AC_Result ReadPyramidBody(tagIMAGE_HANDLE& image, CMN_RECT& rect, uint8_t* buffe
         return AC_RESULT_INSUFFICIENT_BUFFER;
     case kPyramidNotOneChunk:
         return AC_RESULT_UNSUPPORTED_OPERATION;
+    case kPyramidChanged:
+        return AC_RESULT_IN_USE;
     default:
         return AC_RESULT_FAILURE;
     }
@@ -63,6 +69,8 @@ AC_Result WritePyramidBody(tagIMAGE_HANDLE& image, CMN_RECT* rect, uint8_t* data
         return AC_RESULT_WRITE_FAILED;
     case kPyramidShortBuffer:
         return AC_RESULT_INVALID_PARAM;
+    case kPyramidChanged:
+        return AC_RESULT_IN_USE;
     default:
         return AC_RESULT_FAILURE;
     }

@@ -24,6 +24,7 @@ public:
             return;
         }
         companion_.emplace(*file, mode);
+        changed_ = companion_->Changed();
         if (!companion_->IsOpen()) {
             return;
         }
@@ -35,6 +36,7 @@ public:
     }
 
     bool Found() const { return plane_ != nullptr; }
+    bool Changed() const { return changed_; }
     const LevelParam& Level() const { return plane_->level; }
     uint64_t Samples() const { return static_cast<uint64_t>(plane_->channel.getSamplePerPixel()); }
     vordal::pyramid::LevelDataReader* Reader() const { return plane_->reader.get(); }
@@ -43,6 +45,7 @@ public:
 private:
     std::optional<OpenCompanion> companion_;  // holds the HDF5 lock for the call
     HeldCompanion::Plane* plane_ = nullptr;
+    bool changed_ = false;
 };
 
 bool IsOneChunk(const LevelParam& level, const CMN_RECT& rect)
@@ -80,7 +83,7 @@ int writeHDF5Data(AC_HIMAGE handle, CMN_RECT* rect, uint8_t* data, uint64_t size
     }
     const Plane plane(*image, vordal::pyramid::AccessMode_ReadWrite);
     if (!plane.Found()) {
-        return kPyramidMissing;
+        return plane.Changed() ? kPyramidChanged : kPyramidMissing;
     }
     CMN_RECT target{};
     if (rect != nullptr) {
@@ -119,7 +122,7 @@ int ReadPyramidPlane(AC_HIMAGE handle, CMN_RECT* rect, uint8_t* buffer, uint64_t
     }
     const Plane plane(*image, vordal::pyramid::AccessMode_ReadOnly);
     if (!plane.Found()) {
-        return kPyramidMissing;
+        return plane.Changed() ? kPyramidChanged : kPyramidMissing;
     }
     if (compressed) {
         const int64_t chunk = ChunkSize(plane, *rect);

@@ -17,7 +17,7 @@ AC_Result OpenPyramidLevels(const tagFILE_HANDLE& file, tagGROUP_HANDLE& group)
         OpenCompanion companion(file, pyramid::AccessMode_ReadOnly);
         const std::unique_ptr<pyramid::PyramidAccessor> found = companion.Pyramid(group);
         if (!found) {
-            return AC_RESULT_FILE_CORRUPT;
+            return companion.Changed() ? AC_RESULT_IN_USE : AC_RESULT_FILE_CORRUPT;
         }
         found->getAllLevels(levels);
     }

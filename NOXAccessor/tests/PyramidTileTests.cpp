@@ -1,15 +1,21 @@
 // Pyramid companions written and read in tiles: a companion written tile
-// by tile holds the chunks a whole-level write stores, and an open handle
-// goes on reading the companion it opened when a new set is written to its
-// path.
+// by tile holds the chunks a whole-level write stores, an open handle goes
+// on reading the companion it opened when a new set is written to its path
+// (or, when its companion was closed for other handles', answers that the
+// file changed), and a few hundred files open under a small descriptor
+// limit each read their tiles.
 #include <gtest/gtest.h>
 #include <hdf5.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "NOXAccessor/Companion/CompanionFileSet.h"
 #include "NOXAccessor/tests/PyramidFileSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -88,6 +94,7 @@ struct Rewrite {
     const char* label;
     int mode;          // of the handle that stays open
     uint64_t newSide;  // level 0 of the set written over it
+    bool pushedOut;    // other handles' companions closed its companion before
 };
 
 class PyramidTiles : public testing::Test {
@@ -163,10 +170,18 @@ TEST_F(PyramidTiles, AnOpenSetKeepsReadingTheCompanionItOpened)
 {
     constexpr uint64_t kSide = 1024;
     const Rewrite cases[] = {
-        {"read, new set of the same size", AC_OM_READ, kSide},
-        {"read, new set of another size", AC_OM_READ, 640},
-        {"read-write, new set of another size", AC_OM_READ_WRITE, 640},
+        {"read, new set of the same size", AC_OM_READ, kSide, false},
+        {"read, new set of another size", AC_OM_READ, 640, false},
+        {"read-write, new set of another size", AC_OM_READ_WRITE, 640, false},
+        {"read, its companion closed for other handles', new set of the same size", AC_OM_READ, kSide, true},
+        {"read-write, its companion closed for other handles', new set", AC_OM_READ_WRITE, 640, true},
     };
+    const fs::path other = dir_ / "other.nox";
+    {
+        NewPyramidFile file(other, {kSide}, PyramidSpec(kSide, {{"CH1"}}));
+        ASSERT_EQ(file.WriteLevel(0, L"CH1", 2, kSide, 1), AC_RESULT_SUCCESS);
+        ASSERT_EQ(file.Finish(), AC_RESULT_SUCCESS);
+    }
     const CMN_RECT plane{0, 0, kSide, kSide};
     const std::vector<uint8_t> opened = PatternRect(0, 1, 0, 0, plane, 1);
     int index = 0;
@@ -182,6 +197,11 @@ TEST_F(PyramidTiles, AnOpenSetKeepsReadingTheCompanionItOpened)
         ASSERT_EQ(first.opened(), AC_RESULT_SUCCESS);
         const AC_HIMAGE image = first.Image(first.Level(0), L"CH1");
         ASSERT_TRUE(PyramidReader::Read(image, plane) == opened);
+        std::vector<std::unique_ptr<PyramidReader>> others;
+        for (size_t i = 0; c.pushedOut && i < vordal::nox::kOpenCompanionFiles; ++i) {
+            others.push_back(std::make_unique<PyramidReader>(other));
+            ASSERT_EQ(others.back()->opened(), AC_RESULT_SUCCESS);
+        }
 
         // Another handle writes a new set, another pattern, to the path.
         {
@@ -189,11 +209,96 @@ TEST_F(PyramidTiles, AnOpenSetKeepsReadingTheCompanionItOpened)
             ASSERT_EQ(file.WriteLevel(0, L"CH1", 7, c.newSide, 1), AC_RESULT_SUCCESS);
             ASSERT_EQ(file.Finish(), AC_RESULT_SUCCESS);
         }
-        EXPECT_TRUE(PyramidReader::Read(image, plane) == opened);
+        if (c.pushedOut) {
+            // Opened again, the companion is another file: never read.
+            std::vector<uint8_t> bytes(kSide * kSide);
+            uint64_t size = 0;
+            CMN_RECT rect = plane;
+            EXPECT_EQ(_AC_GetImageBody(image, &rect, bytes.data(), bytes.size(), &size), AC_RESULT_IN_USE);
+            EXPECT_EQ(_AC_GetImageBody(image, &rect, bytes.data(), bytes.size(), &size), AC_RESULT_IN_USE);
+        } else {
+            EXPECT_TRUE(PyramidReader::Read(image, plane) == opened);
+        }
         PyramidReader later(path);
         ASSERT_EQ(later.opened(), AC_RESULT_SUCCESS);
         const CMN_RECT newPlane{0, 0, c.newSide, c.newSide};
         EXPECT_TRUE(PyramidReader::Read(later.Image(later.Level(0), L"CH1"), newPlane) ==
                     PatternRect(0, 7, 0, 0, newPlane, 1));
     }
+}
+
+using PyramidTilesDeathTest = PyramidTiles;
+
+// In a child process limited to 256 descriptors: 200 files open at once,
+// each reads tiles, and a companion replaced while its handle's file was
+// closed for the others answers that it changed.
+TEST_F(PyramidTilesDeathTest, TwoHundredFilesOpenAndReadUnderALimitOf256Descriptors)
+{
+    constexpr int kFiles = 200;
+    constexpr rlim_t kDescriptors = 256;
+    constexpr uint64_t kSide = 1024;
+    const fs::path first = dir_ / "slide-0.nox";
+    {
+        NewPyramidFile file(first, {kSide}, PyramidSpec(kSide, {{"CH1"}}));
+        ASSERT_EQ(file.WriteLevel(0, L"CH1", 1, kSide, 1), AC_RESULT_SUCCESS);
+        ASSERT_EQ(file.Finish(), AC_RESULT_SUCCESS);
+    }
+    const fs::path replacement = dir_ / "replacement.nox";
+    {
+        NewPyramidFile file(replacement, {kSide}, PyramidSpec(kSide, {{"CH1"}}));
+        ASSERT_EQ(file.WriteLevel(0, L"CH1", 5, kSide, 1), AC_RESULT_SUCCESS);
+        ASSERT_EQ(file.Finish(), AC_RESULT_SUCCESS);
+    }
+    std::vector<fs::path> paths{first};
+    for (int i = 1; i < kFiles; ++i) {
+        paths.push_back(dir_ / ("slide-" + std::to_string(i) + ".nox"));
+        fs::copy_file(first, paths.back());
+        fs::copy_file(CompanionOf(first), CompanionOf(paths.back()));
+    }
+    const CMN_RECT tiles[] = {{0, 0, 256, 256}, {512, 768, 256, 256}};
+    const auto run = [&] {
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = kDescriptors;
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+            std::fprintf(stderr, "no limit set\n");
+            std::exit(1);
+        }
+        int failures = 0;
+        const auto check = [&](bool holds, const char* what, size_t file) {
+            if (!holds) {
+                std::fprintf(stderr, "file %zu: %s\n", file, what);
+                ++failures;
+            }
+        };
+        {
+            std::vector<std::unique_ptr<PyramidReader>> readers;
+            std::vector<AC_HIMAGE> images;
+            for (size_t i = 0; i < paths.size(); ++i) {
+                readers.push_back(std::make_unique<PyramidReader>(paths[i]));
+                check(readers.back()->opened() == AC_RESULT_SUCCESS, "did not open", i);
+                images.push_back(readers.back()->Image(readers.back()->Level(0), L"CH1"));
+                for (const CMN_RECT& tile : tiles) {
+                    check(PyramidReader::Read(images.back(), tile) == PatternRect(0, 1, 0, 0, tile, 1), "tile wrong",
+                          i);
+                }
+            }
+            // The first file's companion was closed long since; another
+            // writer puts a new one at its path.
+            const fs::path moved = dir_ / "moved.hdf5";
+            fs::copy_file(CompanionOf(replacement), moved);
+            fs::rename(moved, CompanionOf(first));
+            std::vector<uint8_t> bytes(256 * 256);
+            uint64_t size = 0;
+            CMN_RECT tile = tiles[0];
+            check(_AC_GetImageBody(images[0], &tile, bytes.data(), bytes.size(), &size) == AC_RESULT_IN_USE,
+                  "replaced companion read", 0);
+            for (size_t i = 1; i < paths.size(); ++i) {
+                check(PyramidReader::Read(images[i], tiles[1]) == PatternRect(0, 1, 0, 0, tiles[1], 1),
+                      "tile wrong when read again", i);
+            }
+        }
+        std::exit(failures == 0 ? 0 : 2);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }

@@ -16,8 +16,6 @@ namespace vordal::pyramid {
 namespace {
 
 constexpr size_t kBitsPerWord = 64;
-// Chunk buffers kept for reuse once their chunk is stored or dropped.
-constexpr size_t kSpareBuffers = 2;
 size_t Words(size_t bits) { return (bits + kBitsPerWord - 1) / kBitsPerWord; }
 
 uint64_t RunMask(size_t first, size_t length)
@@ -151,15 +149,19 @@ struct ChunkCache::Dataset {
     std::map<Origin, Decoded> decoded;
 };
 
-ChunkCache::ChunkCache(size_t pendingLimit, size_t decodedLimit)
-    : pendingLimit_(pendingLimit), decodedLimit_(decodedLimit)
+ChunkCache::ChunkCache(size_t pendingLimit, size_t decodedLimit, ChunkBudget& budget)
+    : pendingLimit_(pendingLimit), decodedLimit_(decodedLimit), budget_(budget)
 {
+    const Hdf5Lock lock;
+    budget_.join(*this);
 }
 
 ChunkCache::~ChunkCache()
 {
     const Hdf5Lock lock;
+    budget_.remove(decodedBytes_);
     datasets_.clear();
+    budget_.leave(*this);
 }
 
 ChunkCache::Dataset* ChunkCache::datasetOf(const DatasetBase& object)
@@ -270,7 +272,7 @@ bool ChunkCache::writePart(Dataset& dataset, const ChunkPart& part, const hsize_
         found = dataset.pending.emplace(origin, std::move(pending)).first;
     }
     Pending& pending = found->second;
-    pending.lastUse = ++clock_;
+    pending.lastUse = budget_.tick();
     CopyBox(buffer, count, part.inRectangle, pending.raw.bytes.get(), layout.chunk, part.inChunk, part.box,
             layout.elementBytes);
     pending.coveredCount += MarkBox(pending.covered, layout.chunk, part.inChunk, part.box);
@@ -341,15 +343,20 @@ ChunkCache::Decoded* ChunkCache::decodedChunk(Dataset& dataset, const Origin& or
 {
     const auto found = dataset.decoded.find(origin);
     if (found != dataset.decoded.end()) {
-        found->second.lastUse = ++clock_;
+        found->second.lastUse = budget_.tick();
         return &found->second;
     }
     // A chunk read out gives its buffer, already mapped, rather than the
     // cache growing: first touches of fresh pages cost more than decoding.
     dropReadOut();
-    Buffer raw = takeBuffer(dataset.codec->rawBytes());
+    // Room first, so that the process never holds more than its budget: the
+    // chunk dropped lends its buffer.
+    const size_t rawBytes = dataset.codec->rawBytes();
+    while (!budget_.roomFor(rawBytes) && dropOldestOfBudget(dataset, origin)) {
+    }
+    Buffer raw = takeBuffer(rawBytes);
     if (!raw.bytes ||
-        !LoadChunk(dataset.handle, *dataset.codec, dataset.layout, origin.data(), loaded_, raw.bytes.get())) {
+        !LoadChunk(dataset.handle, *dataset.codec, dataset.layout, origin.data(), budget_.loaded(), raw.bytes.get())) {
         giveBack(std::move(raw));
         return nullptr;
     }
@@ -359,9 +366,10 @@ ChunkCache::Decoded* ChunkCache::decodedChunk(Dataset& dataset, const Origin& or
 ChunkCache::Decoded& ChunkCache::holdDecoded(Dataset& dataset, const Origin& origin, Buffer raw)
 {
     decodedBytes_ += raw.size;
+    budget_.add(raw.size);
     Decoded& decoded = dataset.decoded[origin];
     decoded.raw = std::move(raw);
-    decoded.lastUse = ++clock_;
+    decoded.lastUse = budget_.tick();
     decoded.elementsRead = 0;
     decoded.elementsInExtent = ElementsInExtent(dataset.layout, origin.data());
     makeRoomForDecoded(dataset, origin);
@@ -381,8 +389,8 @@ bool ChunkCache::storePending(Dataset& dataset, const Origin& key, bool keepDeco
     if (pending.coveredCount != ElementsInExtent(dataset.layout, origin.data())) {
         // What the tiles left out stays as stored.
         Buffer merged = takeBuffer(chunk.size);
-        stored = merged.bytes && LoadChunk(dataset.handle, *dataset.codec, dataset.layout, origin.data(), loaded_,
-                                           merged.bytes.get());
+        stored = merged.bytes && LoadChunk(dataset.handle, *dataset.codec, dataset.layout, origin.data(),
+                                           budget_.loaded(), merged.bytes.get());
         if (stored) {
             CopyMarked(pending.covered, chunk.bytes.get(), merged.bytes.get(), dataset.layout.elementBytes);
             std::swap(chunk, merged);
@@ -401,8 +409,9 @@ bool ChunkCache::storePending(Dataset& dataset, const Origin& key, bool keepDeco
 
 bool ChunkCache::store(Dataset& dataset, const Origin& origin, const uint8_t* raw)
 {
-    return dataset.codec->encode(raw, stored_) &&
-           dataset.handle.writeDirect(origin.data(), stored_.size(), stored_.data()) >= 0;
+    std::vector<uint8_t>& stored = budget_.stored();
+    return dataset.codec->encode(raw, stored) &&
+           dataset.handle.writeDirect(origin.data(), stored.size(), stored.data()) >= 0;
 }
 
 void ChunkCache::dropPending(Dataset& dataset, const Origin& origin)
@@ -420,6 +429,7 @@ void ChunkCache::dropDecoded(Dataset& dataset, const Origin& origin)
     const auto found = dataset.decoded.find(origin);
     if (found != dataset.decoded.end()) {
         decodedBytes_ -= found->second.raw.size;
+        budget_.remove(found->second.raw.size);
         giveBack(std::move(found->second.raw));
         dataset.decoded.erase(found);
     }
@@ -479,32 +489,43 @@ void ChunkCache::makeRoomForDecoded(const Dataset& keepDataset, const Origin& ke
     while (decodedBytes_ > decodedLimit_ && findOldestBut(&Dataset::decoded, keepDataset, keep, dataset, origin)) {
         dropDecoded(*dataset, origin);
     }
+    // Spares go before chunks; a chunk dropped becomes a spare.
+    while (budget_.over() && (budget_.dropSpare() || dropOldestOfBudget(keepDataset, keep))) {
+    }
+}
+
+bool ChunkCache::dropOldestOfBudget(const Dataset& keepDataset, const Origin& keep)
+{
+    ChunkCache* oldestCache = nullptr;
+    Dataset* oldestDataset = nullptr;
+    Origin oldest{};
+    uint64_t oldestUse = UINT64_MAX;
+    for (ChunkCache* cache : budget_.caches()) {
+        Dataset* dataset = nullptr;
+        Origin origin{};
+        if (cache->findOldestBut(&Dataset::decoded, keepDataset, keep, dataset, origin) &&
+            dataset->decoded.at(origin).lastUse < oldestUse) {
+            oldestCache = cache;
+            oldestDataset = dataset;
+            oldest = origin;
+            oldestUse = dataset->decoded.at(origin).lastUse;
+        }
+    }
+    if (oldestCache == nullptr) {
+        return false;
+    }
+    oldestCache->dropDecoded(*oldestDataset, oldest);
+    return true;
 }
 
 ChunkCache::Buffer ChunkCache::takeBuffer(size_t size)
 {
-    const auto spare =
-        std::find_if(spare_.begin(), spare_.end(), [&](const Buffer& buffer) { return buffer.size == size; });
-    if (spare != spare_.end()) {
-        Buffer buffer = std::move(*spare);
-        spare_.erase(spare);
-        return buffer;
-    }
     Buffer buffer;
-    buffer.bytes = AllocateChunkBytes(size);
+    buffer.bytes = budget_.take(size);
     buffer.size = buffer.bytes ? size : 0;
     return buffer;
 }
 
-void ChunkCache::giveBack(Buffer buffer)
-{
-    if (!buffer.bytes) {
-        return;
-    }
-    if (spare_.size() == kSpareBuffers) {
-        spare_.erase(spare_.begin());
-    }
-    spare_.push_back(std::move(buffer));
-}
+void ChunkCache::giveBack(Buffer buffer) { budget_.giveBack(std::move(buffer.bytes), buffer.size); }
 
 }  // namespace vordal::pyramid

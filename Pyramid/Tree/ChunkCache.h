@@ -13,9 +13,11 @@
 //   growing, so that a walk over the tiles holds one row of chunks.
 // Both are bounded in bytes (raw chunks plus one bit per element of a
 // pending chunk); the chunk in use is kept even when it alone is larger.
+// Decoded chunks also count against the budget of the process
+// (ChunkBudget.h), which drops the least recently used of any cache.
 // Chunk buffers are reused, never zero-filled unless a chunk reaches past
-// the extent; besides the bounds, two spare buffers and the largest stored
-// chunk loaded and encoded are held.
+// the extent; the budget holds the spare buffers and the scratch of loaded
+// and encoded chunks that the caches share.
 //
 // The file must stay open while chunks of it are held: its owner calls
 // flush() before closing it, and forgetDataset() before a dataset is
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "Pyramid/Hdf5/Hdf5Dataset.h"
+#include "Pyramid/Tree/ChunkBudget.h"
 #include "Pyramid/Tree/ChunkBuffer.h"
 
 namespace vordal::pyramid {
@@ -41,9 +44,10 @@ struct ChunkPart;
 class ChunkCache {
 public:
     static constexpr size_t kDefaultPendingBytes = size_t{256} << 20;
-    static constexpr size_t kDefaultDecodedBytes = size_t{64} << 20;
+    static constexpr size_t kDefaultDecodedBytes = kDecodedChunkBudget;
 
-    explicit ChunkCache(size_t pendingLimit = kDefaultPendingBytes, size_t decodedLimit = kDefaultDecodedBytes);
+    explicit ChunkCache(size_t pendingLimit = kDefaultPendingBytes, size_t decodedLimit = kDefaultDecodedBytes,
+                        ChunkBudget& budget = ChunkBudget::Process());
     // Pending chunks not flushed are dropped.
     ~ChunkCache();
     ChunkCache(const ChunkCache&) = delete;
@@ -106,6 +110,9 @@ private:
                        Dataset*& oldestDataset, Origin& oldest) const;
     bool makeRoomForPending(const Dataset& keepDataset, const Origin& keep);
     void makeRoomForDecoded(const Dataset& keepDataset, const Origin& keep);
+    // Drops the least recently used decoded chunk of any cache of the
+    // budget but keep; false when there is none.
+    bool dropOldestOfBudget(const Dataset& keepDataset, const Origin& keep);
     Buffer takeBuffer(size_t size);
     void giveBack(Buffer buffer);
 
@@ -113,11 +120,8 @@ private:
     size_t decodedLimit_;
     size_t pendingBytes_ = 0;
     size_t decodedBytes_ = 0;
-    uint64_t clock_ = 0;
+    ChunkBudget& budget_;
     std::map<std::wstring, std::unique_ptr<Dataset>> datasets_;
-    std::vector<Buffer> spare_;
-    ScratchBytes loaded_;
-    std::vector<uint8_t> stored_;  // encoded
 };
 
 }  // namespace vordal::pyramid

@@ -32,6 +32,7 @@ struct Rect {
 std::vector<uint8_t> Cut(const std::vector<uint8_t>& plane, uint64_t planeWidth, uint64_t samples, const Rect& r)
 {
     std::vector<uint8_t> out;
+    out.reserve(r.width * r.height * samples);
     for (uint64_t y = r.y; y < r.y + r.height; ++y) {
         const auto row = plane.begin() + static_cast<long>((y * planeWidth + r.x) * samples);
         out.insert(out.end(), row, row + static_cast<long>(r.width * samples));
@@ -334,6 +335,67 @@ TEST_F(PixelIo, TilesThroughAChunkCacheStoreTheChunksOfAWholePlaneWrite)
             }
         }
     }
+}
+
+TEST_F(PixelIo, CachesOfOneBudgetDropTheOldestDecodedChunkOfAny)
+{
+    constexpr size_t kChunkBytes = kChunkX * kChunkY;
+    struct Step {
+        const char* label;
+        int file;  // 0 or 1, each with its own cache
+        uint64_t x, y;
+        size_t decoded0, decoded1;  // chunk bytes the two caches hold after it
+    };
+    const Step steps[] = {
+        {"first file, first chunk", 0, 0, 0, 1, 0},
+        {"first file, second chunk", 0, 16, 0, 2, 0},
+        {"second file: the oldest chunk of the other cache goes", 1, 0, 0, 1, 1},
+        {"first file again: still held, the second file's stays", 0, 16, 0, 1, 1},
+        {"second file, another chunk: the least recently used goes", 1, 16, 12, 1, 1},
+        {"a chunk of the first file that went is decoded again", 0, 0, 0, 1, 1},
+    };
+    // Room for two decoded chunks and the stored chunk being loaded, which
+    // compresses to less than one.
+    ChunkBudget budget(3 * kChunkBytes);
+    std::vector<std::vector<uint8_t>> planes;
+    std::vector<std::unique_ptr<MultiResolutionFile>> files;
+    std::vector<std::unique_ptr<PyramidAccessor>> pyramids;
+    {
+        std::vector<std::unique_ptr<ChunkCache>> caches;
+        std::vector<std::unique_ptr<LevelDataReader>> readers;
+        for (int f = 0; f < 2; ++f) {
+            planes.push_back(fixtures::Noise(kWidth * kHeight, static_cast<uint32_t>(f + 3)));
+            // Runs of eight, so that LZ4 finds repeats.
+            for (size_t i = 0; i < planes.back().size(); ++i) {
+                planes.back()[i] = planes.back()[i / 8];
+            }
+            files.push_back(std::make_unique<MultiResolutionFile>());
+            Build(*files.back(), Path(("budget-" + std::to_string(f) + ".hdf5").c_str()), CompressionType_LZ4, {0},
+                  1, 1, 1);
+            pyramids.push_back(Pyramid(*files.back()));
+            ASSERT_EQ(pyramids.back()->getLevelDataWriter(level_, channel_)->writePartialData(
+                          0, 0, kWidth, kHeight, 1, planes.back().data(), planes.back().size(), false),
+                      0);
+            caches.push_back(std::make_unique<ChunkCache>(ChunkCache::kDefaultPendingBytes,
+                                                          ChunkCache::kDefaultDecodedBytes, budget));
+            readers.push_back(pyramids.back()->getLevelDataReader(level_, channel_));
+            readers.back()->setChunkCache(caches.back().get());
+        }
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.label);
+            const Rect tile{step.x + 2, step.y + 3, 4, 5};
+            std::vector<uint8_t> read(tile.width * tile.height);
+            ASSERT_EQ(readers[step.file]->readPartialData(tile.x, tile.y, tile.width, tile.height, 1, read.data(),
+                                                          false),
+                      0);
+            EXPECT_EQ(read, Cut(planes[step.file], kWidth, 1, tile));
+            EXPECT_EQ(caches[0]->decodedBytes(), step.decoded0 * kChunkBytes);
+            EXPECT_EQ(caches[1]->decodedBytes(), step.decoded1 * kChunkBytes);
+            EXPECT_EQ(budget.bytes(), (step.decoded0 + step.decoded1) * kChunkBytes);
+        }
+    }
+    EXPECT_EQ(budget.bytes(), 0u);
+    EXPECT_TRUE(budget.caches().empty());
 }
 
 TEST_F(PixelIo, StoredChunksMoveUnchangedBetweenIdenticalLevels)

@@ -55,12 +55,22 @@ AC_Result CloseNox(tagFILE_HANDLE* file)
     if (file->nopen_mode == AC_OM_WRITE && !file->bwriting_began) {
         RemoveUnwrittenTarget(file);
     }
+    const bool savesEdits =
+        file->pfile_info != nullptr && file->bread_write && file->nclose_mode == kCloseModeKeepChanges;
+    const bool writesThumbnail =
+        file->pthumbnail != nullptr && !(file->nopen_mode == AC_OM_WRITE && !file->bwriting_began);
+    if (savesEdits || writesThumbnail) {
+        // Checked once, before the close changes anything: the file is then
+        // ours until the handle goes.
+        const AC_Result guarded = vordal::nox::GuardSaveOfOpenedFile(*file);
+        if (guarded != AC_RESULT_SUCCESS) {
+            // The thumbnail is given once, whatever the result.
+            ClearThumbnailBuffer(file);
+            return guarded;
+        }
+    }
     if (file->pfile_info != nullptr) {
-        if (file->bread_write && file->nclose_mode == kCloseModeKeepChanges) {
-            const AC_Result guarded = vordal::nox::GuardSaveOfOpenedFile(*file);
-            if (guarded != AC_RESULT_SUCCESS) {
-                return guarded;
-            }
+        if (savesEdits) {
             const AC_Result saved = SaveFileEdits(file);
             if (saved != AC_RESULT_SUCCESS) {
                 return saved;
@@ -90,6 +100,14 @@ AC_Result CloseNox(tagFILE_HANDLE* file)
 
 AC_Result ClosePnox(tagFILE_HANDLE* file)
 {
+    if (file->nopen_mode != AC_OM_READ && FolderWasWritten(file->strfile_path)) {
+        // Member edits go only into the archive the handle opened, while no
+        // other writer holds it.
+        const AC_Result guarded = vordal::nox::GuardSaveOfOpenedFile(*file);
+        if (guarded != AC_RESULT_SUCCESS) {
+            return guarded;
+        }
+    }
     if (file->parchive_stream != nullptr) {
         PAL_CloseFile(file->parchive_stream);
         file->parchive_stream = nullptr;

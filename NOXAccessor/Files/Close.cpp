@@ -105,6 +105,10 @@ AC_Result ClosePnox(tagFILE_HANDLE* file)
         // other writer holds it.
         const AC_Result guarded = vordal::nox::GuardSaveOfOpenedFile(*file);
         if (guarded != AC_RESULT_SUCCESS) {
+            if (vordal::nox::OpenedFileReplaced(*file)) {
+                // They can never be saved: a retried close goes without them.
+                ForgetFolderWrites(file->strfile_path);
+            }
             return guarded;
         }
     }

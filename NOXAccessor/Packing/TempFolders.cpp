@@ -161,6 +161,14 @@ bool FolderWasWritten(const std::wstring& archive)
     return entry != nullptr && entry->bwritten;
 }
 
+void ForgetFolderWrites(const std::wstring& archive)
+{
+    CLock lock(g_strUnpackFileRegGCMap.mutex);
+    if (tempFolderInstance* entry = FindEntry(archive)) {
+        entry->bwritten = false;
+    }
+}
+
 AC_Result RePackage(const std::wstring& archive)
 {
     CLock pack(g_FilePackMutex);

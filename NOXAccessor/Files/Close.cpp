@@ -23,9 +23,12 @@
 #include "NOXAccessor/Packing/MultiAreaGroups.h"
 #include "NOXAccessor/Packing/Packaging.h"
 #include "NOXAccessor/Packing/TempFolders.h"
+#include "NOXAccessor/Saving/FileBytes.h"
 #include "NOXAccessor/Saving/SaveGuard.h"
 #include "NOXAccessor/Writing/UnitReplacement.h"
 #include "PlatformAbstractionLayer/PAL_FileText.h"
+#include "PlatformAbstractionLayer/PAL_nonwin.h"
+#include "PlatformAbstractionLayer/ReplacementFile.h"
 
 namespace {
 
@@ -169,18 +172,21 @@ struct DocumentCloser {
     void operator()(xercesc::DOMDocument* doc) const { CGenericWriter::Close(doc); }
 };
 
+// The document is written beside the old one and replaces it only once
+// every byte is written and the file closed; until then the old one stays.
 AC_Result CloseMultiAreaWrite(tagFILE_HANDLE* file)
 {
     auto* doc = static_cast<xercesc::DOMDocument*>(file->pfile_info);
     if (doc == nullptr) {
         return AC_RESULT_INVALID_PARAM;
     }
-    const std::unique_ptr<FILE, int (*)(FILE*)> written(PAL_OpenFile(file->strfile_path.c_str(), L"w"), &std::fclose);
-    if (!written) {
+    vordal::archive::ReplacementFile written(Utf16ToUtf8(file->strfile_path));
+    if (written.fd() < 0) {
         return AC_RESULT_WRITE_FAILED;
     }
     const std::string text = CGenericWriter::PutString(doc);
-    if (std::fwrite(text.data(), 1, text.size(), written.get()) != text.size()) {
+    if (!vordal::nox::WriteAt(written.fd(), 0, text.data(), text.size()) || !written.Commit()) {
+        VLOGW(L"the document %s could not be written; the old one is kept", file->strfile_path.c_str());
         return AC_RESULT_WRITE_FAILED;
     }
     std::unique_ptr<xercesc::DOMDocument, DocumentCloser> released(doc);

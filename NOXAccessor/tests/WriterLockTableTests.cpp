@@ -23,6 +23,7 @@
 #include "NOXAccessor/tests/ImageTestSupport.h"
 #include "NOXAccessor/tests/saves/SaveScenarios.h"
 #include "Vordaldll/Vordal.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -196,19 +197,6 @@ int RunHostAs(uid_t user, const char* kind, const char* step, const fs::path& fi
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) >= 254) return -1;
-    return WEXITSTATUS(status);
-}
-
-// body run in a child process of this one, which ends with what it
-// returns: a handle that Terminate leaves open stays that process's own.
-int InChild(const std::function<int()>& body)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(body());
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
 
@@ -401,7 +389,7 @@ const Row kRows[] = {
      [](const fs::path& folder) {
          const fs::path a = folder / "a.nox";
          ASSERT_EQ(saves::WritePlain(a.wstring(), 1, L"first"), VORDA_RESULT_SUCCESS);
-         EXPECT_EQ(InChild([&] {
+         EXPECT_EQ(RunInFork([&] {
                        Session writer(a, AC_OM_WRITE);
                        if (writer.opened() != VORDA_RESULT_SUCCESS || Terminate() != VORDA_RESULT_SUCCESS) return 100;
                        writer.Forget();
@@ -415,7 +403,7 @@ const Row kRows[] = {
          const fs::path a = folder / "a.nox";
          ASSERT_EQ(saves::WritePlain(a.wstring(), 1, L"first"), VORDA_RESULT_SUCCESS);
          const std::string before = saves::Fingerprint(a.wstring());
-         EXPECT_EQ(InChild([&] {
+         EXPECT_EQ(RunInFork([&] {
                        Session session(a, AC_OM_READ_WRITE);
                        if (session.RewriteFrame(kSessionPixel) != VORDA_RESULT_SUCCESS) return 100;
                        if (Terminate() != VORDA_RESULT_SUCCESS) return 101;

@@ -65,7 +65,10 @@ bool CBinaryWriter::CreateNew(const wchar_t* path)
     return m_file != nullptr;
 }
 
-StreamClose SetStreamClose(StreamClose close) { return g_streamClose.exchange(close != nullptr ? close : &PAL_CloseFile); }
+StreamClose SetStreamClose(StreamClose close)
+{
+    return g_streamClose.exchange(close != nullptr ? close : &PAL_CloseFile);
+}
 
 bool CBinaryWriter::Close()
 {

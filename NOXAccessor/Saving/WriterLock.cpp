@@ -85,7 +85,10 @@ std::unique_ptr<RangeLock> OpenMainFile(const std::string& path)
     return std::make_unique<RangeLock>(fd, writable);
 }
 
-bool Take(RangeLock& lock, LockKind kind) { return kind == LockKind::kExclusive ? lock.TakeExclusive() : lock.TakeShared(); }
+bool Take(RangeLock& lock, LockKind kind)
+{
+    return kind == LockKind::kExclusive ? lock.TakeExclusive() : lock.TakeShared();
+}
 
 }  // namespace
 

@@ -504,11 +504,12 @@ TEST_F(SaveFailures, AFailedWriteOrCloseLeavesTheOldFile)
                                                                          : VORDA_RESULT_SUCCESS;
         };
     };
+    const auto oldDocument = [](const fs::path& p) {
+        return WriteDocument(p, 1, RLIM_INFINITY) == AC_RESULT_SUCCESS ? VORDA_RESULT_SUCCESS : VORDA_RESULT_FAILURE;
+    };
     const Case cases[] = {
-        {"document of which no byte can be written", "none.tav2info",
-         [](const fs::path& p) { return WriteDocument(p, 1, RLIM_INFINITY) == AC_RESULT_SUCCESS ? 0 : 1; }, document(4, 0)},
-        {"document cut by the size limit", "cut.tav2info",
-         [](const fs::path& p) { return WriteDocument(p, 1, RLIM_INFINITY) == AC_RESULT_SUCCESS ? 0 : 1; }, document(40, 512)},
+        {"document of which no byte can be written", "none.tav2info", oldDocument, document(4, 0)},
+        {"document cut by the size limit", "cut.tav2info", oldDocument, document(40, 512)},
         {"in-place save whose close fails", "edit.nox",
          [](const fs::path& p) { return saves::WritePlain(p.wstring(), 1, L"first"); }, &EditCommentAndClose},
         {"new unit whose close fails", "unit.nox",

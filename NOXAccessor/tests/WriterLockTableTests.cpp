@@ -330,7 +330,8 @@ const Row kRows[] = {
          const std::string before = ReadFile(a);
          Session writer(a, AC_OM_WRITE);
          ASSERT_EQ(writer.opened(), VORDA_RESULT_SUCCESS);
-         EXPECT_EQ(session.CloseWith(kKeep), VORDA_RESULT_IN_USE);
+         // No edit to keep: the thumbnail alone changes the file.
+         EXPECT_EQ(session.CloseWith(kDiscard), VORDA_RESULT_IN_USE);
          EXPECT_EQ(ReadFile(a), before);
      }},
     {"a macro image into a pyramid set replaced since the open", false,

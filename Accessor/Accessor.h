@@ -9,6 +9,9 @@ VORDAL_API AC_Result AC_CreateAccessor(const AC_ACCESSOR_DEF* pDef, AC_ACCESSOR*
 VORDAL_API AC_Result AC_DisposeAccessor(AC_ACCESSOR* pAccessor);
 VORDAL_API const wchar_t* AC_GetName(AC_ACCESSOR* pAccessor);
 VORDAL_API AC_Result AC_LoadDefaultNOXAccessor(AC_ACCESSOR_DEF* pDef);
+// The built-in accessor's open handles let go of their writer locks and
+// discard their unsaved work (the library ends).
+void AC_EndDefaultNOXAccessorWrites();
 
 // The accessor when it is live, else null.
 AC_ACCESSOR* AC_GetAccessorDefFromHandle(void* pHandle);

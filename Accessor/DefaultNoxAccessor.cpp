@@ -74,3 +74,5 @@ AC_Result AC_LoadDefaultNOXAccessor(AC_ACCESSOR_DEF* pDef)
     pDef->pfnGetFileId = _AC_GetFileId;
     return AC_RESULT_SUCCESS;
 }
+
+void AC_EndDefaultNOXAccessorWrites() { _AC_EndWrites(); }

@@ -187,6 +187,8 @@ ACM_Result ACM_Initialize(void)
 
 ACM_Result ACM_Terminate(void)
 {
+    // No file stays locked against the next start of the library.
+    AC_EndDefaultNOXAccessorWrites();
     {
         CLock lock(g_AccessorRegisteryGCMap.mutex);
         for (auto& [key, def] : g_AccessorRegisteryGCMap.m_map) {

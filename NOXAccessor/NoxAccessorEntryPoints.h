@@ -80,3 +80,7 @@ VORDAL_API AC_Result _AC_GetNumOfFiles(const wchar_t* fileName, uint32_t* pnNumO
 VORDAL_API AC_Result _AC_GetFileName(const wchar_t* fileName, uint32_t unitNumber, wchar_t* pszUnitFileName,
                                      uint32_t* pnSize);
 VORDAL_API AC_Result _AC_GetFileId(const wchar_t* fileName, wchar_t* pszFileId);
+
+// At the end of the library: the handles still open give up their writer
+// locks and their unsaved work; they themselves stay.
+void _AC_EndWrites();

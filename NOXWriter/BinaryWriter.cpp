@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "CommonUtil/Logging.h"
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as any new file
+
+std::atomic<StreamClose> g_streamClose{&PAL_CloseFile};
 
 // A stream on a file created exclusively, or null with errno set.
 FILE* CreateNewFile(const wchar_t* path)
@@ -62,13 +65,22 @@ bool CBinaryWriter::CreateNew(const wchar_t* path)
     return m_file != nullptr;
 }
 
+StreamClose SetStreamClose(StreamClose close)
+{
+    return g_streamClose.exchange(close != nullptr ? close : &PAL_CloseFile);
+}
+
 bool CBinaryWriter::Close()
 {
-    if (m_file != nullptr) {
-        PAL_CloseFile(m_file);
-        m_file = nullptr;
+    if (m_file == nullptr) {
+        return true;
     }
-    return true;
+    const bool closed = g_streamClose.load()(m_file) == PAL_RESULT_SUCCESS;
+    m_file = nullptr;
+    if (!closed) {
+        VLOG("closing a written file failed");
+    }
+    return closed;
 }
 
 bool CBinaryWriter::Seek(uint64_t offset, int whence)

@@ -4,6 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "PlatformAbstractionLayer/PAL.h"
+
+// The call that closes a writer's stream. Tests put in one that fails, as a
+// full quota or a network file system may at the close; null restores the
+// platform's. Returns the one it replaces.
+using StreamClose = PAL_Result (*)(FILE* stream);
+StreamClose SetStreamClose(StreamClose close);
+
 class CBinaryWriter {
 public:
     // Open mode that creates the file or empties an existing one; every
@@ -22,6 +30,8 @@ public:
     // descriptor: fails (errno EEXIST) when the name exists, never follows
     // a link.
     bool CreateNew(const wchar_t* path);
+    // False when the system reports that the file could not be completed
+    // (a full quota, a network file system).
     bool Close();
     bool IsOpen() const { return m_file != nullptr; }
 

@@ -29,7 +29,9 @@ int SwitchToUnit(tagNOXFileHandle* handle, int unit)
     if (static_cast<size_t>(unit) >= handle->unitPaths.size()) {
         return NOXW_RESULT_INVALID_PARAM;
     }
-    handle->Close();
+    if (!handle->Close()) {
+        return NOXW_RESULT_WRITE_FAILED;
+    }
     if (!handle->Open(handle->unitPaths[static_cast<size_t>(unit)].c_str(), CBinaryWriter::kModeInPlace)) {
         return NOXW_RESULT_OPEN_FAILED;
     }
@@ -142,8 +144,7 @@ int NOXW_Close(tagNOXFileHandle* handle)
     g_WriteFileHandleRegGCVect.Delete(handle);
     g_WriteFileHandleRegGCVect.Swap();
     std::unique_ptr<tagNOXFileHandle> owned(handle);
-    owned->Close();
-    return NOXW_RESULT_SUCCESS;
+    return owned->Close() ? NOXW_RESULT_SUCCESS : NOXW_RESULT_WRITE_FAILED;
 }
 
 int NOXW_Write(tagNOXFileHandle* handle, int unit, uint64_t offset, const void* data, uint64_t size)

@@ -50,8 +50,8 @@ PAL_Result PAL_CloseFile(FILE* pFile)
     if (pFile == nullptr) {
         return PAL_RESULT_INVALID_PARAM;
     }
-    fclose(pFile);
-    return PAL_RESULT_SUCCESS;
+    // The last buffered bytes are written here; losing them is a failure.
+    return fclose(pFile) == 0 ? PAL_RESULT_SUCCESS : PAL_RESULT_FAIL;
 }
 
 PAL_Result PAL_ConvertToUnicode(const char* src, wchar_t* dst, int dstArraySize, int* neededDstSize)

@@ -23,9 +23,12 @@
 #include "NOXAccessor/Packing/MultiAreaGroups.h"
 #include "NOXAccessor/Packing/Packaging.h"
 #include "NOXAccessor/Packing/TempFolders.h"
+#include "NOXAccessor/Saving/FileBytes.h"
 #include "NOXAccessor/Saving/SaveGuard.h"
 #include "NOXAccessor/Writing/UnitReplacement.h"
 #include "PlatformAbstractionLayer/PAL_FileText.h"
+#include "PlatformAbstractionLayer/PAL_nonwin.h"
+#include "PlatformAbstractionLayer/ReplacementFile.h"
 
 namespace {
 
@@ -55,12 +58,22 @@ AC_Result CloseNox(tagFILE_HANDLE* file)
     if (file->nopen_mode == AC_OM_WRITE && !file->bwriting_began) {
         RemoveUnwrittenTarget(file);
     }
+    const bool savesEdits =
+        file->pfile_info != nullptr && file->bread_write && file->nclose_mode == kCloseModeKeepChanges;
+    const bool writesThumbnail =
+        file->pthumbnail != nullptr && !(file->nopen_mode == AC_OM_WRITE && !file->bwriting_began);
+    if (savesEdits || writesThumbnail) {
+        // Checked once, before the close changes anything: the file is then
+        // ours until the handle goes.
+        const AC_Result guarded = vordal::nox::GuardSaveOfOpenedFile(*file);
+        if (guarded != AC_RESULT_SUCCESS) {
+            // The thumbnail is given once, whatever the result.
+            ClearThumbnailBuffer(file);
+            return guarded;
+        }
+    }
     if (file->pfile_info != nullptr) {
-        if (file->bread_write && file->nclose_mode == kCloseModeKeepChanges) {
-            const AC_Result guarded = vordal::nox::GuardSaveOfOpenedFile(*file);
-            if (guarded != AC_RESULT_SUCCESS) {
-                return guarded;
-            }
+        if (savesEdits) {
             const AC_Result saved = SaveFileEdits(file);
             if (saved != AC_RESULT_SUCCESS) {
                 return saved;
@@ -90,6 +103,18 @@ AC_Result CloseNox(tagFILE_HANDLE* file)
 
 AC_Result ClosePnox(tagFILE_HANDLE* file)
 {
+    if (file->nopen_mode != AC_OM_READ && FolderWasWritten(file->strfile_path)) {
+        // Member edits go only into the archive the handle opened, while no
+        // other writer holds it.
+        const AC_Result guarded = vordal::nox::GuardSaveOfOpenedFile(*file);
+        if (guarded != AC_RESULT_SUCCESS) {
+            if (vordal::nox::OpenedFileReplaced(*file)) {
+                // They can never be saved: a retried close goes without them.
+                ForgetFolderWrites(file->strfile_path);
+            }
+            return guarded;
+        }
+    }
     if (file->parchive_stream != nullptr) {
         PAL_CloseFile(file->parchive_stream);
         file->parchive_stream = nullptr;
@@ -147,18 +172,21 @@ struct DocumentCloser {
     void operator()(xercesc::DOMDocument* doc) const { CGenericWriter::Close(doc); }
 };
 
+// The document is written beside the old one and replaces it only once
+// every byte is written and the file closed; until then the old one stays.
 AC_Result CloseMultiAreaWrite(tagFILE_HANDLE* file)
 {
     auto* doc = static_cast<xercesc::DOMDocument*>(file->pfile_info);
     if (doc == nullptr) {
         return AC_RESULT_INVALID_PARAM;
     }
-    const std::unique_ptr<FILE, int (*)(FILE*)> written(PAL_OpenFile(file->strfile_path.c_str(), L"w"), &std::fclose);
-    if (!written) {
+    vordal::archive::ReplacementFile written(Utf16ToUtf8(file->strfile_path));
+    if (written.fd() < 0) {
         return AC_RESULT_WRITE_FAILED;
     }
     const std::string text = CGenericWriter::PutString(doc);
-    if (std::fwrite(text.data(), 1, text.size(), written.get()) != text.size()) {
+    if (!vordal::nox::WriteAt(written.fd(), 0, text.data(), text.size()) || !written.Commit()) {
+        VLOGW(L"the document %s could not be written; the old one is kept", file->strfile_path.c_str());
         return AC_RESULT_WRITE_FAILED;
     }
     std::unique_ptr<xercesc::DOMDocument, DocumentCloser> released(doc);

@@ -176,6 +176,7 @@ AC_Result OpenPnoxForReading(tagFILE_HANDLE* file, const std::wstring& path)
     }
     file->ngroup_count = static_cast<uint32_t>(members.size());
     file->strfile_path = path;
+    file->opened_identity = vordal::nox::FileIdentity::Of(path);
     return AC_RESULT_SUCCESS;
 }
 

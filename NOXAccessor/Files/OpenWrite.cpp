@@ -17,6 +17,7 @@
 #include "NOXAccessor/Saving/SetRecovery.h"
 #include "PlatformAbstractionLayer/PAL_FileText.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
+#include "PlatformAbstractionLayer/ReplacementFile.h"
 
 namespace {
 
@@ -130,11 +131,11 @@ AC_Result OpenTav2infoForWriting(const wchar_t* fileName, AC_HFILE* phFile)
         NOXA_LOG_ERROR(L"MEMORY ALLOCATION FAILED");
         return AC_RESULT_ALLOCATION_FAILED;
     }
-    FILE* created = PAL_OpenFile(fileName, L"w");
-    if (created == nullptr) {
+    // The document is written at the close; the old one is kept until then,
+    // so here it is only made sure that its replacement can be created.
+    if (vordal::archive::ReplacementFile(Utf16ToUtf8(fileName)).fd() < 0) {
         return AC_RESULT_WRITE_OPEN_FAIL;
     }
-    PAL_CloseFile(created);
     file->nfile_kind = NOX_FILE_KIND_TAV2INFO;
     SetDefaultFileHandle(file.get());
     file->strfile_path = fileName;

@@ -189,8 +189,9 @@ AC_Result AC_SaveModifiedData(tagNOX_FILE_INFO*& reader, tagNOXL_BLOCK*& block, 
         vordal::nox::RollBackInterruptedSave(path);
         return NOXW_ResultToAC_Result(opened);
     }
-    const AC_Result result = Rewrite(writer, old, *metaInfo, static_cast<uint64_t>(newSize));
-    NOXW_Close(writer);
+    const AC_Result rewritten = Rewrite(writer, old, *metaInfo, static_cast<uint64_t>(newSize));
+    const AC_Result closed = NOXW_ResultToAC_Result(NOXW_Close(writer));
+    const AC_Result result = rewritten != AC_RESULT_SUCCESS ? rewritten : closed;
     if (result != AC_RESULT_SUCCESS) {
         vordal::nox::RollBackInterruptedSave(path);
         return result;

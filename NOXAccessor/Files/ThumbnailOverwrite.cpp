@@ -37,8 +37,8 @@ AC_Result OverwriteThumbnail(const std::wstring& path, const unsigned char* data
         return NOXW_ResultToAC_Result(opened);
     }
     const int written = NOXW_SetThumbnailData(writer, header.thumbnailOffset, data, size);
-    NOXW_Close(writer);
-    return NOXW_ResultToAC_Result(written);
+    const int closed = NOXW_Close(writer);
+    return NOXW_ResultToAC_Result(written != NOXW_RESULT_SUCCESS ? written : closed);
 }
 
 void SetThumbnailBuffer(tagFILE_HANDLE* file, const unsigned char* data, uint32_t size)

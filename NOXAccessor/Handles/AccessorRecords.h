@@ -278,6 +278,9 @@ struct tagAREA_HANDLE {
     // The unit is complete and waits to replace its target (a failed rename
     // is retried by the next release).
     bool bunit_finished = false;
+    // A replacement of the set moved the unit in and stopped at a later
+    // step: the next release finishes it rather than looking for the unit.
+    bool bunit_moved_in = false;
     // Section texts the area's rules ran over, parsed (found by their text).
     ParsedSectionCache parsed_sections;
 };

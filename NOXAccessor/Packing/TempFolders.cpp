@@ -154,6 +154,21 @@ void NoteWriteInTempFolder(const std::wstring& path)
     }
 }
 
+bool FolderWasWritten(const std::wstring& archive)
+{
+    CLock lock(g_strUnpackFileRegGCMap.mutex);
+    const tempFolderInstance* entry = FindEntry(archive);
+    return entry != nullptr && entry->bwritten;
+}
+
+void ForgetFolderWrites(const std::wstring& archive)
+{
+    CLock lock(g_strUnpackFileRegGCMap.mutex);
+    if (tempFolderInstance* entry = FindEntry(archive)) {
+        entry->bwritten = false;
+    }
+}
+
 AC_Result RePackage(const std::wstring& archive)
 {
     CLock pack(g_FilePackMutex);

@@ -30,6 +30,11 @@ void DeleteTempFolder(const std::wstring& archive);
 // Records that the accessor wrote (or removed) the file at path inside a
 // folder of an unpacked archive; nothing for any other path.
 void NoteWriteInTempFolder(const std::wstring& path);
+// Whether the accessor wrote into the archive's folder since it was last
+// packed.
+bool FolderWasWritten(const std::wstring& archive);
+// The accessor's writes into the archive's folder are not to be packed.
+void ForgetFolderWrites(const std::wstring& archive);
 // Rebuilds the archive from its folder when the accessor wrote into it,
 // with the members the archive lists that are still in the folder; the new
 // archive replaces the old one only once complete. 0, or 8 when listing or

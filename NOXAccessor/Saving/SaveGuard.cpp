@@ -29,13 +29,18 @@ AC_Result Hold(tagFILE_HANDLE& file, LockKind kind)
 
 AC_Result HoldWriterLock(tagFILE_HANDLE& file) { return Hold(file, LockKind::kExclusive); }
 
+bool OpenedFileReplaced(const tagFILE_HANDLE& file)
+{
+    return file.opened_identity.known && FileIdentity::Of(file.strfile_path) != file.opened_identity;
+}
+
 AC_Result GuardSaveOfOpenedFile(tagFILE_HANDLE& file)
 {
     const AC_Result held = HoldWriterLock(file);
     if (held != AC_RESULT_SUCCESS) {
         return held;
     }
-    if (file.opened_identity.known && FileIdentity::Of(file.strfile_path) != file.opened_identity) {
+    if (OpenedFileReplaced(file)) {
         VLOGW(L"%s was replaced since it was opened; the edits are not saved", file.strfile_path.c_str());
         return AC_RESULT_IN_USE;
     }

@@ -10,6 +10,8 @@ namespace vordal::nox {
 // handle's life (taking it, or making a shared hold exclusive):
 // AC_RESULT_IN_USE when another writer or session holds it.
 AC_Result HoldWriterLock(tagFILE_HANDLE& file);
+// Whether the file at the path is no longer the one the handle opened.
+bool OpenedFileReplaced(const tagFILE_HANDLE& file);
 // HoldWriterLock, then AC_RESULT_IN_USE when the file at the path is no
 // longer the one the handle opened (replaced or changed by another
 // writer): the save would mix the two.

@@ -12,6 +12,7 @@
 #include "NOXAccessor/Handles/AccessorLog.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/MultiArea/Tav2InfoWriter.h"
+#include "NOXAccessor/Saving/SaveGuard.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "Pyramid/Params/PyramidParams.h"
 
@@ -38,6 +39,14 @@ AC_Result _AC_SetCustomData(AC_HFILE hFile, const wchar_t* key, AC_PARAM* pParam
     }
     const std::wstring name = key != nullptr ? key : L"";
     if (name == kMacroImageKey && IsPyramidMode(file)) {
+        // Written into the companion at once: only into the set the handle
+        // opened, while no other writer holds it.
+        if (!vordal::nox::MacroImageIsPending(*file)) {
+            const AC_Result guarded = vordal::nox::GuardSaveOfOpenedFile(*file);
+            if (guarded != AC_RESULT_SUCCESS) {
+                return guarded;
+            }
+        }
         return vordal::nox::SetMacroImage(*file, pParam);
     }
     if (file->nfile_kind != NOX_FILE_KIND_TAV2INFO) {

@@ -174,17 +174,26 @@ AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
     if (!file->strcompanion_in_progress.empty() && !vordal::nox::ReleaseCompanion(*file)) {
         return AC_RESULT_WRITE_FAILED;
     }
-    if (!IsExist(area->strtemp_file_path)) {
-        // An earlier call moved the unit in and could not finish the rest.
+    if (area->bunit_moved_in) {
         if (!vordal::nox::FinishInterruptedChange(target)) {
             return AC_RESULT_WRITE_FAILED;
         }
+    } else if (!IsExist(area->strtemp_file_path)) {
+        // Removed by someone else: there is nothing to save.
+        VLOGW(L"the new unit %s is gone; the set is left as it was", area->strtemp_file_path.c_str());
+        return AC_RESULT_WRITE_FAILED;
     } else if (!vordal::nox::ApplySetChange(target, ReplacementOf(*file, area->strtemp_file_path, target),
                                             g_unitRename.load())) {
+        area->bunit_moved_in = !IsExist(area->strtemp_file_path);
         return AC_RESULT_WRITE_FAILED;
     }
     file->strcompanion_in_progress.clear();
     area->bunit_finished = false;
+    area->bunit_moved_in = false;
+    if (file->bread_write) {
+        // The file at the path is now this session's own.
+        file->opened_identity = vordal::nox::FileIdentity::Of(target);
+    }
     area->strtemp_file_path.clear();
     NoteWriteInTempFolder(target);
     return AC_RESULT_SUCCESS;

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +19,12 @@
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/SectionBody.h"
 #include "NOXAccessor/tests/AccessorTestSupport.h"
+#include "NOXAccessor/tests/ImageTestSupport.h"
+#include "NOXAccessor/tests/saves/SaveScenarios.h"
+#include "NOXWriter/BinaryWriter.h"
 #include "NOXLoader/NoxFormat.h"
 #include "Vordaldll/Vordal.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NoxGenerator.h"
 #include "tests/support/NoxImageSetBuilder.h"
@@ -28,8 +34,10 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace nox = vordal::nox;
+namespace saves = vordal::test::saves;
 using vordal::test::LogCapture;
 using vordal::test::ReadFile;
+using vordal::test::RunInFork;
 using vordal::test::TempDir;
 using vordal::test::Wide;
 
@@ -401,6 +409,133 @@ TEST_F(NoxReadWrite, FailedSaveThenRetriedClose)
     EXPECT_EQ(record->pmeta_info_block, nullptr);
     EXPECT_EQ(Close(accessor_, file), VORDA_RESULT_SUCCESS);
     EXPECT_EQ(NOX_AC_GetFileInfoFromHandle(file), nullptr);
+}
+
+// A write handle whose close failed; closed once the test has looked.
+AC_HFILE g_unclosed = nullptr;
+
+// A multi-area document with groups, written through a write handle and
+// closed under the file-size limit; the result of that close.
+AC_Result WriteDocument(const fs::path& path, int groups, rlim_t limit)
+{
+    AC_HFILE file = nullptr;
+    const AC_Result opened = _AC_Open(Wide(path).c_str(), AC_OM_WRITE, &file);
+    if (opened != AC_RESULT_SUCCESS) return opened;
+    for (int i = 0; i < groups; ++i) {
+        AC_HGROUP group = nullptr;
+        if (_AC_AddGroup(file, nullptr, &group) == AC_RESULT_SUCCESS) _AC_ReleaseGroup(group);
+    }
+    AC_Result closed = AC_RESULT_FAILURE;
+    {
+        const FileSizeLimit limited(limit);
+        closed = _AC_Close(file);
+    }
+    if (closed != AC_RESULT_SUCCESS) {
+        g_unclosed = file;
+    }
+    return closed;
+}
+
+// Every close of a written stream reports failure (after closing it), as
+// on a full quota or a network file system.
+class FailingCloses {
+public:
+    FailingCloses() : previous_(SetStreamClose(&CloseAndFail)) {}
+    ~FailingCloses() { SetStreamClose(previous_); }
+    FailingCloses(const FailingCloses&) = delete;
+    FailingCloses& operator=(const FailingCloses&) = delete;
+
+private:
+    static PAL_Result CloseAndFail(FILE* stream)
+    {
+        PAL_CloseFile(stream);
+        return PAL_RESULT_FAIL;
+    }
+    StreamClose previous_;
+};
+
+// The user comment of a plain file set read-write and saved at close; the
+// close's result. A failed close is followed by one that discards.
+int EditCommentAndClose(const fs::path& path)
+{
+    const saves::Accessor accessor(path.wstring());
+    AC_HFILE file = nullptr;
+    AC_HGROUP group = nullptr;
+    AC_HAREA area = nullptr;
+    int result = Open(accessor.get(), Wide(path).c_str(), AC_OM_READ_WRITE, &file);
+    if (result == VORDA_RESULT_SUCCESS) result = GetGroup(accessor.get(), file, 0, &group);
+    if (result == VORDA_RESULT_SUCCESS) result = GetArea(accessor.get(), group, 0, 0, &area);
+    if (result == VORDA_RESULT_SUCCESS) result = saves::SetComment(accessor.get(), area, L"an edited comment");
+    if (area != nullptr) ReleaseArea(accessor.get(), area);
+    if (group != nullptr) ReleaseGroup(accessor.get(), group);
+    if (file == nullptr) return result;
+    SetCloseMode(accessor.get(), file, 1);
+    int closed = VORDA_RESULT_FAILURE;
+    {
+        const FailingCloses failing;
+        closed = Close(accessor.get(), file);
+    }
+    if (closed != VORDA_RESULT_SUCCESS) {
+        SetCloseMode(accessor.get(), file, 0);
+        EXPECT_EQ(Close(accessor.get(), file), VORDA_RESULT_SUCCESS);
+    }
+    return result != VORDA_RESULT_SUCCESS ? result : closed;
+}
+
+class SaveFailures : public vordal::test::Library {
+protected:
+    TempDir dir_;
+};
+
+// A save whose write or close fails answers 23 and leaves the old file
+// whole: the multi-area document written at close under a file-size limit,
+// a Nox unit edited in place or written anew whose close fails.
+TEST_F(SaveFailures, AFailedWriteOrCloseLeavesTheOldFile)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<int(const fs::path&)> old;
+        std::function<int(const fs::path&)> save;
+    };
+    const auto document = [](int groups, rlim_t limit) {
+        return [groups, limit](const fs::path& path) {
+            return WriteDocument(path, groups, limit) == AC_RESULT_WRITE_FAILED ? VORDA_RESULT_WRITE_FAILED
+                                                                         : VORDA_RESULT_SUCCESS;
+        };
+    };
+    const auto oldDocument = [](const fs::path& p) {
+        return WriteDocument(p, 1, RLIM_INFINITY) == AC_RESULT_SUCCESS ? VORDA_RESULT_SUCCESS : VORDA_RESULT_FAILURE;
+    };
+    const Case cases[] = {
+        {"document of which no byte can be written", "none.tav2info", oldDocument, document(4, 0)},
+        {"document cut by the size limit", "cut.tav2info", oldDocument, document(40, 512)},
+        {"in-place save whose close fails", "edit.nox",
+         [](const fs::path& p) { return saves::WritePlain(p.wstring(), 1, L"first"); }, &EditCommentAndClose},
+        {"new unit whose close fails", "unit.nox",
+         [](const fs::path& p) { return saves::WritePlain(p.wstring(), 1, L"first"); },
+         [](const fs::path& p) {
+             // The failed release keeps the area for a retry: the child's.
+             return RunInFork([&p] {
+                 const FailingCloses failing;
+                 return saves::WritePlain(p.wstring(), 2, L"second");
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir_ / c.file;
+        ASSERT_EQ(c.old(path), VORDA_RESULT_SUCCESS);
+        const std::string before = ReadFile(path);
+        EXPECT_EQ(c.save(path), VORDA_RESULT_WRITE_FAILED);
+        EXPECT_EQ(ReadFile(path), before);
+        EXPECT_FALSE(fs::exists(dir_ / (std::string(c.file) + ".rollback")));
+        if (g_unclosed != nullptr) {
+            // The handle stays open after a failed close; the retry writes.
+            EXPECT_EQ(_AC_Close(std::exchange(g_unclosed, nullptr)), AC_RESULT_SUCCESS);
+            EXPECT_NE(ReadFile(path), before);
+        }
+    }
 }
 
 // An area still open when the file is saved and closed keeps its texts and

@@ -88,4 +88,10 @@ TEST(OpenFile, OpensTheFileWithTheUtf8FormOfTheName)
     EXPECT_EQ(PAL_OpenFile(L"x", nullptr), nullptr);
     EXPECT_EQ(PAL_OpenFile(Utf8ToUtf16((dir / "missing").string()).c_str(), L"rb"), nullptr);
     EXPECT_EQ(PAL_CloseFile(nullptr), PAL_RESULT_INVALID_PARAM);
+
+    // Bytes still buffered that cannot be written make the close fail.
+    FILE* const full = PAL_OpenFile(L"/dev/full", L"w");
+    ASSERT_NE(full, nullptr);
+    EXPECT_GE(fputs("lost", full), 0);
+    EXPECT_EQ(PAL_CloseFile(full), PAL_RESULT_FAIL);
 }

@@ -40,4 +40,18 @@ int RunChild(const std::string& program, const std::vector<std::string>& args, c
     return status;
 }
 
+int RunInFork(const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(body());
+    }
+    int status = 0;
+    if (child < 0) return -1;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace vordal::test

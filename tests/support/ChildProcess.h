@@ -1,5 +1,6 @@
 #pragma once
 // A program run as a child process of a test.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,5 +11,9 @@ namespace vordal::test {
 // status, or -1 when it could not start.
 int RunChild(const std::string& program, const std::vector<std::string>& args, const std::string& extraEnv,
              const std::string& outputFile);
+
+// body run in a forked copy of this process, which ends with what body
+// returns (without running exit handlers); -1 when it did not end so.
+int RunInFork(const std::function<int()>& body);
 
 }  // namespace vordal::test

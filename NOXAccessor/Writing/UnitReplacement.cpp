@@ -16,6 +16,7 @@
 #include "NOXAccessor/Properties/OwningFile.h"
 #include "NOXAccessor/Saving/SaveGuard.h"
 #include "NOXAccessor/Saving/SetChange.h"
+#include "NOXAccessor/Writing/TempFilesInUse.h"
 #include "NOXAccessor/Writing/UnitFinishing.h"
 #include "NOXWriter/NOXWriter.h"
 
@@ -176,7 +177,7 @@ AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
     }
     if (!IsExist(area->strtemp_file_path)) {
         // An earlier call moved the unit in and could not finish the rest.
-        if (!vordal::nox::FinishInterruptedChange(target)) {
+        if (vordal::nox::FinishInterruptedChange(target, true) != vordal::nox::RecordOutcome::kClear) {
             return AC_RESULT_WRITE_FAILED;
         }
     } else if (!vordal::nox::ApplySetChange(target, ReplacementOf(*file, area->strtemp_file_path, target),
@@ -186,6 +187,10 @@ AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
     file->strcompanion_in_progress.clear();
     area->bunit_finished = false;
     area->strtemp_file_path.clear();
+    if (file->bread_write) {
+        // What killed sessions of the set left goes with this save.
+        RemoveLeftoversOf(*file);
+    }
     NoteWriteInTempFolder(target);
     return AC_RESULT_SUCCESS;
 }

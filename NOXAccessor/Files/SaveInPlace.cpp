@@ -191,10 +191,19 @@ AC_Result AC_SaveModifiedData(tagNOX_FILE_INFO*& reader, tagNOXL_BLOCK*& block, 
 
     // The bytes about to be overwritten are kept until the save is complete:
     // a save that fails or is killed half-way is undone from them.
-    if (save.unitPath.empty() ||
-        vordal::nox::RollBackInterruptedSave(path, true) != vordal::nox::RecordOutcome::kClear ||
-        !vordal::nox::RecordRollback(path, save)) {
+    // A record of an earlier save that cannot be put right keeps the unit
+    // as it is; so does a record that cannot be made (a folder this user
+    // may not write): the save is refused before the unit is touched.
+    if (save.unitPath.empty()) {
         return AC_RESULT_WRITE_FAILED;
+    }
+    if (vordal::nox::RollBackInterruptedSave(path, true) != vordal::nox::RecordOutcome::kClear) {
+        return AC_RESULT_INCOMPLETE_FILE;
+    }
+    if (!vordal::nox::RecordRollback(path, save)) {
+        VLOGW(L"cannot record the save of %s beside it; the file is left as it was", path.c_str());
+        vordal::nox::DropRollback(path);
+        return AC_RESULT_WRITE_OPEN_FAIL;
     }
     tagNOXFileHandle* writer = nullptr;
     const CMN_VERSION version = old.header.headerInfo.fileVersion.base;

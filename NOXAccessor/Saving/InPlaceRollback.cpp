@@ -172,8 +172,10 @@ UnitState StateOf(int fd, const Record& record)
         }
     }
     // The save makes its writes one after the other: the first done ones
-    // whole, the next one perhaps in part.
-    for (size_t done = 0; done <= count; ++done) {
+    // whole, the next one perhaps in part. A write done whole also reads as
+    // the next one begun: the furthest state is taken.
+    for (size_t left = count + 1; left > 0; --left) {
+        const size_t done = left - 1;
         uint64_t reached = record.oldSize;
         bool matches = true;
         for (size_t i = 0; matches && i < count; ++i) {

@@ -22,6 +22,8 @@ constexpr uint64_t kFnvOffset = 14695981039346656037ULL;
 constexpr uint64_t kFnvPrime = 1099511628211ULL;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as any new file
 constexpr mode_t kReadWriteBits = 0666;
+// The writer of a record may always replace or remove it.
+constexpr mode_t kOwnerReadWrite = 0600;
 
 template <typename T>
 void Append(std::vector<uint8_t>& out, T value)
@@ -77,7 +79,8 @@ bool JournalWriter::Save(const std::string& path, const char (&magic)[9], const 
         return false;
     }
     struct stat set{};
-    if (::stat(sibling.c_str(), &set) == 0 && ::fchmod(fd.get(), set.st_mode & kReadWriteBits) != 0) {
+    if (::stat(sibling.c_str(), &set) == 0 &&
+        ::fchmod(fd.get(), (set.st_mode & kReadWriteBits) | kOwnerReadWrite) != 0) {
         return false;
     }
     return WriteAll(fd.get(), record.data(), record.size());

@@ -21,9 +21,10 @@ public:
     void Bytes(const std::vector<uint8_t>& bytes);
     void Text(const std::string& text);
     // Writes the record with its magic and checksum to path (replacing
-    // any), with the permissions of the set's file sibling (those of any
-    // new file when it does not exist): whoever may read the set may read
-    // its records. False when that fails.
+    // any), with the read and write permissions of the set's file sibling
+    // (those of any new file when it does not exist), and always readable
+    // and writable by its owner: whoever may read the set may read its
+    // records. False when that fails.
     bool Save(const std::string& path, const char (&magic)[9], const std::string& sibling) const;
 
 private:

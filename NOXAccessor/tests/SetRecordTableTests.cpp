@@ -356,9 +356,9 @@ const Row kRows[] = {
      [](const fs::path& root) {
          ASSERT_EQ(saves::WritePlain(Wide(root / kSet), 1, L"old"), 0);
          CraftRollback(root, uint64_t{1} << 40);
-         const uint64_t size = fs::file_size(root / kSet);
+         const auto before = FolderState(root);
          EXPECT_EQ(saves::OpenAndClose(Wide(root / kSet)), 0);
-         EXPECT_EQ(fs::file_size(root / kSet), size);
+         EXPECT_EQ(FolderState(root), before);
      }},
     {"crafted change record whose steps cannot be made",
      [](const fs::path& root) {
@@ -386,8 +386,12 @@ const Row kRows[] = {
      [](const fs::path& root) {
          ASSERT_EQ(saves::WritePlain(Wide(root / kSet), 1, L"old"), 0);
          KillEditHalfWay(root);
-         // A group-shared folder: the other user may write it.
+         // A group-shared folder: the other user may write it, and the
+         // killed writer's lock file.
          fs::permissions(root, fs::perms(02777));
+         if (fs::exists(root / "s.nox.lock")) {
+             fs::permissions(root / "s.nox.lock", fs::perms(0666));
+         }
          fs::permissions(root / "s.nox.rollback", fs::perms(0600));
          const auto before = FolderState(root);
          const int opened = RunHostAsNobody("edit-longer", "open", root / kSet);
@@ -465,7 +469,9 @@ const Row kRows[] = {
          ASSERT_EQ(saves::WritePlain(Wide(root / kSet), 1, L"old"), 0);
          WriteFile(root / "s.nox.lock", "");
          fs::permissions(root / kSet, fs::perms(0666));
-         fs::permissions(root / "s.nox.lock", fs::perms(0666));
+         if (fs::exists(root / "s.nox.lock")) {
+             fs::permissions(root / "s.nox.lock", fs::perms(0666));
+         }
          fs::permissions(root, fs::perms(0755));
          const std::string before = ReadFile(root / kSet);
          const int edited = RunHostAsNobody("edit-longer", "save", root / kSet);

@@ -25,6 +25,15 @@ constexpr mode_t kReadWriteBits = 0666;
 // The writer of a record may always replace or remove it.
 constexpr mode_t kOwnerReadWrite = 0600;
 
+uint64_t Checksum(const uint8_t* data, size_t size)
+{
+    uint64_t hash = kFnvOffset;
+    for (size_t i = 0; i < size; ++i) {
+        hash = (hash ^ data[i]) * kFnvPrime;
+    }
+    return hash;
+}
+
 template <typename T>
 void Append(std::vector<uint8_t>& out, T value)
 {
@@ -47,15 +56,6 @@ bool WriteAll(int fd, const uint8_t* data, size_t size)
 }
 
 }  // namespace
-
-uint64_t Checksum(const uint8_t* data, size_t size)
-{
-    uint64_t hash = kFnvOffset;
-    for (size_t i = 0; i < size; ++i) {
-        hash = (hash ^ data[i]) * kFnvPrime;
-    }
-    return hash;
-}
 
 void JournalWriter::U32(uint32_t value) { Append(bytes_, value); }
 void JournalWriter::U64(uint64_t value) { Append(bytes_, value); }

@@ -55,9 +55,6 @@ private:
     size_t at_ = 0;
 };
 
-// The checksum records carry, also of the bytes a change writes.
-uint64_t Checksum(const uint8_t* data, size_t size);
-
 // The folder part of path, "/" included; empty without one.
 std::string FolderOf(const std::string& path);
 // The name part of path.

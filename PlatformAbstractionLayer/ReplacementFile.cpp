@@ -18,9 +18,13 @@ namespace {
 constexpr mode_t kNewFileMode = 0666;  // before the process umask, as for any new file
 constexpr mode_t kPermissionBits = 07777;
 constexpr int kNameAttempts = 100;
-constexpr size_t kRandomChars = 6;
-constexpr char kRandomAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr char kTemporarySuffix[] = ".tmp";
+// The temporary file is "temp_" + the target's name + "." + a GUID in
+// upper case, the shape of the library's other temporary files beside a
+// set: a later write of the target removes it by that shape alone, and no
+// user's file has it.
+constexpr char kTemporaryPrefix[] = "temp_";
+constexpr char kGuidShape[] = "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX";
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // The file a link leads to; the path itself when it is no link.
 std::string ResolveTarget(const std::string& path)
@@ -35,15 +39,24 @@ std::string ResolveTarget(const std::string& path)
     return path;
 }
 
-std::string RandomChars()
+std::string RandomGuid()
 {
     thread_local std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, sizeof(kRandomAlphabet) - 2);
-    std::string chars;
-    for (size_t i = 0; i < kRandomChars; ++i) {
-        chars += kRandomAlphabet[pick(generator)];
+    std::uniform_int_distribution<size_t> pick(0, sizeof(kHexDigits) - 2);
+    std::string guid = kGuidShape;
+    for (char& c : guid) {
+        if (c != '-') {
+            c = kHexDigits[pick(generator)];
+        }
     }
-    return chars;
+    return guid;
+}
+
+std::string TemporaryName(const std::string& target)
+{
+    const size_t slash = target.rfind('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return target.substr(0, name) + kTemporaryPrefix + target.substr(name) + "." + RandomGuid();
 }
 
 }  // namespace
@@ -57,7 +70,7 @@ ReplacementFile::ReplacementFile(const std::string& target) : target_(ResolveTar
         return;
     }
     for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
-        const std::string candidate = target_ + "." + RandomChars() + kTemporarySuffix;
+        const std::string candidate = TemporaryName(target_);
         fd_ = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
         if (fd_ >= 0) {
             temporary_ = candidate;

@@ -22,6 +22,7 @@
 #include "NOXAccessor/Writing/UnitReplacement.h"
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/Saving/SetLocation.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ AC_Result FinishTile(tagAREA_HANDLE* area)
     }
     if (document->bread_write && document->nclose_mode == kCloseModeKeepChanges &&
         area->pimage_set_meta_info != nullptr && area->pfile_info != nullptr) {
-        const std::wstring path = GetTileFilePath(area);
+        const std::wstring path = vordal::nox::RealPathOf(GetTileFilePath(area));
         tagNOX_FILE_INFO* reader = area->pfile_info;
         tagNOXL_BLOCK* block = area->pmeta_info_block;
         const AC_Result saved = AC_SaveModifiedData(reader, block, path, area->pimage_set_meta_info);
@@ -185,7 +186,7 @@ std::wstring GetSourceFileName(const tagAREA_HANDLE* area)
         }
         return group->pmember_file_handle->strfile_path;
     }
-    return group->pfile_handle->strfile_path;
+    return group->pfile_handle->SetPath();
 }
 
 AC_Result _AC_GetNumberOfArea(AC_HGROUP hGroup, int levelNumber, int32_t* pnNumOfAreas)

@@ -139,7 +139,7 @@ int BuildChannels(PyramidBuilder& builder, tagAREA_HANDLE& area)
 std::wstring CompanionInProgress(tagFILE_HANDLE& file)
 {
     if (file.strcompanion_in_progress.empty()) {
-        file.strcompanion_in_progress = CreateTempBeside(NoxHdf5Name(file.strfile_path));
+        file.strcompanion_in_progress = CreateTempBeside(NoxHdf5Name(file.SetPath()));
     }
     return file.strcompanion_in_progress;
 }

@@ -17,6 +17,7 @@
 #include "NOXAccessor/Packing/MultiAreaGroups.h"
 #include "NOXAccessor/Packing/PackedMembers.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/Saving/SetLocation.h"
 #include "NOXAccessor/Saving/SetRecovery.h"
 #include "NOXLoader/NoxFormat.h"
 #include "PlatformAbstractionLayer/PAL_FileText.h"
@@ -146,7 +147,10 @@ int _AC_CanAccess(const wchar_t* fileName)
         VLOG("Error: extension is neither .tav2info nor .nox");
         return kRefused;
     }
-    // A save killed half-way is put right before the header is judged.
-    vordal::nox::RecoverSet(path);
+    // A save killed half-way is put right before the header is judged; a
+    // set that cannot be put right is not taken.
+    if (vordal::nox::RecoverSet(vordal::nox::RealPathOf(path)) != AC_RESULT_SUCCESS) {
+        return kRefused;
+    }
     return CheckNoxHeader(path);
 }

@@ -6,6 +6,7 @@
 #include "NOXAccessor/ImageSetMetaInfo.h"
 #include "NOXAccessor/MultiArea/WexoProperties.h"
 #include "NOXAccessor/Properties/SectionBody.h"
+#include "NOXAccessor/Writing/TempFilesInUse.h"
 #include "PlatformAbstractionLayer/PAL_FileText.h"
 
 namespace {
@@ -61,9 +62,13 @@ AC_Result SaveFileEdits(tagFILE_HANDLE* file)
 {
     tagNOX_FILE_INFO* reader = file->Reader();
     tagNOXL_BLOCK* block = file->pmeta_info_block;
-    const AC_Result saved = AC_SaveModifiedData(reader, block, file->strfile_path, file->pimage_set_meta_info);
+    const AC_Result saved = AC_SaveModifiedData(reader, block, file->SetPath(), file->pimage_set_meta_info);
     if (reader == nullptr) {
         ForgetClosedReader(file);
+    }
+    if (saved == AC_RESULT_SUCCESS && file->writer_lock) {
+        // What killed sessions of the set left goes with this save.
+        RemoveLeftoversOf(*file);
     }
     return saved;
 }

@@ -11,6 +11,7 @@
 #include "NOXAccessor/Handles/ReaderHandles.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
+#include "NOXAccessor/Saving/SetLocation.h"
 #include "NOXAccessor/Saving/SetRecovery.h"
 #include "NOXLoader/NOXLoader.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
@@ -121,7 +122,10 @@ AC_Result _AC_GetNumOfFiles(const wchar_t* fileName, uint32_t* pnNumOfFiles)
     if (ExtensionOf(path) != kNoxExtension) {
         return AC_RESULT_UNSUPPORTED_OPERATION;
     }
-    vordal::nox::RecoverSet(path);
+    const AC_Result recovered = vordal::nox::RecoverSet(vordal::nox::RealPathOf(path));
+    if (recovered != AC_RESULT_SUCCESS) {
+        return recovered;
+    }
     if (IsMAP_NOX_HDF5(path)) {
         *pnNumOfFiles = kCompanionFileCount;
         return AC_RESULT_SUCCESS;
@@ -146,7 +150,10 @@ AC_Result _AC_GetFileName(const wchar_t* fileName, uint32_t unitNumber, wchar_t*
     if (ExtensionOf(path) != kNoxExtension) {
         return AC_RESULT_UNSUPPORTED_OPERATION;
     }
-    vordal::nox::RecoverSet(path);
+    const AC_Result recovered = vordal::nox::RecoverSet(vordal::nox::RealPathOf(path));
+    if (recovered != AC_RESULT_SUCCESS) {
+        return recovered;
+    }
     if (IsNOX_HDF5(path)) {
         return GetFileNameNoxHdf5(path, unitNumber, pszUnitFileName, pnSize);
     }

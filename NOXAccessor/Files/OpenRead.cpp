@@ -26,6 +26,7 @@
 #include "NOXAccessor/Packing/MultiAreaGroups.h"
 #include "NOXAccessor/Packing/PackedMembers.h"
 #include "NOXAccessor/Properties/SectionBody.h"
+#include "NOXAccessor/Saving/SetLocation.h"
 #include "NOXAccessor/Saving/SetRecovery.h"
 
 namespace {
@@ -126,6 +127,7 @@ AC_Result OpenNoxForReading(tagFILE_HANDLE* file, const std::wstring& path, int 
     }
     file->pfile_info = reader;
     file->opened_identity = vordal::nox::FileIdentity::Of(path);
+    file->strreal_path = vordal::nox::RealPathOf(path);
 
     const AC_Result ranges = CheckUnitRanges(reader);
     if (ranges != AC_RESULT_SUCCESS) {
@@ -251,7 +253,10 @@ AC_Result _AC_Open(const wchar_t* fileName, int openMode, AC_HFILE* phFile)
 
     if (extension == kNoxExtension) {
         // A save killed half-way is put right before the set is looked at.
-        vordal::nox::RecoverSet(path);
+        const AC_Result recovered = vordal::nox::RecoverSet(vordal::nox::RealPathOf(path));
+        if (recovered != AC_RESULT_SUCCESS) {
+            return recovered;
+        }
     }
     PendingFile file(new (std::nothrow) tagFILE_HANDLE());
     if (!file) {

@@ -14,6 +14,7 @@
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/MultiArea/Tav2InfoWriter.h"
 #include "NOXAccessor/Saving/SaveGuard.h"
+#include "NOXAccessor/Saving/SetLocation.h"
 #include "NOXAccessor/Saving/SetRecovery.h"
 #include "PlatformAbstractionLayer/PAL_FileText.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
@@ -62,12 +63,17 @@ AC_Result CheckOpenParam(const wchar_t* fileName, const AC_HFILE* phFile, std::w
 // writers left beside the target is put right or removed first.
 AC_Result TakeTarget(tagFILE_HANDLE& file)
 {
+    file.strreal_path = vordal::nox::RealPathOf(file.strfile_path);
     const AC_Result held = vordal::nox::HoldWriterLock(file);
     if (held != AC_RESULT_SUCCESS) {
         return held;
     }
-    vordal::nox::RecoverSetLocked(file.strfile_path);
-    vordal::nox::RemoveLeftovers(file.strfile_path);
+    // A record of the set that cannot be read or carried out keeps the set
+    // as it is: nothing is written over it.
+    if (!vordal::nox::RecoverSetLocked(file.SetPath())) {
+        return AC_RESULT_INCOMPLETE_FILE;
+    }
+    vordal::nox::RemoveLeftovers(file.SetPath());
     return AC_RESULT_SUCCESS;
 }
 

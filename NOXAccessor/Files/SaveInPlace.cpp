@@ -16,6 +16,7 @@
 #include "NOXAccessor/Saving/ChannelLabels.h"
 #include "NOXAccessor/Saving/FileBytes.h"
 #include "NOXAccessor/Saving/InPlaceRollback.h"
+#include "NOXAccessor/Saving/SetLocation.h"
 #include "NOXLoader/NoxFormat.h"
 
 namespace {
@@ -94,26 +95,22 @@ std::vector<vordal::nox::ByteRange> OverwrittenRanges(const OldUnit& old, uint64
     return {{0, vordal::nox::kHeaderSize}, {at, end - at}};
 }
 
-// Steps 6 to 10 of the rewrite on an open writer.
-AC_Result Rewrite(tagNOXFileHandle* writer, OldUnit& old, CImageSetMetaInfo& metaInfo, uint64_t newSize)
+// Steps 6 to 10 of the rewrite, planned before the unit is touched: the
+// header marked incomplete, the new block, when its size changes the index
+// area behind it, the final header, and the cut of a unit that shrinks.
+AC_Result PlanRewrite(OldUnit& old, CImageSetMetaInfo& metaInfo, uint64_t newSize, vordal::nox::InPlaceSave& save)
 {
-    const int unit = old.block.unit;
     const NOXL_UNIT_HEADER_INFO& header = old.header;
     const auto oldSize = static_cast<uint64_t>(old.block.bodySize);
-    FirstFailure writes;
-
     UnitHeaderValues values{header.unitSize, vordal::nox::kIncomplete, header.indexCount,
                             vordal::nox::kIncomplete};
-    writes.Note(WriteUnitHeader(writer, unit, header, values));
-    if (!writes.Ok()) {
-        return writes.Result();
-    }
+    save.writes.push_back({0, UnitHeaderBytes(header, values)});
     const unsigned char* body = metaInfo.GetBlockBody();
     if (body == nullptr) {
         return AC_RESULT_ILLEGAL_STATE;
     }
     const uint64_t at = WriteOffset(old, newSize);
-    writes.Note(WriteBlock(writer, unit, at, old.block.blockType, body, static_cast<uint32_t>(newSize)));
+    save.writes.push_back({at, BlockBytes(old.block.blockType, body, static_cast<uint32_t>(newSize))});
 
     values.indexOffset = header.indexOffset;
     values.thumbnailOffset = header.thumbnailOffset;
@@ -127,15 +124,24 @@ AC_Result Rewrite(tagNOXFileHandle* writer, OldUnit& old, CImageSetMetaInfo& met
         old.index.back() = at;
         values.indexCount = old.index.size();
         values.indexOffset = at + vordal::nox::kBlockHeaderSize + newSize;
+        save.writes.push_back({values.indexOffset, IndexAreaBytes(old.index)});
+    }
+    save.writes.push_back({0, UnitHeaderBytes(header, values)});
+    save.cutTo = values.unitSize < header.unitSize ? values.unitSize : 0;
+    return AC_RESULT_SUCCESS;
+}
+
+// The planned writes on an open writer, up to the first that fails.
+AC_Result Rewrite(tagNOXFileHandle* writer, int unit, const vordal::nox::InPlaceSave& save)
+{
+    FirstFailure writes;
+    for (const vordal::nox::PlannedWrite& write : save.writes) {
         if (writes.Ok()) {
-            writes.Note(WriteIndexArea(writer, unit, values.indexOffset, old.index));
+            writes.Note(NOXW_Write(writer, unit, write.offset, write.bytes.data(), write.bytes.size()));
         }
     }
-    if (writes.Ok()) {
-        writes.Note(WriteUnitHeader(writer, unit, header, values));
-    }
-    if (writes.Ok() && values.unitSize < header.unitSize) {
-        writes.Note(NOXW_AdjustFileSize(writer, values.unitSize));
+    if (writes.Ok() && save.cutTo != 0) {
+        writes.Note(NOXW_AdjustFileSize(writer, save.cutTo));
     }
     return writes.Result();
 }
@@ -168,7 +174,15 @@ AC_Result AC_SaveModifiedData(tagNOX_FILE_INFO*& reader, tagNOXL_BLOCK*& block, 
         VLOGW(L"channel %s: compression or depth of stored frames cannot change", relabelled.begin()->c_str());
         return AC_RESULT_UNSUPPORTED_OPERATION;
     }
-    const std::wstring unitPath = vordal::nox::UnitPath(reader, old.block.unit);
+    vordal::nox::InPlaceSave save;
+    save.unitPath = vordal::nox::UnitPath(reader, old.block.unit);
+    save.ranges = OverwrittenRanges(old, static_cast<uint64_t>(newSize));
+    const AC_Result planned = PlanRewrite(old, *metaInfo, static_cast<uint64_t>(newSize), save);
+    if (planned != AC_RESULT_SUCCESS) {
+        return planned;
+    }
+    // Units are named beside the set's real main file.
+    save.unitPath = vordal::nox::RealPathOf(save.unitPath);
 
     // The metainfo block belongs to the reader and goes with it.
     NOXL_Close(reader);
@@ -177,23 +191,32 @@ AC_Result AC_SaveModifiedData(tagNOX_FILE_INFO*& reader, tagNOXL_BLOCK*& block, 
 
     // The bytes about to be overwritten are kept until the save is complete:
     // a save that fails or is killed half-way is undone from them.
-    if (unitPath.empty() || !vordal::nox::RollBackInterruptedSave(path) ||
-        !vordal::nox::RecordRollback(path, unitPath, old.header.unitSize,
-                                     OverwrittenRanges(old, static_cast<uint64_t>(newSize)))) {
+    // A record of an earlier save that cannot be put right keeps the unit
+    // as it is; so does a record that cannot be made (a folder this user
+    // may not write): the save is refused before the unit is touched.
+    if (save.unitPath.empty()) {
         return AC_RESULT_WRITE_FAILED;
+    }
+    if (vordal::nox::RollBackInterruptedSave(path, true) != vordal::nox::RecordOutcome::kClear) {
+        return AC_RESULT_INCOMPLETE_FILE;
+    }
+    if (!vordal::nox::RecordRollback(path, save)) {
+        VLOGW(L"cannot record the save of %s beside it; the file is left as it was", path.c_str());
+        vordal::nox::DropRollback(path);
+        return AC_RESULT_WRITE_OPEN_FAIL;
     }
     tagNOXFileHandle* writer = nullptr;
     const CMN_VERSION version = old.header.headerInfo.fileVersion.base;
     const int opened = NOXW_Open(path.c_str(), NOXW_OPEN_IN_PLACE, &version, &writer);
     if (opened != NOXW_RESULT_SUCCESS) {
-        vordal::nox::RollBackInterruptedSave(path);
+        vordal::nox::RollBackInterruptedSave(path, true);
         return NOXW_ResultToAC_Result(opened);
     }
-    const AC_Result rewritten = Rewrite(writer, old, *metaInfo, static_cast<uint64_t>(newSize));
+    const AC_Result rewritten = Rewrite(writer, old.block.unit, save);
     const AC_Result closed = NOXW_ResultToAC_Result(NOXW_Close(writer));
     const AC_Result result = rewritten != AC_RESULT_SUCCESS ? rewritten : closed;
     if (result != AC_RESULT_SUCCESS) {
-        vordal::nox::RollBackInterruptedSave(path);
+        vordal::nox::RollBackInterruptedSave(path, true);
         return result;
     }
     vordal::nox::DropRollback(path);

@@ -23,32 +23,30 @@ int32_t StoredBlockCode(NOXL_BlockType type)
 
 }  // namespace
 
-int WriteUnitHeader(tagNOXFileHandle* writer, int unit, const NOXL_UNIT_HEADER_INFO& old,
-                    const UnitHeaderValues& values)
+std::vector<uint8_t> UnitHeaderBytes(const NOXL_UNIT_HEADER_INFO& old, const UnitHeaderValues& values)
 {
-    NOXW_HEADER_INFO info{};
-    info.fileVersion = old.headerInfo.fileVersion;
-    info.productVersion = old.headerInfo.fileVersion;
-    std::memcpy(info.creatorTag, old.headerInfo.creatorTag, sizeof info.creatorTag);
-    info.unitSize = values.unitSize;
-    info.indexOffset = values.indexOffset;
-    info.indexCount = values.indexCount;
-    info.thumbnailOffset = values.thumbnailOffset;
-    return NOXW_SetHeaderInfo(writer, unit, &info);
+    vordal::nox::UnitHeader header;
+    header.version = old.headerInfo.fileVersion;
+    header.unitSize = values.unitSize;
+    header.indexOffset = values.indexOffset;
+    header.indexCount = values.indexCount;
+    header.thumbnailOffset = values.thumbnailOffset;
+    std::memcpy(header.creatorTag.data(), old.headerInfo.creatorTag, header.creatorTag.size());
+    const vordal::nox::HeaderBytes bytes = vordal::nox::EncodeUnitHeader(header);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-int WriteBlock(tagNOXFileHandle* writer, int unit, uint64_t offset, NOXL_BlockType type, const unsigned char* body,
-               uint32_t size)
+std::vector<uint8_t> BlockBytes(NOXL_BlockType type, const unsigned char* body, uint32_t size)
 {
     std::string bytes;
     bytes.reserve(vordal::nox::kBlockHeaderSize + size);
     vordal::nox::AppendLE<int32_t>(bytes, static_cast<int32_t>(size));
     vordal::nox::AppendLE<int32_t>(bytes, StoredBlockCode(type));
     bytes.append(reinterpret_cast<const char*>(body), size);
-    return NOXW_Write(writer, unit, offset, bytes.data(), bytes.size());
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-int WriteIndexArea(tagNOXFileHandle* writer, int unit, uint64_t offset, const std::vector<uint64_t>& offsets)
+std::vector<uint8_t> IndexAreaBytes(const std::vector<uint64_t>& offsets)
 {
     std::string bytes;
     bytes.reserve(vordal::nox::IndexAreaSize(offsets.size()));
@@ -56,5 +54,27 @@ int WriteIndexArea(tagNOXFileHandle* writer, int unit, uint64_t offset, const st
     for (const uint64_t entry : offsets) {
         vordal::nox::AppendLE<uint64_t>(bytes, entry);
     }
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+int WriteUnitHeader(tagNOXFileHandle* writer, int unit, const NOXL_UNIT_HEADER_INFO& old,
+                    const UnitHeaderValues& values)
+{
+    // One write of the whole header: a unit never shows some of the new
+    // fields beside some of the old ones.
+    const std::vector<uint8_t> bytes = UnitHeaderBytes(old, values);
+    return NOXW_Write(writer, unit, 0, bytes.data(), bytes.size());
+}
+
+int WriteBlock(tagNOXFileHandle* writer, int unit, uint64_t offset, NOXL_BlockType type, const unsigned char* body,
+               uint32_t size)
+{
+    const std::vector<uint8_t> bytes = BlockBytes(type, body, size);
+    return NOXW_Write(writer, unit, offset, bytes.data(), bytes.size());
+}
+
+int WriteIndexArea(tagNOXFileHandle* writer, int unit, uint64_t offset, const std::vector<uint64_t>& offsets)
+{
+    const std::vector<uint8_t> bytes = IndexAreaBytes(offsets);
     return NOXW_Write(writer, unit, offset, bytes.data(), bytes.size());
 }

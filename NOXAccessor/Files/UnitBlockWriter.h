@@ -16,6 +16,11 @@ struct UnitHeaderValues {
     uint64_t thumbnailOffset = 0;
 };
 
+// The bytes each write below stores, for a save that must know them first.
+std::vector<uint8_t> UnitHeaderBytes(const NOXL_UNIT_HEADER_INFO& old, const UnitHeaderValues& values);
+std::vector<uint8_t> BlockBytes(NOXL_BlockType type, const unsigned char* body, uint32_t size);
+std::vector<uint8_t> IndexAreaBytes(const std::vector<uint64_t>& offsets);
+
 int WriteUnitHeader(tagNOXFileHandle* writer, int unit, const NOXL_UNIT_HEADER_INFO& old,
                     const UnitHeaderValues& values);
 // A block at offset: int32 body size, int32 type as stored, the body.

@@ -159,8 +159,14 @@ struct tagFILE_HANDLE {
     std::shared_ptr<vordal::nox::WriterLock> writer_lock;
     // The file the handle opened; a read-write save goes only into it.
     vordal::nox::FileIdentity opened_identity;
+    // strfile_path with its links resolved at the open (Saving/SetLocation.h):
+    // records, temporary files and renames act on the real file in its real
+    // folder, so a save through a link keeps the link.
+    std::wstring strreal_path;
 
     tagNOX_FILE_INFO* Reader() const { return static_cast<tagNOX_FILE_INFO*>(pfile_info); }
+    // The path every change of the set uses.
+    const std::wstring& SetPath() const { return strreal_path.empty() ? strfile_path : strreal_path; }
 };
 
 struct tagGROUP_HANDLE {

@@ -6,13 +6,11 @@
 
 namespace vordal::nox {
 
-FileIdentity FileIdentity::Of(const std::wstring& path)
+namespace {
+
+FileIdentity FromStat(const struct stat& st)
 {
-    struct stat st{};
     FileIdentity identity;
-    if (::stat(Utf16ToUtf8(path).c_str(), &st) != 0) {
-        return identity;
-    }
     identity.known = true;
     identity.device = st.st_dev;
     identity.inode = st.st_ino;
@@ -20,6 +18,25 @@ FileIdentity FileIdentity::Of(const std::wstring& path)
     identity.modifiedSeconds = st.st_mtim.tv_sec;
     identity.modifiedNanoseconds = st.st_mtim.tv_nsec;
     return identity;
+}
+
+}  // namespace
+
+FileIdentity FileIdentity::Of(const std::wstring& path)
+{
+    struct stat st{};
+    return ::stat(Utf16ToUtf8(path).c_str(), &st) == 0 ? FromStat(st) : FileIdentity();
+}
+
+FileIdentity FileIdentity::OfEntry(const std::string& path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? FromStat(st) : FileIdentity();
+}
+
+bool FileIdentity::SameFileAndSize(const FileIdentity& other) const
+{
+    return known && other.known && device == other.device && inode == other.inode && size == other.size;
 }
 
 bool FileIdentity::operator==(const FileIdentity& other) const

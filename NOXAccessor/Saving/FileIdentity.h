@@ -16,6 +16,12 @@ struct FileIdentity {
 
     // The file at path now; unknown when it cannot be looked at.
     static FileIdentity Of(const std::wstring& path);
+    // The regular file named path itself (a link is not followed); unknown
+    // for anything else.
+    static FileIdentity OfEntry(const std::string& path);
+    // The same file (device and inode) of the same size; the times are not
+    // compared.
+    bool SameFileAndSize(const FileIdentity& other) const;
     bool operator==(const FileIdentity& other) const;
     bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };

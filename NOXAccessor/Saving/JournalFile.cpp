@@ -1,8 +1,10 @@
 #include "NOXAccessor/Saving/JournalFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "NOXAccessor/Saving/FileDescriptor.h"
@@ -18,7 +20,10 @@ constexpr size_t kChecksumSize = sizeof(uint64_t);
 constexpr off_t kMaxRecordSize = off_t{1} << 31;
 constexpr uint64_t kFnvOffset = 14695981039346656037ULL;
 constexpr uint64_t kFnvPrime = 1099511628211ULL;
-constexpr int kRecordMode = 0600;
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as any new file
+constexpr mode_t kReadWriteBits = 0666;
+// The writer of a record may always replace or remove it.
+constexpr mode_t kOwnerReadWrite = 0600;
 
 uint64_t Checksum(const uint8_t* data, size_t size)
 {
@@ -63,39 +68,58 @@ void JournalWriter::Bytes(const std::vector<uint8_t>& bytes)
 
 void JournalWriter::Text(const std::string& text) { Bytes(std::vector<uint8_t>(text.begin(), text.end())); }
 
-bool JournalWriter::Save(const std::string& path, const char (&magic)[9]) const
+bool JournalWriter::Save(const std::string& path, const char (&magic)[9], const std::string& sibling) const
 {
     std::vector<uint8_t> record(magic, magic + kMagicSize);
     record.insert(record.end(), bytes_.begin(), bytes_.end());
     Append(record, Checksum(record.data(), record.size()));
-    const FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kRecordMode));
-    return fd.valid() && WriteAll(fd.get(), record.data(), record.size());
-}
-
-bool JournalReader::Load(const std::string& path, const char (&magic)[9])
-{
-    bytes_.clear();
-    at_ = 0;
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor fd(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
     if (!fd.valid()) {
         return false;
     }
-    const off_t size = ::lseek(fd.get(), 0, SEEK_END);
-    if (size < static_cast<off_t>(kMagicSize + kChecksumSize) || size > kMaxRecordSize) {
+    struct stat set{};
+    if (::stat(sibling.c_str(), &set) == 0 &&
+        ::fchmod(fd.get(), (set.st_mode & kReadWriteBits) | kOwnerReadWrite) != 0) {
         return false;
     }
-    std::vector<uint8_t> record(static_cast<size_t>(size));
-    if (::pread(fd.get(), record.data(), record.size(), 0) != size) {
-        return false;
+    return WriteAll(fd.get(), record.data(), record.size());
+}
+
+RecordState JournalReader::Load(const std::string& path, const char (&magic)[9])
+{
+    bytes_.clear();
+    at_ = 0;
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) {
+        // A link or a folder at the record's name is no record of ours.
+        return errno == ENOENT ? RecordState::kAbsent
+                               : (errno == ELOOP || errno == EISDIR ? RecordState::kDamaged : RecordState::kUnreadable);
+    }
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0) {
+        return RecordState::kUnreadable;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(kMagicSize + kChecksumSize) ||
+        st.st_size > kMaxRecordSize) {
+        return RecordState::kDamaged;
+    }
+    std::vector<uint8_t> record(static_cast<size_t>(st.st_size));
+    const ssize_t got = ::pread(fd.get(), record.data(), record.size(), 0);
+    if (got < 0) {
+        return RecordState::kUnreadable;
+    }
+    if (static_cast<size_t>(got) != record.size()) {
+        return RecordState::kDamaged;
     }
     const size_t body = record.size() - kChecksumSize;
     uint64_t stored = 0;
     std::memcpy(&stored, record.data() + body, kChecksumSize);
     if (std::memcmp(record.data(), magic, kMagicSize) != 0 || stored != Checksum(record.data(), body)) {
-        return false;
+        return RecordState::kDamaged;
     }
     bytes_.assign(record.begin() + kMagicSize, record.begin() + static_cast<std::ptrdiff_t>(body));
-    return true;
+    return RecordState::kLoaded;
 }
 
 bool JournalReader::Take(void* out, size_t size)

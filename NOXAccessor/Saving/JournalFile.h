@@ -1,10 +1,12 @@
 #pragma once
 // A small record file beside a file set that says how to finish or undo a
 // change of the set. Written whole before the set is touched; it ends in a
-// checksum, so a record cut short by a kill reads as absent. The records
-// guard against a process that ends half-way (the system keeps what it
-// wrote); they are not flushed to the disk, as the library's other writes
-// are not.
+// checksum, so a record cut short by a kill reads as damaged and is never
+// acted on. The records guard against a process that ends half-way (the
+// system keeps what it wrote); they are not flushed to the disk, as the
+// library's other writes are not.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,19 +21,27 @@ public:
     void Bytes(const std::vector<uint8_t>& bytes);
     void Text(const std::string& text);
     // Writes the record with its magic and checksum to path (replacing
-    // any); false when that fails.
-    bool Save(const std::string& path, const char (&magic)[9]) const;
+    // any), with the read and write permissions of the set's file sibling
+    // (those of any new file when it does not exist), and always readable
+    // and writable by its owner: whoever may read the set may read its
+    // records. False when that fails.
+    bool Save(const std::string& path, const char (&magic)[9], const std::string& sibling) const;
 
 private:
     std::vector<uint8_t> bytes_;
 };
 
+enum class RecordState {
+    kAbsent,      // no record
+    kUnreadable,  // a record is there but cannot be read now (permissions, I/O)
+    kDamaged,     // cut short, of another kind, or failing its checksum
+    kLoaded,
+};
+
 // Reads a record back; every read fails once the record runs out.
 class JournalReader {
 public:
-    // False when path is missing, is not a record of magic, or fails its
-    // checksum.
-    bool Load(const std::string& path, const char (&magic)[9]);
+    RecordState Load(const std::string& path, const char (&magic)[9]);
     bool U32(uint32_t& value);
     bool U64(uint64_t& value);
     bool Bytes(std::vector<uint8_t>& bytes);

@@ -14,7 +14,7 @@ AC_Result Hold(tagFILE_HANDLE& file, LockKind kind)
     AC_Result held = AC_RESULT_SUCCESS;
     if (!file.writer_lock) {
         std::unique_ptr<WriterLock> lock;
-        held = WriterLock::Acquire(file.strfile_path, kind, lock);
+        held = WriterLock::Acquire(file.SetPath(), kind, lock);
         file.writer_lock = std::move(lock);
     } else if (kind == LockKind::kExclusive) {
         held = file.writer_lock->MakeExclusive();

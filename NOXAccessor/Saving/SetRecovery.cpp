@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/Saving/InPlaceRollback.h"
 #include "NOXAccessor/Saving/JournalFile.h"
 #include "NOXAccessor/Saving/SetChange.h"
+#include "NOXAccessor/Saving/SetNames.h"
 #include "NOXAccessor/Saving/WriterLock.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 
@@ -18,81 +18,49 @@ namespace vordal::nox {
 
 namespace {
 
-constexpr char kTempPrefix[] = "temp_";
-constexpr char kCompanionSuffix[] = ".hdf5";
-constexpr char kArchiveTempSuffix[] = ".tmp";
-constexpr size_t kGuidSize = 36;  // 8-4-4-4-12 hex digits
-constexpr size_t kArchiveRandomChars = 6;
-
-bool Exists(const std::wstring& path) { return ::access(Utf16ToUtf8(path).c_str(), F_OK) == 0; }
-
-bool IsGuid(const std::string& text)
-{
-    if (text.size() != kGuidSize) {
-        return false;
-    }
-    for (size_t i = 0; i < text.size(); ++i) {
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? text[i] != '-' : std::isxdigit(static_cast<unsigned char>(text[i])) == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsAlnum(const std::string& text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
-
-// A temporary file that a write of the set named main leaves beside it.
-bool IsLeftoverOf(const std::string& entry, const std::string& main)
-{
-    const std::string unit = kTempPrefix + main + ".";
-    const std::string companion = kTempPrefix + main + kCompanionSuffix + ".";
-    if (StartsWith(entry, companion)) {
-        return IsGuid(entry.substr(companion.size()));
-    }
-    if (StartsWith(entry, unit)) {
-        return IsGuid(entry.substr(unit.size()));
-    }
-    const std::string archive = main + ".";
-    const size_t suffix = sizeof kArchiveTempSuffix - 1;
-    return entry.size() == archive.size() + kArchiveRandomChars + suffix && StartsWith(entry, archive) &&
-           entry.compare(entry.size() - suffix, suffix, kArchiveTempSuffix) == 0 &&
-           IsAlnum(entry.substr(archive.size(), kArchiveRandomChars));
-}
-
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
+
+// The worse of two outcomes.
+RecordOutcome Worse(RecordOutcome a, RecordOutcome b) { return a > b ? a : b; }
+
+RecordOutcome Look(const std::wstring& target, bool locked)
+{
+    return Worse(FinishInterruptedChange(target, locked), RollBackInterruptedSave(target, locked));
+}
 
 }  // namespace
 
 bool RecoverSetLocked(const std::wstring& target)
 {
-    const bool changed = FinishInterruptedChange(target);
-    const bool rolledBack = RollBackInterruptedSave(target);
-    if (!changed || !rolledBack) {
+    // A change of the set is finished before an in-place save of its
+    // result is looked at.
+    const RecordOutcome changed = FinishInterruptedChange(target, true);
+    const RecordOutcome rolledBack = RollBackInterruptedSave(target, true);
+    if (Worse(changed, rolledBack) != RecordOutcome::kClear) {
         VLOGW(L"cannot put back the interrupted save of %s", target.c_str());
+        return false;
     }
-    return changed && rolledBack;
+    return true;
 }
 
-void RecoverSet(const std::wstring& target)
+AC_Result RecoverSet(const std::wstring& target)
 {
-    if (!Exists(SetChangeName(target)) && !Exists(RollbackName(target))) {
-        return;
+    const RecordOutcome found = Look(target, false);
+    if (found == RecordOutcome::kClear) {
+        return AC_RESULT_SUCCESS;
     }
     std::unique_ptr<WriterLock> lock;
-    if (WriterLock::Acquire(target, LockKind::kExclusive, lock) == AC_RESULT_SUCCESS) {
-        RecoverSetLocked(target);
+    if (found == RecordOutcome::kPending && WriterLock::Acquire(target, LockKind::kExclusive, lock) == AC_RESULT_SUCCESS &&
+        RecoverSetLocked(target)) {
+        return AC_RESULT_SUCCESS;
     }
+    VLOGW(L"an interrupted save of %s cannot be put right now", target.c_str());
+    return AC_RESULT_INCOMPLETE_FILE;
 }
 
-void RemoveLeftovers(const std::wstring& target)
+void RemoveLeftovers(const std::wstring& target, const std::vector<std::wstring>& keep)
 {
     const std::string main = Utf16ToUtf8(target);
     const std::string folder = FolderOf(main);
@@ -101,9 +69,15 @@ void RemoveLeftovers(const std::wstring& target)
     if (!dir) {
         return;
     }
+    std::vector<std::string> kept;
+    for (const std::wstring& path : keep) {
+        kept.push_back(NameOf(Utf16ToUtf8(path)));
+    }
     std::vector<std::string> leftovers;
     while (const dirent* entry = ::readdir(dir.get())) {
-        if (IsLeftoverOf(entry->d_name, name)) {
+        const SetName kind = KindOfSetName(entry->d_name, name);
+        if ((kind == SetName::kTempUnit || kind == SetName::kTempCompanion) &&
+            std::find(kept.begin(), kept.end(), entry->d_name) == kept.end()) {
             leftovers.emplace_back(entry->d_name);
         }
     }

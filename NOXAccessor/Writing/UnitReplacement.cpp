@@ -16,6 +16,7 @@
 #include "NOXAccessor/Properties/OwningFile.h"
 #include "NOXAccessor/Saving/SaveGuard.h"
 #include "NOXAccessor/Saving/SetChange.h"
+#include "NOXAccessor/Writing/TempFilesInUse.h"
 #include "NOXAccessor/Writing/UnitFinishing.h"
 #include "NOXWriter/NOXWriter.h"
 
@@ -175,7 +176,8 @@ AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
         return AC_RESULT_WRITE_FAILED;
     }
     if (area->bunit_moved_in) {
-        if (!vordal::nox::FinishInterruptedChange(target)) {
+        // An earlier call moved the unit in and could not finish the rest.
+        if (vordal::nox::FinishInterruptedChange(target, true) != vordal::nox::RecordOutcome::kClear) {
             return AC_RESULT_WRITE_FAILED;
         }
     } else if (!IsExist(area->strtemp_file_path)) {
@@ -190,11 +192,13 @@ AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
     file->strcompanion_in_progress.clear();
     area->bunit_finished = false;
     area->bunit_moved_in = false;
-    if (file->bread_write) {
-        // The file at the path is now this session's own.
-        file->opened_identity = vordal::nox::FileIdentity::Of(target);
-    }
     area->strtemp_file_path.clear();
+    if (file->bread_write) {
+        // The file at the path is now this session's own, and what killed
+        // sessions of the set left goes with this save.
+        file->opened_identity = vordal::nox::FileIdentity::Of(target);
+        RemoveLeftoversOf(*file);
+    }
     NoteWriteInTempFolder(target);
     return AC_RESULT_SUCCESS;
 }

@@ -296,6 +296,20 @@ int EditComment(const std::wstring& path, const std::wstring& comment)
     return result;
 }
 
+int OpenAndClose(const std::wstring& path)
+{
+    const Accessor accessor(path);
+    if (accessor.failed()) {
+        return VORDA_RESULT_FAILURE;
+    }
+    AC_HFILE file = nullptr;
+    const int result = Open(accessor.get(), path.c_str(), AC_OM_READ, &file);
+    if (result != VORDA_RESULT_SUCCESS) {
+        return result;
+    }
+    return Close(accessor.get(), file);
+}
+
 std::string Fingerprint(const std::wstring& path)
 {
     const Accessor accessor(path);

@@ -52,6 +52,10 @@ int WritePacked(const std::wstring& path, int seed);
 // Opens path read-write, sets the user comment and saves in place.
 int EditComment(const std::wstring& path, const std::wstring& comment);
 
+// A read-only open and close of path, as a host probes a file: the first
+// result that was not 0.
+int OpenAndClose(const std::wstring& path);
+
 // Every frame's checksum, the image size and the user comment that a fresh
 // reader finds, as one text; "open N" and the like when a read fails.
 std::string Fingerprint(const std::wstring& path);

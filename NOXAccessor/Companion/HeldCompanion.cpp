@@ -72,14 +72,15 @@ HeldCompanion::Plane* HeldCompanion::PlaneOf(const std::wstring& pyramidId, int3
 bool HeldCompanion::Close(bool store)
 {
     const pyramid::Hdf5Lock lock;
-    const bool stored = !store || !cache_ || cache_->flush() == 0;
+    bool stored = !cache_ || (!cache_->lostChunks() && (!store || cache_->flush() == 0));
     planes_.clear();
     pyramids_.clear();
     cache_.reset();
-    if (file_.isOpen()) {
-        file_.close();
+    // The close writes the file's last metadata.
+    if (file_.isOpen() && file_.close() != 0) {
+        stored = false;
     }
-    return stored;
+    return !store || stored;
 }
 
 }  // namespace vordal::nox

@@ -46,8 +46,8 @@ public:
     Plane* PlaneOf(const std::wstring& pyramidId, int32_t level, const std::wstring& channelId, uint64_t z,
                    int64_t t);
     // Stores pending chunks and closes; false when chunks could not be
-    // stored (the file is closed all the same). Without store they are
-    // dropped.
+    // stored, now or earlier, or the close failed (the file is closed all
+    // the same). Without store they are dropped.
     bool Close(bool store);
 
 private:

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "NOXAccessor/Companion/Companion.h"
+#include "NOXAccessor/Companion/CompanionEdit.h"
 #include "NOXAccessor/Files/CompanionNames.h"
 #include "NOXAccessor/Handles/ModePredicates.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
@@ -48,6 +49,9 @@ AC_Result SetMacroImage(tagFILE_HANDLE& file, const AC_PARAM* params)
         return AC_RESULT_INVALID_PARAM;
     }
     if (!MacroImageIsPending(file)) {
+        if (!StartCompanionEdit(file)) {
+            return AC_RESULT_FAILURE;
+        }
         OpenCompanion companion(file, pyramid::AccessMode_ReadWrite);
         if (!companion.IsOpen() || companion.File().setMacroImage(bytes, static_cast<size_t>(size)) != 0) {
             return AC_RESULT_FAILURE;

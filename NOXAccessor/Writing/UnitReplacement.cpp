@@ -6,6 +6,7 @@
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/Areas/TileFiles.h"
 #include "NOXAccessor/Companion/Companion.h"
+#include "NOXAccessor/Companion/CompanionEdit.h"
 #include "NOXAccessor/Companion/CompanionSwap.h"
 #include "NOXAccessor/Files/CompanionNames.h"
 #include "NOXAccessor/Files/FileRetry.h"
@@ -144,6 +145,13 @@ AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
         area->bunit_finished = false;
         return AC_RESULT_SUCCESS;
     }
+    if (vordal::nox::CompanionLost(*file)) {
+        // Pixels the handle accepted are gone: the old set stays, and the
+        // session's unit and companion go.
+        AbandonUnit(area);
+        area->bunit_finished = false;
+        return AC_RESULT_WRITE_FAILED;
+    }
     if (file->bread_write && file->nclose_mode != kCloseModeKeepChanges) {
         // The rewritten frames are discarded with the other edits.
         AbandonUnit(area);
@@ -172,6 +180,8 @@ AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
     // The new companion moves in whole: what waits in its chunk cache is
     // stored and the file closed first.
     if (!file->strcompanion_in_progress.empty() && !vordal::nox::ReleaseCompanion(*file)) {
+        AbandonUnit(area);
+        area->bunit_finished = false;
         return AC_RESULT_WRITE_FAILED;
     }
     if (!IsExist(area->strtemp_file_path)) {

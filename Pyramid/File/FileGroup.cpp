@@ -56,9 +56,10 @@ int FileGroup::closeFile()
         return -1;
     }
     const int flushed = file_->flush();
-    file_->closeHandle();
+    // The close writes the last metadata: its failure is a failed store.
+    const int closed = file_->closeHandle();
     file_.reset();
-    return flushed;
+    return flushed < 0 || closed < 0 ? -1 : 0;
 }
 
 int FileGroup::flush()

@@ -137,6 +137,13 @@ hsize_t Hdf5Dataset::getChunkSize(const hsize_t* offset) const
     return H5Dget_chunk_storage_size(id_, offset, &stored) < 0 ? 0 : stored;
 }
 
+herr_t Hdf5Dataset::storedChunkSize(const hsize_t* offset, hsize_t* size) const
+{
+    const Hdf5Lock lock;
+    *size = 0;
+    return H5Dget_chunk_storage_size(id_, offset, size);
+}
+
 int Hdf5Dataset::extend(const hsize_t* size)
 {
     const Hdf5Lock lock;

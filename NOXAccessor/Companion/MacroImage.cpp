@@ -53,7 +53,13 @@ AC_Result SetMacroImage(tagFILE_HANDLE& file, const AC_PARAM* params)
             return AC_RESULT_FAILURE;
         }
         OpenCompanion companion(file, pyramid::AccessMode_ReadWrite);
-        if (!companion.IsOpen() || companion.File().setMacroImage(bytes, static_cast<size_t>(size)) != 0) {
+        if (!companion.IsOpen()) {
+            return AC_RESULT_FAILURE;
+        }
+        if (companion.File().setMacroImage(bytes, static_cast<size_t>(size)) != 0) {
+            // The companion may hold neither image now: it must not replace
+            // the stored one.
+            file.bcompanion_lost = true;
             return AC_RESULT_FAILURE;
         }
         return AC_RESULT_SUCCESS;

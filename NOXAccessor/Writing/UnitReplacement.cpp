@@ -90,6 +90,16 @@ void AbandonUnit(tagAREA_HANDLE* area)
     }
 }
 
+// Drops the unit of a finish that failed; pixels already in the session's
+// companion are lost with it, which every later release and close reports.
+void AbandonFailedUnit(tagAREA_HANDLE* area, tagFILE_HANDLE& file)
+{
+    if (!file.strcompanion_in_progress.empty()) {
+        file.bcompanion_lost = true;
+    }
+    AbandonUnit(area);
+}
+
 }  // namespace
 
 namespace vordal::nox {
@@ -161,12 +171,12 @@ AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
     if (!area->bunit_finished) {
         const AC_Result saved = AC_SaveModifiedData3(area);
         if (saved != AC_RESULT_SUCCESS) {
-            AbandonUnit(area);
+            AbandonFailedUnit(area, *file);
             return saved;
         }
         const AC_Result closed = CloseReadAndTempFiles(area);
         if (closed != AC_RESULT_SUCCESS) {
-            AbandonUnit(area);
+            AbandonFailedUnit(area, *file);
             return closed;
         }
         area->bunit_finished = true;
@@ -180,7 +190,7 @@ AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
     // The new companion moves in whole: what waits in its chunk cache is
     // stored and the file closed first.
     if (!file->strcompanion_in_progress.empty() && !vordal::nox::ReleaseCompanion(*file)) {
-        AbandonUnit(area);
+        AbandonFailedUnit(area, *file);
         area->bunit_finished = false;
         return AC_RESULT_WRITE_FAILED;
     }

@@ -190,6 +190,8 @@ public:
 
     AC_Result opened() const { return m_opened; }
     AC_HFILE file() const { return m_file; }
+    AC_HGROUP group() const { return m_group; }
+    AC_HAREA area(int level) const { return m_areas[static_cast<size_t>(level)]; }
 
     AC_Result Write(const Rewrite& rewrite)
     {

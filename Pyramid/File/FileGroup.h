@@ -25,7 +25,8 @@ public:
     int createFile(const std::wstring& path);
     int openFile(const std::wstring& path, int mode);
     // Flushes, closes and drops the file; 0 when the flush and the close
-    // succeeded, else (or without a file) -1.
+    // succeeded, else (or without a file) -1. A file whose flush fails is
+    // abandoned, not closed (Hdf5File::abandonHandle).
     int closeFile();
     // -1 without a file.
     int flush();

@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -99,13 +101,28 @@ AC_Result ReadRect(AC_HIMAGE image, CMN_RECT rect, int samples)
     return _AC_GetImageBody(image, &rect, bytes.data(), bytes.size(), &size);
 }
 
-// The releases of a new set after its bodies, the first under a limit at
-// the companion's size then: the area, the area again, the group, the file.
+// Room for the unit's last blocks, which the release writes before it
+// stores the companion.
+constexpr uint64_t kUnitGrowth = 256 << 10;
+
+// Bytes that do not compress: what is left to store outgrows the limit.
+std::vector<uint8_t> Noise(size_t size)
+{
+    std::mt19937 random(7);
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+    return bytes;
+}
+
+// The releases of a new set after its bodies, the first under a limit that
+// lets the unit be finished but not the companion grow: the area, the area
+// again, the group, the file.
 std::string NewSetReleases(NewPyramidFile& file, const std::vector<AC_Result>& bodies)
 {
     AC_Result release = AC_RESULT_SUCCESS;
     {
-        const FileSizeLimit limit(SizeOf(file.record().strcompanion_in_progress));
+        const FileSizeLimit limit(std::max(SizeOf(file.record().strcompanion_in_progress),
+                                           SizeOf(file.area().strtemp_file_path) + kUnitGrowth));
         release = _AC_ReleaseArea(file.level(0));
     }
     return Results({{"bodies", FirstFailure(bodies)},
@@ -115,27 +132,28 @@ std::string NewSetReleases(NewPyramidFile& file, const std::vector<AC_Result>& b
                     {"close", _AC_Close(file.file())}});
 }
 
-// Tiles of one chunk wait in the cache until the last release.
+constexpr uint64_t kOneChunk = 2048;
+
+// Three quarters of one chunk wait in the cache until the last release.
 std::string PendingTiles(const fs::path& path)
 {
-    NewPyramidFile file(path, {kSides[0]}, StoredSpec());
+    NewPyramidFile file(path, {kOneChunk}, PyramidSpec(kOneChunk, {{"CH1"}}));
     const AC_HIMAGE image = file.Image(0, L"CH1");
     std::vector<AC_Result> tiles;
-    for (uint64_t x = 0; x < kSides[0]; x += 256) {
-        CMN_RECT tile{x, 0, 256, 256};
-        std::vector<uint8_t> bytes = PatternRect(0, kEditNumber, 0, 0, tile, 1);
+    for (CMN_RECT tile : {CMN_RECT{0, 0, 1024, 1024}, CMN_RECT{1024, 0, 1024, 1024}, CMN_RECT{0, 1024, 1024, 1024}}) {
+        std::vector<uint8_t> bytes = Noise(tile.width * tile.height);
         tiles.push_back(_AC_SetImageBody(image, &tile, bytes.data(), bytes.size()));
     }
     return NewSetReleases(file, tiles);
 }
 
-// Whole planes are stored at once: only the companion's metadata is left
+// A whole chunk is stored at once: only the companion's metadata is left
 // for the last release.
-std::string StoredPlanes(const fs::path& path)
+std::string StoredChunk(const fs::path& path)
 {
-    NewPyramidFile file(path, {kSides[0]}, StoredSpec());
-    return NewSetReleases(file, {file.WriteLevel(0, L"CH1", kEditNumber, kSides[0], 1),
-                                 file.WriteLevel(0, L"CH2", kEditNumber, kSides[0], 2)});
+    NewPyramidFile file(path, {kOneChunk}, PyramidSpec(kOneChunk, {{"CH1"}}));
+    std::vector<uint8_t> bytes = Noise(kOneChunk * kOneChunk);
+    return NewSetReleases(file, {_AC_SetImageBody(file.Image(0, L"CH1"), nullptr, bytes.data(), bytes.size())});
 }
 
 // One tile in each chunk of a level larger than the cache: the cache makes
@@ -239,7 +257,7 @@ TEST_F(PyramidStoreFailures, AFailedStoreStaysAFailureAndTheOldSetStaysWhole)
 {
     const FailureCase cases[] = {
         {"tiles waiting for the last release", &PendingTiles, "bodies:0 release:31 again:31 group:31 close:31", nullptr},
-        {"planes stored, the companion's close", &StoredPlanes, "bodies:0 release:31 again:31 group:31 close:31",
+        {"chunks stored, the companion's close", &StoredChunk, "bodies:0 release:31 again:31 group:31 close:31",
          nullptr},
         {"the cache making room", &RoomInTheCache, "tiles:31 release:31 group:31 close:31", nullptr},
         {"the read-write flush", &ReadWriteFlush, "write:0 release:31 again:31 group:31 close:31", nullptr},

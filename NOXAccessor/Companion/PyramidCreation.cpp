@@ -164,7 +164,7 @@ int BuildPyramid(OpenCompanion& companion, tagGROUP_HANDLE& group, tagAREA_HANDL
 bool HasContent(const std::wstring& path)
 {
     std::error_code error;
-    return std::filesystem::file_size(path, error) > 0 && !error;
+    return std::filesystem::file_size(Utf16ToUtf8(path), error) > 0 && !error;
 }
 
 int CreatePyramid(tagFILE_HANDLE& file, tagGROUP_HANDLE& group, tagAREA_HANDLE& area)

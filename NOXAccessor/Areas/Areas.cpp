@@ -6,6 +6,7 @@
 #include "NOXAccessor/Areas/AreaResources.h"
 #include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Areas/TileFiles.h"
+#include "NOXAccessor/Companion/CompanionEdit.h"
 #include "NOXAccessor/Files/FileRecord.h"
 #include "NOXAccessor/Files/OpenRead.h"
 #include "NOXAccessor/Files/SaveInPlace.h"
@@ -267,7 +268,7 @@ AC_Result _AC_ReleaseArea(AC_HAREA hArea)
         return AC_RESULT_INVALID_PARAM;
     }
     area->map_lut_cache.clear();
-    if (IsWriting(area) || area->bunit_finished) {
+    if (IsWriting(area) || area->bunit_finished || vordal::nox::CompanionLost(*area)) {
         const AC_Result written = FinishWrittenArea(area);
         if (written != AC_RESULT_SUCCESS) {
             // The area stays registered, and a level's linker keeps it, so

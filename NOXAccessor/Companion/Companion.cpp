@@ -72,7 +72,10 @@ bool ReleaseCompanion(const tagFILE_HANDLE& file, bool store)
     const pyramid::Hdf5Lock lock;
     const std::shared_ptr<HeldCompanion> held = std::move(file.held_companion);
     file.held_companion.reset();
-    return !held || held->Close(store);
+    if (held && !held->Close(store)) {
+        file.bcompanion_lost = true;
+    }
+    return !store || !file.bcompanion_lost;
 }
 
 std::unique_ptr<pyramid::PyramidAccessor> OpenCompanion::Pyramid(const tagGROUP_HANDLE& group) const

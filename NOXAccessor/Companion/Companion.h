@@ -66,7 +66,8 @@ private:
 // Opens the companion of a file just opened for reading and keeps it.
 void HoldCompanion(const tagFILE_HANDLE& file);
 // Lets go of the companion the file holds; its pending pixels are stored
-// first unless store is false. False when they could not be stored.
+// first unless store is false. False when they could not be stored, now or
+// by an earlier release (the file's bcompanion_lost).
 bool ReleaseCompanion(const tagFILE_HANDLE& file, bool store = true);
 
 // Depth in bytes and type text ("RGB", ...) of a channel of the main image.

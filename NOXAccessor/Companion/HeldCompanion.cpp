@@ -84,21 +84,20 @@ HeldCompanion::Plane* HeldCompanion::PlaneOf(const std::wstring& pyramidId, int3
 bool HeldCompanion::Close(bool store)
 {
     const pyramid::Hdf5Lock lock;
-    const bool stored = !store || !cache_ || cache_->flush() == 0;
-    CloseFile();
+    const bool stored = !cache_ || (!cache_->lostChunks() && (!store || cache_->flush() == 0));
+    const bool closed = CloseFile();
     suspended_ = false;
-    return stored;
+    return !store || (stored && closed);
 }
 
-void HeldCompanion::CloseFile()
+bool HeldCompanion::CloseFile()
 {
     CompanionFileSet::Process().Left(*this);
     planes_.clear();
     pyramids_.clear();
     cache_.reset();
-    if (file_.isOpen()) {
-        file_.close();
-    }
+    // The close writes the file's last metadata.
+    return !file_.isOpen() || file_.close() == 0;
 }
 
 HeldCompanion::Resumed HeldCompanion::Resume()

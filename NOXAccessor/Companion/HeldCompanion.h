@@ -60,8 +60,8 @@ public:
     Plane* PlaneOf(const std::wstring& pyramidId, int32_t level, const std::wstring& channelId, uint64_t z,
                    int64_t t);
     // Stores pending chunks and closes; false when chunks could not be
-    // stored (the file is closed all the same). Without store they are
-    // dropped.
+    // stored, now or earlier, or the close failed (the file is closed all
+    // the same). Without store they are dropped.
     bool Close(bool store);
     // Before each use: a suspended companion is opened again when the file
     // at its path is still the one first opened; one open for reading
@@ -74,7 +74,8 @@ public:
 private:
     // Opens the file at the path; with create a new one there.
     void Open(bool create);
-    void CloseFile();
+    // Closes the file and what lives in it; false when the close failed.
+    bool CloseFile();
 
     using PlaneKey = std::tuple<std::wstring, int32_t, std::wstring, uint64_t, int64_t>;
 

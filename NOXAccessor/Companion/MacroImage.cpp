@@ -5,6 +5,7 @@
 #include <new>
 
 #include "NOXAccessor/Companion/Companion.h"
+#include "NOXAccessor/Companion/CompanionEdit.h"
 #include "NOXAccessor/Files/CompanionNames.h"
 #include "NOXAccessor/Handles/ModePredicates.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
@@ -48,11 +49,20 @@ AC_Result SetMacroImage(tagFILE_HANDLE& file, const AC_PARAM* params)
         return AC_RESULT_INVALID_PARAM;
     }
     if (!MacroImageIsPending(file)) {
+        if (!StartCompanionEdit(file)) {
+            return AC_RESULT_FAILURE;
+        }
         OpenCompanion companion(file, pyramid::AccessMode_ReadWrite);
         if (companion.Changed()) {
             return AC_RESULT_IN_USE;
         }
-        if (!companion.IsOpen() || companion.File().setMacroImage(bytes, static_cast<size_t>(size)) != 0) {
+        if (!companion.IsOpen()) {
+            return AC_RESULT_FAILURE;
+        }
+        if (companion.File().setMacroImage(bytes, static_cast<size_t>(size)) != 0) {
+            // The companion may hold neither image now: it must not replace
+            // the stored one.
+            file.bcompanion_lost = true;
             return AC_RESULT_FAILURE;
         }
         return AC_RESULT_SUCCESS;

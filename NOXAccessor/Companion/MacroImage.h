@@ -8,7 +8,8 @@ namespace vordal::nox {
 constexpr wchar_t kMacroImageKey[] = L"MacroImage";
 
 // Stores the macro image given as {"macroImageSize", "macroImageBuffer"}:
-// into the companion when it exists (8 when the write fails), else as the
+// into the companion when it exists (8 when the write fails, the companion
+// then counting as lost: CompanionEdit.h), else as the
 // file's pending copy for the pyramid's creation. A file in write mode keeps
 // the copy pending until its new companion exists, whatever lies at the
 // target. 1 for bad parameters.

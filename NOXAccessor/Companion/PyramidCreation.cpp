@@ -1,13 +1,17 @@
 #include "NOXAccessor/Companion/PyramidCreation.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <system_error>
 #include <string>
 #include <vector>
 
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 #include "NOXAccessor/Areas/AreaSetup.h"
 #include "NOXAccessor/Companion/Companion.h"
+#include "NOXAccessor/Companion/CompanionEdit.h"
 #include "NOXAccessor/Companion/CompanionSwap.h"
 #include "NOXAccessor/Companion/CompressionInfo.h"
 #include "NOXAccessor/Files/CompanionNames.h"
@@ -144,19 +148,9 @@ std::wstring CompanionInProgress(tagFILE_HANDLE& file)
     return file.strcompanion_in_progress;
 }
 
-int CreatePyramid(tagFILE_HANDLE& file, tagGROUP_HANDLE& group, tagAREA_HANDLE& area)
+int BuildPyramid(OpenCompanion& companion, tagGROUP_HANDLE& group, tagAREA_HANDLE& area,
+                 const std::vector<CMN_RECT>& levels)
 {
-    // Read before the HDF5 lock is taken: no accessor mutex is taken while
-    // it is held.
-    const std::vector<CMN_RECT> levels = LevelRects(group);
-    const std::wstring path = CompanionInProgress(file);
-    if (path.empty()) {
-        return kPyramidNotCreated;
-    }
-    OpenCompanion companion(file, path);
-    if (!companion.IsOpen()) {
-        return kPyramidNotCreated;
-    }
     std::unique_ptr<PyramidBuilder> builder = companion.File().createPyramid(PyramidId(group));
     if (!builder) {
         return kPyramidNotCreated;
@@ -164,12 +158,44 @@ int CreatePyramid(tagFILE_HANDLE& file, tagGROUP_HANDLE& group, tagAREA_HANDLE& 
     const uint64_t planes = static_cast<uint64_t>(std::max(AxisMaxSize(area, kZAxis), 1));
     builder->setMaxZ(static_cast<int64_t>(planes));
     AddLevels(*builder, group, levels, planes);
-    const int built = BuildChannels(*builder, area);
-    if (built == kPyramidRefused) {
+    return BuildChannels(*builder, area);
+}
+
+bool HasContent(const std::wstring& path)
+{
+    std::error_code error;
+    return std::filesystem::file_size(Utf16ToUtf8(path), error) > 0 && !error;
+}
+
+int CreatePyramid(tagFILE_HANDLE& file, tagGROUP_HANDLE& group, tagAREA_HANDLE& area)
+{
+    // Read before the HDF5 lock is taken: no accessor mutex is taken while
+    // it is held.
+    const std::vector<CMN_RECT> levels = LevelRects(group);
+    if (!StartCompanionEdit(file)) {
+        return kPyramidNotCreated;
+    }
+    const std::wstring path = CompanionInProgress(file);
+    if (path.empty()) {
+        return kPyramidNotCreated;
+    }
+    // A companion already made (another area's first body) or copied for an
+    // edit keeps what it stores: only a missing pyramid is built.
+    std::optional<OpenCompanion> companion;
+    if (HasContent(path)) {
+        companion.emplace(file, vordal::pyramid::AccessMode_ReadWrite);
+    } else {
+        companion.emplace(file, path);
+    }
+    if (!companion->IsOpen()) {
+        return kPyramidNotCreated;
+    }
+    const int built = companion->Pyramid(group) ? kPyramidDone : BuildPyramid(*companion, group, area, levels);
+    if (built == kPyramidRefused || built == kPyramidNotCreated) {
         return built;
     }
     if (file.nmacro_image_size != 0) {
-        if (companion.File().setMacroImage(file.pmacro_image, file.nmacro_image_size) != 0) {
+        if (companion->File().setMacroImage(file.pmacro_image, file.nmacro_image_size) != 0) {
             return kPyramidWriteFailed;
         }
         delete[] file.pmacro_image;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "NOXAccessor/Companion/Companion.h"
+#include "NOXAccessor/Companion/CompanionEdit.h"
 #include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/Properties/OwningFile.h"
@@ -19,8 +20,9 @@ class Plane {
 public:
     Plane(const tagIMAGE_HANDLE& image, int mode)
     {
-        const tagFILE_HANDLE* file = OwningFileOf(image.parea_handle);
-        if (file == nullptr) {
+        tagFILE_HANDLE* file = OwningFileOf(image.parea_handle);
+        // A read-write session writes into its copy of the companion.
+        if (file == nullptr || (mode == vordal::pyramid::AccessMode_ReadWrite && !StartCompanionEdit(*file))) {
             return;
         }
         companion_.emplace(*file, mode);

@@ -8,6 +8,7 @@
 
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/Companion/Companion.h"
+#include "NOXAccessor/Companion/CompanionEdit.h"
 #include "NOXAccessor/Companion/CompanionSwap.h"
 #include "NOXAccessor/Files/FileRecord.h"
 #include "NOXAccessor/Files/FileRetry.h"
@@ -48,12 +49,35 @@ AC_Result Unpublish(tagFILE_HANDLE* file)
     return AC_RESULT_SUCCESS;
 }
 
+// A handle whose companion lost pixels ends without changing its set:
+// what it made goes, and the close reports the loss.
+AC_Result GiveUp(tagFILE_HANDLE* file)
+{
+    vordal::nox::DropCompanionInProgress(*file);
+    vordal::nox::ReleaseCompanion(*file, false);
+    ClearThumbnailBuffer(file);
+    if (file->pfile_info != nullptr) {
+        DropSource(file);
+    }
+    Unpublish(file);
+    return AC_RESULT_WRITE_FAILED;
+}
+
 AC_Result CloseNox(tagFILE_HANDLE* file)
 {
+    const bool keepsEdits = file->bread_write && file->nclose_mode == kCloseModeKeepChanges;
+    if (keepsEdits && !file->strcompanion_in_progress.empty() && !vordal::nox::CompanionLost(*file)) {
+        // Pixels the session wrote outside any area (the macro image).
+        const AC_Result guarded = vordal::nox::GuardSaveOfOpenedFile(*file);
+        if (guarded != AC_RESULT_SUCCESS) {
+            return guarded;
+        }
+        vordal::nox::CommitCompanionEdit(*file);
+    }
     // A pyramid whose unit was never finished has no file set to join.
     vordal::nox::DropCompanionInProgress(*file);
     if (!vordal::nox::ReleaseCompanion(*file)) {
-        return AC_RESULT_WRITE_FAILED;
+        return GiveUp(file);
     }
     if (file->nopen_mode == AC_OM_WRITE && !file->bwriting_began) {
         RemoveUnwrittenTarget(file);

@@ -47,9 +47,12 @@ tagAREA_HANDLE_LINKER* LinkerAt(const tagGROUP_HANDLE* group, size_t index, bool
     return pastEnd ? nullptr : (*levels)[index];
 }
 
-// Releases the areas opened on the group's levels and frees its linkers.
-void ReleaseLevelLinkers(const tagGROUP_HANDLE* group)
+// Releases the areas opened on the group's levels and frees their linkers;
+// the linker of an area whose release fails stays, with the area. The first
+// failure.
+AC_Result ReleaseLevelLinkers(const tagGROUP_HANDLE* group)
 {
+    AC_Result result = AC_RESULT_SUCCESS;
     size_t index = 0;
     for (;;) {
         bool pastEnd = false;
@@ -63,14 +66,22 @@ void ReleaseLevelLinkers(const tagGROUP_HANDLE* group)
             continue;
         }
         if (linker->parea_handle != nullptr) {
-            _AC_ReleaseArea(linker);
+            const AC_Result released = _AC_ReleaseArea(linker);
+            if (released != AC_RESULT_SUCCESS) {
+                result = result == AC_RESULT_SUCCESS ? released : result;
+                ++index;
+                continue;
+            }
         }
         CLock lock(g_AreaMutex);
         LinkerVector* levels = FindAreaHandleLinkerVector(group);
         levels->erase(std::remove(levels->begin(), levels->end(), linker), levels->end());
         delete linker;
     }
-    EraseAreaHandleLinkerVector(group);
+    if (result == AC_RESULT_SUCCESS) {
+        EraseAreaHandleLinkerVector(group);
+    }
+    return result;
 }
 
 // The whole grid of a multi-area group: the tiles of area 0, overlapping by
@@ -290,8 +301,12 @@ AC_Result _AC_ReleaseGroup(AC_HGROUP hGroup)
         return AC_RESULT_INVALID_PARAM;
     }
     // The file may be closed already: the group's own linkers decide.
+    // A group whose area could not be released stays registered with it.
     if (FindAreaHandleLinkerVector(group) != nullptr) {
-        ReleaseLevelLinkers(group);
+        const AC_Result released = ReleaseLevelLinkers(group);
+        if (released != AC_RESULT_SUCCESS) {
+            return released;
+        }
     }
     const tagFILE_HANDLE* file = group->pfile_handle;
     if (group->pmember_file_handle != nullptr || (file != nullptr && file->nfile_kind == NOX_FILE_KIND_PNOX)) {

@@ -144,6 +144,9 @@ struct tagFILE_HANDLE {
     // Pyramid mode: the companion the handle keeps open (HeldCompanion.h);
     // set and read only under the HDF5 lock, also by calls that only read.
     mutable std::shared_ptr<vordal::nox::HeldCompanion> held_companion;
+    // Set once pixels the handle accepted could not be stored (a failed
+    // store or close of its companion), by whichever call let go of it.
+    mutable bool bcompanion_lost = false;
     // Owner of the reader, first block, image-properties text, metainfo and
     // metainfo block once the file is published; the fields above are its
     // views (SharedSource.h).

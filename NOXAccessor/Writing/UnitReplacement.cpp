@@ -6,6 +6,7 @@
 #include "CommonUtil/Logging.h"
 #include "NOXAccessor/Areas/TileFiles.h"
 #include "NOXAccessor/Companion/Companion.h"
+#include "NOXAccessor/Companion/CompanionEdit.h"
 #include "NOXAccessor/Companion/CompanionSwap.h"
 #include "NOXAccessor/Files/CompanionNames.h"
 #include "NOXAccessor/Files/FileRetry.h"
@@ -90,6 +91,16 @@ void AbandonUnit(tagAREA_HANDLE* area)
     }
 }
 
+// Drops the unit of a finish that failed; pixels already in the session's
+// companion are lost with it, which every later release and close reports.
+void AbandonFailedUnit(tagAREA_HANDLE* area, tagFILE_HANDLE& file)
+{
+    if (!file.strcompanion_in_progress.empty()) {
+        file.bcompanion_lost = true;
+    }
+    AbandonUnit(area);
+}
+
 }  // namespace
 
 namespace vordal::nox {
@@ -145,6 +156,13 @@ AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
         area->bunit_finished = false;
         return AC_RESULT_SUCCESS;
     }
+    if (vordal::nox::CompanionLost(*file)) {
+        // Pixels the handle accepted are gone: the old set stays, and the
+        // session's unit and companion go.
+        AbandonUnit(area);
+        area->bunit_finished = false;
+        return AC_RESULT_WRITE_FAILED;
+    }
     if (file->bread_write && file->nclose_mode != kCloseModeKeepChanges) {
         // The rewritten frames are discarded with the other edits.
         AbandonUnit(area);
@@ -154,12 +172,12 @@ AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
     if (!area->bunit_finished) {
         const AC_Result saved = AC_SaveModifiedData3(area);
         if (saved != AC_RESULT_SUCCESS) {
-            AbandonUnit(area);
+            AbandonFailedUnit(area, *file);
             return saved;
         }
         const AC_Result closed = CloseReadAndTempFiles(area);
         if (closed != AC_RESULT_SUCCESS) {
-            AbandonUnit(area);
+            AbandonFailedUnit(area, *file);
             return closed;
         }
         area->bunit_finished = true;
@@ -173,6 +191,8 @@ AC_Result FinishWrittenArea(tagAREA_HANDLE* area)
     // The new companion moves in whole: what waits in its chunk cache is
     // stored and the file closed first.
     if (!file->strcompanion_in_progress.empty() && !vordal::nox::ReleaseCompanion(*file)) {
+        AbandonFailedUnit(area, *file);
+        area->bunit_finished = false;
         return AC_RESULT_WRITE_FAILED;
     }
     if (area->bunit_moved_in) {

@@ -18,7 +18,8 @@ bool DeleteFiles(const std::wstring& path);
 // target; the area stays registered on failure. A finished unit whose
 // rename failed (31) is kept and moved by the next call. The unit of a file
 // opened read-write replaces it only with close mode 1; otherwise it is
-// deleted and the file stays as it was.
+// deleted and the file stays as it was. Once the file's companion lost
+// pixels (CompanionLost) the unit is deleted and every call answers 31.
 AC_Result FinishWrittenArea(tagAREA_HANDLE* area);
 // The old set of a write handle on which no area began writing goes, as the
 // write open announced; failures are logged.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Pyramid/Hdf5/Hdf5Abandoned.h"
 #include "Pyramid/Hdf5/Hdf5Attribute.h"
 #include "Pyramid/Hdf5/Hdf5Lock.h"
 
@@ -55,10 +56,17 @@ int FileGroup::closeFile()
     if (!file_) {
         return -1;
     }
-    const int flushed = file_->flush();
-    file_->closeHandle();
+    CloseAbandonedHdf5Files();
+    // A file that cannot take its data is not closed (Hdf5File.h); the
+    // close writes the last metadata, so its failure is a failed store too.
+    bool stored = file_->flush() == 0;
+    if (stored) {
+        stored = file_->closeHandle() == 0;
+    } else {
+        file_->abandonHandle();
+    }
     file_.reset();
-    return flushed;
+    return stored ? 0 : -1;
 }
 
 int FileGroup::flush()

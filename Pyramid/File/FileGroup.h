@@ -24,8 +24,9 @@ public:
     // when HDF5 refuses. mode: AccessMode_ReadOnly or AccessMode_ReadWrite.
     int createFile(const std::wstring& path);
     int openFile(const std::wstring& path, int mode);
-    // Flushes, closes and drops the file; 0 when the flush succeeded, -1 then
-    // or without a file.
+    // Flushes, closes and drops the file; 0 when the flush and the close
+    // succeeded, else (or without a file) -1. A file whose flush fails is
+    // abandoned, not closed (Hdf5File::abandonHandle).
     int closeFile();
     // -1 without a file.
     int flush();

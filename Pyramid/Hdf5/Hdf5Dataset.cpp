@@ -137,6 +137,23 @@ hsize_t Hdf5Dataset::getChunkSize(const hsize_t* offset) const
     return H5Dget_chunk_storage_size(id_, offset, &stored) < 0 ? 0 : stored;
 }
 
+herr_t Hdf5Dataset::storedChunkSize(const hsize_t* offset, hsize_t* size) const
+{
+    const Hdf5Lock lock;
+    // H5Dget_chunk_storage_size fails for a chunk never written; this one
+    // answers it with size 0 and fails only when the index cannot be read.
+    unsigned filterMask = 0;
+    haddr_t address = HADDR_UNDEF;
+    *size = 0;
+    if (H5Dget_chunk_info_by_coord(id_, offset, &filterMask, &address, size) >= 0) {
+        return 0;
+    }
+    // A dataset with no chunk written yet has no index to ask.
+    *size = 0;
+    H5D_space_status_t status = H5D_SPACE_STATUS_ERROR;
+    return H5Dget_space_status(id_, &status) >= 0 && status == H5D_SPACE_STATUS_NOT_ALLOCATED ? 0 : -1;
+}
+
 int Hdf5Dataset::extend(const hsize_t* size)
 {
     const Hdf5Lock lock;

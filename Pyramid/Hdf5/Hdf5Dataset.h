@@ -42,6 +42,9 @@ public:
     herr_t writeDirect(const hsize_t* offset, size_t size, const void* buffer);
     // Stored bytes of the chunk at offset; 0 on failure.
     hsize_t getChunkSize(const hsize_t* offset) const;
+    // The same, telling a chunk never written (size 0) from a chunk index
+    // that cannot be read (negative result).
+    herr_t storedChunkSize(const hsize_t* offset, hsize_t* size) const;
     // Grows the extent; 0/-1.
     int extend(const hsize_t* size);
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Pyramid/Hdf5/Hdf5Abandoned.h"
 #include "Pyramid/Hdf5/Hdf5Lock.h"
 #include "Pyramid/Hdf5/Hdf5PluginFolder.h"
 
@@ -86,6 +87,14 @@ Hdf5Group* Hdf5File::openAsGroup()
     }
     root_ = std::move(root);
     return root_.get();
+}
+
+void Hdf5File::abandonHandle()
+{
+    const Hdf5Lock lock;
+    root_.reset();
+    AbandonHdf5File(id_);
+    id_ = -1;
 }
 
 int Hdf5File::flush()

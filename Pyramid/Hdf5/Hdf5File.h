@@ -28,6 +28,9 @@ public:
     Hdf5Group* openAsGroup();
     // H5Fflush of the whole file; 0/-1.
     int flush();
+    // Lets go of a file whose flush failed without closing it; it is closed
+    // once it can be (Hdf5Abandoned.h).
+    void abandonHandle();
 
 private:
     std::unique_ptr<Hdf5Group> root_;

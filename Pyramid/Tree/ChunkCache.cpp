@@ -254,6 +254,7 @@ bool ChunkCache::writePart(Dataset& dataset, const ChunkPart& part, const hsize_
         CopyBox(buffer, count, part.inRectangle, raw.bytes.get(), layout.chunk, part.inChunk, part.box,
                 layout.elementBytes);
         const bool stored = store(dataset, origin, raw.bytes.get());
+        lostChunks_ = lostChunks_ || !stored;
         giveBack(std::move(raw));
         return stored;
     }
@@ -398,6 +399,7 @@ bool ChunkCache::storePending(Dataset& dataset, const Origin& key, bool keepDeco
         giveBack(std::move(merged));
     }
     stored = stored && store(dataset, origin, chunk.bytes.get());
+    lostChunks_ = lostChunks_ || !stored;
     if (!stored || !keepDecoded) {
         giveBack(std::move(chunk));
         return stored;

@@ -73,6 +73,10 @@ public:
     // (the others still are; none stays pending).
     int flush();
 
+    // Whether a chunk accepted by write() was ever dropped unstored: what
+    // the file holds is then not what the writes asked for.
+    bool lostChunks() const { return lostChunks_; }
+
     // Bytes held for pending and decoded chunks.
     size_t pendingBytes() const { return pendingBytes_; }
     size_t decodedBytes() const { return decodedBytes_; }
@@ -121,6 +125,7 @@ private:
     size_t pendingBytes_ = 0;
     size_t decodedBytes_ = 0;
     ChunkBudget& budget_;
+    bool lostChunks_ = false;
     std::map<std::wstring, std::unique_ptr<Dataset>> datasets_;
 };
 

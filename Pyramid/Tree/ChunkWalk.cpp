@@ -48,7 +48,11 @@ bool LoadChunk(Hdf5Dataset& dataset, const ChunkCodec& codec, const DatasetLayou
     uint8_t* bytes = nullptr;
     {
         const Hdf5Lock lock;
-        const hsize_t size = dataset.getChunkSize(origin);
+        hsize_t size = 0;
+        // An index that cannot be read is damage, not a chunk never written.
+        if (dataset.storedChunkSize(origin, &size) < 0) {
+            return false;
+        }
         if (size == 0) {
             std::memset(raw, 0, codec.rawBytes());
             return true;

@@ -23,7 +23,8 @@ std::unique_ptr<ChunkCodec> PipelineCodec(const DatasetLayout& layout);
 
 // Reads and decodes the chunk at origin into raw (rawBytes long); a chunk
 // never written gives zeros, stored holds the stored bytes. False when it
-// does not decode. Takes the HDF5 lock around the HDF5 calls only.
+// does not decode or its index cannot be read. Takes the HDF5 lock around
+// the HDF5 calls only.
 bool LoadChunk(Hdf5Dataset& dataset, const ChunkCodec& codec, const DatasetLayout& layout, const hsize_t* origin,
                ScratchBytes& stored, uint8_t* raw);
 

@@ -185,6 +185,39 @@ std::string Narrow(const std::wstring& text)
     return narrow;
 }
 
+// Opens a pyramid set read-write and rewrites one tile of its first plane.
+int EditPyramidTile(const std::wstring& path)
+{
+    const Accessor accessor(path);
+    if (accessor.failed()) {
+        return VORDA_RESULT_FAILURE;
+    }
+    constexpr int kEditSeed = 3;
+    CMN_RECT tile{0, 0, kPyramidSide / 4, kPyramidSide / 4};
+    std::vector<uint8_t> bytes;
+    for (uint64_t y = 0; y < tile.height; ++y) {
+        for (uint64_t x = 0; x < tile.width; ++x) {
+            bytes.push_back(Pattern(kEditSeed, 0, x, y));
+        }
+    }
+    AC_HFILE file = nullptr;
+    AC_HGROUP group = nullptr;
+    AC_HAREA area = nullptr;
+    AC_HIMAGE image = nullptr;
+    AC_AXIS_INFO axes[] = {{AC_AT_Z, 0}};
+    int result = Open(accessor.get(), path.c_str(), AC_OM_READ_WRITE, &file);
+    if (result == VORDA_RESULT_SUCCESS) result = SetCloseMode(accessor.get(), file, 1);
+    if (result == VORDA_RESULT_SUCCESS) result = GetGroup(accessor.get(), file, 0, &group);
+    if (result == VORDA_RESULT_SUCCESS) result = GetArea(accessor.get(), group, 0, 0, &area);
+    if (result == VORDA_RESULT_SUCCESS) result = GetImage(accessor.get(), area, kChannel, axes, 1, &image);
+    if (result == VORDA_RESULT_SUCCESS) result = SetImageBody(accessor.get(), image, &tile, bytes.data(), bytes.size());
+    if (image != nullptr) Keep(result, ReleaseImage(accessor.get(), image));
+    if (area != nullptr) Keep(result, ReleaseArea(accessor.get(), area));
+    if (group != nullptr) Keep(result, ReleaseGroup(accessor.get(), group));
+    if (file != nullptr) Keep(result, Close(accessor.get(), file));
+    return result;
+}
+
 int OldPlain(const std::wstring& path) { return WritePlain(path, 1, kOldComment); }
 int NewPlain(const std::wstring& path) { return WritePlain(path, 2, kOldComment); }
 int OldPyramid(const std::wstring& path) { return WritePyramid(path, 1); }
@@ -210,6 +243,7 @@ const SaveKind kKinds[] = {
     {"edit-same-length", "s.nox", &OldEdited, &SameLengthEdit},
     {"edit-shorter", "s.nox", &OldPlain, &ShorterEdit},
     {"edit-longer", "s.nox", &OldPlain, &LongerEdit},
+    {"edit-pyramid-tile", "s.nox", &OldPyramid, &EditPyramidTile},
     {"pnox-over-pnox", "s.pnox", &OldPacked, &NewPacked},
     {nullptr, nullptr, nullptr, nullptr},
 };

@@ -216,7 +216,9 @@ AC_Result AC_SaveModifiedData(tagNOX_FILE_INFO*& reader, tagNOXL_BLOCK*& block, 
     const AC_Result closed = NOXW_ResultToAC_Result(NOXW_Close(writer));
     const AC_Result result = rewritten != AC_RESULT_SUCCESS ? rewritten : closed;
     if (result != AC_RESULT_SUCCESS) {
-        vordal::nox::RollBackInterruptedSave(path, true);
+        // A failed close may follow writes that all went through: the save
+        // failed all the same, so its bytes go too.
+        vordal::nox::UndoFailedSave(path);
         return result;
     }
     vordal::nox::DropRollback(path);

@@ -281,7 +281,11 @@ void DropRollback(const std::wstring& main)
     ::unlink(Utf16ToUtf8(RollbackName(main)).c_str());
 }
 
-RecordOutcome RollBackInterruptedSave(const std::wstring& main, bool locked)
+namespace {
+
+// Settles the record of main: a half-done save is undone, and with
+// undoSaved a complete one too (its save failed at the close).
+RecordOutcome Settle(const std::wstring& main, bool locked, bool undoSaved)
 {
     const std::string recordPath = Utf16ToUtf8(RollbackName(main));
     Record record;
@@ -305,13 +309,26 @@ RecordOutcome RollBackInterruptedSave(const std::wstring& main, bool locked)
         // Another file took the unit's place: the record is void.
         return RecordOutcome::kClear;
     }
+    const bool undo = state == UnitState::kHalfDone || (undoSaved && state == UnitState::kSaved);
     if (!locked) {
-        return state == UnitState::kHalfDone ? RecordOutcome::kPending : RecordOutcome::kClear;
+        return undo ? RecordOutcome::kPending : RecordOutcome::kClear;
     }
-    if (state == UnitState::kHalfDone && !PutBack(unit, fd.get(), record)) {
+    if (undo && !PutBack(unit, fd.get(), record)) {
         return RecordOutcome::kBlocked;
     }
     return ::unlink(recordPath.c_str()) == 0 || errno == ENOENT ? RecordOutcome::kClear : RecordOutcome::kBlocked;
+}
+
+}  // namespace
+
+RecordOutcome RollBackInterruptedSave(const std::wstring& main, bool locked)
+{
+    return Settle(main, locked, false);
+}
+
+bool UndoFailedSave(const std::wstring& main)
+{
+    return Settle(main, true, true) == RecordOutcome::kClear;
 }
 
 }  // namespace vordal::nox

@@ -49,5 +49,9 @@ void DropRollback(const std::wstring& main);
 // a record whose save is wholly done or not begun goes; without it, such
 // a record answers kPending and nothing is changed.
 RecordOutcome RollBackInterruptedSave(const std::wstring& main, bool locked);
+// With the writer lock held, after the save of the record failed (a write
+// or the close of the unit): the unit gets its old bytes back even where
+// it holds every byte of the save. True when no record is left.
+bool UndoFailedSave(const std::wstring& main);
 
 }  // namespace vordal::nox

@@ -5,11 +5,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 
 namespace vordal::test {
+
+namespace {
+
+constexpr char kInChild[] = "VORDAL_TEST_CHILD_PROCESS";
+constexpr char kProgramLink[] = "/proc/self/exe";
+constexpr char kPassedLine[] = "[  PASSED  ] 1 test.";
+
+}  // namespace
 
 int RunChild(const std::string& program, const std::vector<std::string>& args, const std::string& extraEnv,
              const std::string& outputFile)
@@ -38,6 +52,27 @@ int RunChild(const std::string& program, const std::vector<std::string>& args, c
         if (errno != EINTR) return -1;
     }
     return status;
+}
+
+void ExpectCurrentTestPassesIn(const std::string& program, const std::string& marker, const std::string& outputFile)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    const int status = RunChild(program, {filter}, marker + "=1", outputFile);
+    const std::string text = ReadFile(outputFile);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child process failed:\n" << text;
+    EXPECT_NE(text.find(kPassedLine), std::string::npos) << "the child process ran no passing test:\n" << text;
+}
+
+bool InChildProcess()
+{
+    if (std::getenv(kInChild) != nullptr) {
+        return true;
+    }
+    const TempDir folder;
+    ExpectCurrentTestPassesIn(std::filesystem::read_symlink(kProgramLink).string(), kInChild,
+                              (folder / "output.txt").string());
+    return false;
 }
 
 }  // namespace vordal::test

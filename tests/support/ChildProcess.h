@@ -1,5 +1,5 @@
 #pragma once
-// A program run as a child process of a test.
+// A program run as a child process of a test, and a test run alone in one.
 #include <string>
 #include <vector>
 
@@ -11,4 +11,23 @@ namespace vordal::test {
 int RunChild(const std::string& program, const std::vector<std::string>& args, const std::string& extraEnv,
              const std::string& outputFile);
 
+// Runs the current test alone in program (this test program or a copy of
+// it) with marker=1 in its environment and its output in outputFile, and
+// expects it to pass there.
+void ExpectCurrentTestPassesIn(const std::string& program, const std::string& marker, const std::string& outputFile);
+
+// In the test program: runs the current test alone in a child process of
+// the program, checks that it passed, and returns false (the caller returns
+// at once). In the child: returns true, and the test goes on there. For a
+// test that leaves the process changed for the tests after it.
+bool InChildProcess();
+
 }  // namespace vordal::test
+
+// First statement of a test that runs in a child process of its own.
+#define VORDAL_RUN_IN_CHILD_PROCESS()            \
+    do {                                         \
+        if (!::vordal::test::InChildProcess()) { \
+            return;                              \
+        }                                        \
+    } while (0)

@@ -154,8 +154,12 @@ void ExpectDocumentOpens(const std::wstring& path)
     EXPECT_EQ(_AC_GetGroup(file, 0, &group), AC_RESULT_SUCCESS);
     AC_HAREA area = nullptr;
     EXPECT_EQ(_AC_GetArea(group, 0, 0, &area), AC_RESULT_SUCCESS);
-    if (area != nullptr) EXPECT_EQ(_AC_ReleaseArea(area), AC_RESULT_SUCCESS);
-    if (group != nullptr) EXPECT_EQ(_AC_ReleaseGroup(group), AC_RESULT_SUCCESS);
+    if (area != nullptr) {
+        EXPECT_EQ(_AC_ReleaseArea(area), AC_RESULT_SUCCESS);
+    }
+    if (group != nullptr) {
+        EXPECT_EQ(_AC_ReleaseGroup(group), AC_RESULT_SUCCESS);
+    }
     EXPECT_EQ(_AC_Close(file), AC_RESULT_SUCCESS);
     _AC_Disconnect();
 }

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 
 #include "tests/support/TempDir.h"
 
@@ -24,6 +23,8 @@ constexpr char kProgramLink[] = "/proc/self/exe";
 constexpr char kPassedLine[] = "[  PASSED  ] 1 test.";
 
 }  // namespace
+
+std::filesystem::path RunningProgram() { return std::filesystem::read_symlink(kProgramLink); }
 
 int RunChild(const std::string& program, const std::vector<std::string>& args, const std::string& extraEnv,
              const std::string& outputFile)
@@ -70,8 +71,7 @@ bool InChildProcess()
         return true;
     }
     const TempDir folder;
-    ExpectCurrentTestPassesIn(std::filesystem::read_symlink(kProgramLink).string(), kInChild,
-                              (folder / "output.txt").string());
+    ExpectCurrentTestPassesIn(RunningProgram().string(), kInChild, (folder / "output.txt").string());
     return false;
 }
 

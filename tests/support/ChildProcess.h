@@ -1,9 +1,13 @@
 #pragma once
 // A program run as a child process of a test, and a test run alone in one.
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace vordal::test {
+
+// The file of the running program.
+std::filesystem::path RunningProgram();
 
 // Runs program with args, the test's environment and the extra entry (none
 // when empty); its output and errors go to outputFile. Returns the wait

@@ -12,7 +12,6 @@ namespace vordal::test {
 namespace {
 
 constexpr char kInsideCopy[] = "VORDAL_TEST_PRIVATE_INSTALL";
-constexpr char kProgramLink[] = "/proc/self/exe";
 
 // A hard link costs nothing, where a copy of a large sanitized program costs
 // a noticeable part of the test; a copy is the fallback across file systems.
@@ -33,12 +32,12 @@ bool InPrivateInstall()
         return true;
     }
     const TempDir folder;
-    const std::filesystem::path program = folder / std::filesystem::read_symlink(kProgramLink).filename().string();
-    PlaceProgram(std::filesystem::read_symlink(kProgramLink), program);
+    const std::filesystem::path program = folder / RunningProgram().filename().string();
+    PlaceProgram(RunningProgram(), program);
     ExpectCurrentTestPassesIn(program.string(), kInsideCopy, (folder / "output.txt").string());
     return false;
 }
 
-std::filesystem::path InstallFolder() { return std::filesystem::read_symlink(kProgramLink).parent_path(); }
+std::filesystem::path InstallFolder() { return RunningProgram().parent_path(); }
 
 }  // namespace vordal::test

@@ -137,9 +137,9 @@ XalanInputDocument::~XalanInputDocument() { m_transformer.destroyDocumentBuilder
 
 StandaloneInputDocument::StandaloneInputDocument(std::string_view utf8)
 {
-    // The tree is built with names the XSLT library sets when it starts
-    // (the prefix of namespace declarations among them): built before, it
-    // came out of a rule with a nameless attribute.
+    // The tree is built with names the XSLT library sets up when it
+    // starts: a tree built before came out of a rule with a nameless
+    // attribute.
     InitXmlPlatformUtilsIfNeeded();
     InitXalanIfNeeded();
     xalanc::MemoryManager& manager = xalanc::XalanMemMgrs::getDefaultXercesMemMgr();

@@ -20,7 +20,6 @@ bool s_bSearched = false;
 CMyMutex s_mutexDataCodec;
 
 constexpr wchar_t kPluginFolder[] = L"/plugin";
-constexpr wchar_t kBuiltInCodecName[] = L"LZ4";
 constexpr wchar_t kUncompressedName[] = L"NONE";
 // Windows names and the Linux names of the same libraries.
 constexpr const wchar_t* kLibraryExtensions[] = {L".dll", L".so"};
@@ -72,7 +71,7 @@ void LoadDefaultLZ4DataCodec()
     codec.pfnGetEncodeBound = vordal::lz4codec::GetEncodeBound;
     codec.pfnEncode = vordal::lz4codec::Encode;
     codec.pfnDecode = vordal::lz4codec::Decode;
-    g_DataCodecAccessorRegisteryGCMap.Insert(kBuiltInCodecName, codec);
+    g_DataCodecAccessorRegisteryGCMap.Insert(vordal::lz4codec::kName, codec);
     PAL_LOG_INFO(PAL_LOGINFO_DEBUG, L"Add data built-in LZ4 codec");
 }
 
@@ -92,7 +91,7 @@ void SearchDataCodec()
             PAL_LOG_ERROR(PAL_LOGERROR_WARNING, fileName + L" is not DataCodec.");
         }
     }
-    if (!g_DataCodecAccessorRegisteryGCMap.Search(kBuiltInCodecName)) {
+    if (!g_DataCodecAccessorRegisteryGCMap.Search(vordal::lz4codec::kName)) {
         LoadDefaultLZ4DataCodec();
     }
 }

@@ -7,7 +7,7 @@ namespace {
 
 constexpr int kRefused = 0;
 
-bool IsCompressibleSize(int64_t size) { return size >= 0 && size <= LZ4_MAX_INPUT_SIZE; }
+bool IsCompressibleSize(int64_t size) { return size >= 0 && size <= kMaxInputSize; }
 
 }  // namespace
 

@@ -3,9 +3,16 @@
 // sizes; the decoder is told the capacity of its output. The signatures are
 // those of the codec entry points (PAL_FN_GET_ENCODE_BOUND, PAL_FN_ENCODE,
 // PAL_FN_DECODE). The codec keeps no state.
+#include <lz4.h>
+
 #include <cstdint>
 
 namespace vordal::lz4codec {
+
+// The name the codec is registered under.
+constexpr wchar_t kName[] = L"LZ4";
+// The largest input LZ4 encodes in one piece.
+constexpr int64_t kMaxInputSize = LZ4_MAX_INPUT_SIZE;
 
 // Higher than LZ4's default of 1: faster, with less compression.
 constexpr int kAcceleration = 17;

@@ -228,7 +228,11 @@ CObjectiveLens* CMultiDimImage::ObjectiveLens()
 
 std::vector<CDeepZoomPyramidLevel*>& CMultiDimImage::DeepZoomPyramidLevels()
 {
-    Dimensions();
+    // A level stands on the image's X, Y and P dimensions: an image whose
+    // dimensions could not be built has no levels.
+    if (Dimensions().empty()) {
+        return _DeepZoomPyramidLevels;
+    }
     if (_DeepZoomPyramidLevels.empty() && !DeepZoomPyramidLevels_init(_DeepZoomPyramidLevels)) {
         DeleteAllAndClear(_DeepZoomPyramidLevels);
     }

@@ -95,8 +95,7 @@ int CheckMultiArea(const std::wstring& path)
     if (!FindUnsafeAreaImage(*model).empty()) {
         return kRefused;
     }
-    const size_t slash = path.rfind(L'/');
-    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+    const std::wstring folder = MultiAreaFolder(path);
     CObjectList& groups = model->getGroupList();
     if (groups.GetCount() <= 0) {
         VLOG("Error: m_Grouplist->GetCount() <= 0");

@@ -200,8 +200,7 @@ AC_Result OpenTav2infoForReading(tagFILE_HANDLE* file, const std::wstring& path)
     if (!FindUnsafeAreaImage(*model).empty()) {
         return AC_RESULT_FILE_CORRUPT;
     }
-    const size_t slash = path.rfind(L'/');
-    file->strfolder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+    file->strfolder = MultiAreaFolder(path);
     file->nwexo_group_count = static_cast<uint32_t>(model->getElement());
     file->ngroup_count =
         GetNumOfGroupTav2infoPnox(*model, file->strfolder, file->map_members, file->vunpacked_archives);

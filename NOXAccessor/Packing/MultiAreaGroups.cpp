@@ -66,6 +66,12 @@ CWexoAreaId* WexoAreaAt(CWexoGroup& group, int index)
     return static_cast<CWexoAreaId*>(group.getAreaIdList().GetAt(index));
 }
 
+std::wstring MultiAreaFolder(const std::wstring& documentPath)
+{
+    const size_t slash = documentPath.rfind(L'/');
+    return slash == std::wstring::npos ? std::wstring(L".") : documentPath.substr(0, slash);
+}
+
 std::wstring GetAreaFileFullPath(CObjectList& areas, int i, const std::wstring& folder)
 {
     return folder + L"/" + static_cast<CWexoAreaId*>(areas.GetAt(i))->getImage();

@@ -22,6 +22,10 @@ CWexoGroup* WexoGroupAt(CWexoProperties& model, int index);
 // The area id at index of a group's area list.
 CWexoAreaId* WexoAreaAt(CWexoGroup& group, int index);
 
+// The folder of a document's area files: its path up to the last "/", or
+// "." (the current folder) for a name without one.
+std::wstring MultiAreaFolder(const std::wstring& documentPath);
+
 // folder + "/" + the image name of area i of the list.
 std::wstring GetAreaFileFullPath(CObjectList& areas, int i, const std::wstring& folder);
 

@@ -4,13 +4,34 @@
 #include <cstdint>
 #include <new>
 
+#include "NOXAccessor/Handles/AccessorLog.h"
 #include "NOXAccessor/Images/ImageBody.h"
+#include "PlatformAbstractionLayer/Lz4Codec.h"
 
 namespace {
 
 std::atomic<vordal::nox::FragmentEncoder> g_encoder{&PAL_Encode};
 
+// A frame's plain bytes are counted in the format's 32-bit fields (block
+// sizes, the fragment positions of image headers).
+constexpr uint64_t kMaxFrameBytes = INT32_MAX;
+
 }  // namespace
+
+AC_Result CheckBodySize(const std::wstring& codec, uint64_t frameBytes, uint64_t size)
+{
+    if (size > kMaxFrameBytes || frameBytes + size > kMaxFrameBytes) {
+        NOXA_LOG_ERROR(L"Frame of " + std::to_wstring(frameBytes + size) + L" bytes refused: a frame holds at most " +
+                       std::to_wstring(kMaxFrameBytes) + L" bytes (2^31 - 1)");
+        return AC_RESULT_INVALID_PARAM;
+    }
+    if (codec == vordal::lz4codec::kName && size > static_cast<uint64_t>(vordal::lz4codec::kMaxInputSize)) {
+        NOXA_LOG_ERROR(L"Body of " + std::to_wstring(size) + L" bytes refused: the LZ4 codec takes at most " +
+                       std::to_wstring(vordal::lz4codec::kMaxInputSize) + L" bytes (LZ4_MAX_INPUT_SIZE) in one piece");
+        return AC_RESULT_INVALID_PARAM;
+    }
+    return AC_RESULT_SUCCESS;
+}
 
 namespace vordal::nox {
 

@@ -23,6 +23,12 @@ private:
     uint32_t m_size = 0;
 };
 
+// 0 when a body of size bytes, after frameBytes already written of its
+// frame, can be stored with the codec; otherwise 1, logged with the limit
+// it passes. Judged on the declared size alone, before anything is read or
+// written.
+AC_Result CheckBodySize(const std::wstring& codec, uint64_t frameBytes, uint64_t size);
+
 namespace vordal::nox {
 
 // The encoder of stored fragments (PAL_Encode by default); replaceable by

@@ -1,6 +1,7 @@
 // _AC_SetImageBody and _AC_SetImageBodyCompressed: one fragment of one
 // frame of one channel into the area's unit.
 #include <cstdint>
+#include <string>
 
 #include "NOXAccessor/Companion/PyramidBodies.h"
 #include "NOXAccessor/Edits/AreaPropertyAdd.h"
@@ -14,11 +15,25 @@
 #include "NOXAccessor/Writing/BodyEncoding.h"
 #include "NOXAccessor/Writing/FrameWriter.h"
 #include "NOXWriter/NOXWriter.h"
+#include "PlatformAbstractionLayer/PAL_nonwin.h"
 
 namespace {
 
-// Block sizes and the position field of an image header are int32.
-constexpr uint64_t kMaxBody = INT32_MAX;
+// The codec the body is stored with. Until the area's first body sets up
+// the unit, the channels read back from its image properties are not there
+// yet; the model they are written from names the codec.
+std::wstring CodecOfBody(const tagIMAGE_HANDLE* image)
+{
+    CNOXXmlGenerator& model = image->parea_handle->xml_generator;
+    const std::string id = Utf16ToUtf8(image->strchannel_id);
+    for (const CChannelMap* channels : {model.GetChannel(), model.GetChannel(NOX_XML_IMAGE_MAIN)}) {
+        const auto found = channels->find(id);
+        if (found != channels->end()) {
+            return found->second.compression;
+        }
+    }
+    return kPlainCodec;
+}
 
 // The first body of an area opens its unit; nothing is left behind when a
 // step fails before the unit becomes the area's.
@@ -102,15 +117,25 @@ AC_Result _AC_SetImageBodyMain(AC_HIMAGE hImage, CMN_RECT* pRect, uint8_t* pData
         // Compressed chunks belong to pyramid mode.
         return AC_RESULT_UNSUPPORTED_OPERATION;
     }
-    if (dataSize > kMaxBody || static_cast<uint64_t>(image->nwritten_bytes) + dataSize > kMaxBody) {
-        return AC_RESULT_INVALID_PARAM;
+    // A body past a limit is refused before the unit is begun.
+    const auto checkSize = [&] {
+        return CheckBodySize(CodecOfBody(image), static_cast<uint64_t>(image->nwritten_bytes), dataSize);
+    };
+    const AC_Result fits = checkSize();
+    if (fits != AC_RESULT_SUCCESS) {
+        return fits;
     }
     if (IsFirstWrite(image)) {
         // The unit's set-up reads the channels' codecs back from the
-        // image properties it writes.
+        // image properties it writes, and may restructure the channels:
+        // the codec is checked again.
         const AC_Result begun = BeginUnit(image);
         if (begun != AC_RESULT_SUCCESS) {
             return begun;
+        }
+        const AC_Result stillFits = checkSize();
+        if (stillFits != AC_RESULT_SUCCESS) {
+            return stillFits;
         }
     }
     if (!IsSupportedCompression(image)) {

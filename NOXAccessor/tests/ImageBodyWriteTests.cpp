@@ -157,6 +157,38 @@ TEST_F(WriteNox, RefusedBodiesWriteNothing)
     EXPECT_EQ(FileBytes(file.area().strtemp_file_path).size(), GetBlockOffset(file.area().vblock_sizes));
 }
 
+// Bodies past a frame limit, declared over a buffer of one byte: refused
+// with the limit logged, before the unit is begun or the buffer read.
+TEST_F(WriteNox, BodiesPastAFrameLimit)
+{
+    const struct {
+        const char* name;
+        std::string codec;
+        uint64_t size;
+        std::wstring message;
+    } rows[] = {
+        {"plain frame past 2^31 - 1", "NONE", uint64_t{1} << 31,
+         L"Frame of 2147483648 bytes refused: a frame holds at most 2147483647 bytes (2^31 - 1)"},
+        {"LZ4 body past the codec's input", "LZ4", 2113929217,
+         L"Body of 2113929217 bytes refused: the LZ4 codec takes at most 2113929216 bytes (LZ4_MAX_INPUT_SIZE) in "
+         L"one piece"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TempDir dir;
+        NewNoxFile file(dir / "x.nox", OneChannel(row.codec));
+        uint8_t byte = 0;
+        const LogCapture log;
+        EXPECT_EQ(_AC_SetImageBody(file.Image(L"CH1", 0, 0), nullptr, &byte, row.size), AC_RESULT_INVALID_PARAM);
+        EXPECT_TRUE(log.Contains(row.message));
+        EXPECT_EQ(file.area().pwriter, nullptr);
+        EXPECT_TRUE(file.area().strtemp_file_path.empty());
+        std::vector<std::string> entries;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) entries.push_back(entry.path().filename());
+        EXPECT_EQ(entries, std::vector<std::string>{"x.nox.lock"});
+    }
+}
+
 TEST_F(WriteNox, UnsupportedCodecAtThePublicInterface)
 {
     EXPECT_EQ(GetVORDAReturnCodeFromACC(AC_RESULT_UNSUPPORTED_COMPRESSION), 25);

@@ -12,6 +12,7 @@
 #include "NOXAccessor/Files/LastUnitMetainfo.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
 #include "NOXAccessor/tests/AccessorTestSupport.h"
+#include "NOXAccessor/tests/PackedTestSupport.h"
 #include "NOXLoader/NoxFormat.h"
 #include "PlatformAbstractionLayer/PAL_Resource.h"
 #include "Vordaldll/Vordal.h"
@@ -120,6 +121,49 @@ std::string NoxHeader(uint8_t blockAttributes)
     return header;
 }
 
+// The current folder for one scope.
+class InFolder {
+public:
+    explicit InFolder(const fs::path& folder) : before_(fs::current_path()) { fs::current_path(folder); }
+    ~InFolder() { fs::current_path(before_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    const fs::path before_;
+};
+
+// A multi-area document whose one group holds the area file "member.nox".
+std::string MultiAreaDocumentOfMember(const fs::path& dir)
+{
+    vordal::test::WriteMember(dir / "member.nox", "LSM");
+    const fs::path scratch = dir / "document.scratch";
+    vordal::test::WriteDocument(scratch, {{true, 1, 1, {{L"member.nox"}}}});
+    const std::string text = vordal::test::ReadFile(scratch);
+    fs::remove(scratch);
+    return text;
+}
+
+// An accepted multi-area document opens, and its first area file reads.
+void ExpectDocumentOpens(const std::wstring& path)
+{
+    ASSERT_EQ(_AC_Connect(), AC_RESULT_SUCCESS);
+    AC_HFILE file = nullptr;
+    ASSERT_EQ(_AC_Open(path.c_str(), AC_OM_READ, &file), AC_RESULT_SUCCESS);
+    AC_HGROUP group = nullptr;
+    EXPECT_EQ(_AC_GetGroup(file, 0, &group), AC_RESULT_SUCCESS);
+    AC_HAREA area = nullptr;
+    EXPECT_EQ(_AC_GetArea(group, 0, 0, &area), AC_RESULT_SUCCESS);
+    if (area != nullptr) {
+        EXPECT_EQ(_AC_ReleaseArea(area), AC_RESULT_SUCCESS);
+    }
+    if (group != nullptr) {
+        EXPECT_EQ(_AC_ReleaseGroup(group), AC_RESULT_SUCCESS);
+    }
+    EXPECT_EQ(_AC_Close(file), AC_RESULT_SUCCESS);
+    _AC_Disconnect();
+}
+
 TEST(NoxCanAccess, ChecksTheFileByItsKind)
 {
     TempDir dir;
@@ -129,10 +173,13 @@ TEST(NoxCanAccess, ChecksTheFileByItsKind)
         size_t size;
         int expected;
         const wchar_t* message;
+        // Named without a folder, from its own folder.
+        bool bare = false;
     };
     const std::string good = NoxHeader(1);
     const std::string count2 = NoxHeader(2);
     const std::string badMagic = "HALVORNRAWFORMAX" + good.substr(16);
+    const std::string multiArea = MultiAreaDocumentOfMember(dir.path());
     const std::vector<Case> cases = {
         {"good.nox", good.data(), 80, 1, nullptr},
         {"short.nox", good.data(), 79, 0, nullptr},
@@ -144,14 +191,20 @@ TEST(NoxCanAccess, ChecksTheFileByItsKind)
         {"upper.NOX", good.data(), 80, 0, L"Error: extension is neither .tav2info nor .nox"},
         {"other.tif", good.data(), 80, 0, L"Error: extension is neither .tav2info nor .nox"},
         {"noextension", good.data(), 80, 0, L"Error: extension is neither .tav2info nor .nox"},
+        {"multi.tav2info", multiArea.data(), multiArea.size(), 1, nullptr, true},
     };
     for (const Case& c : cases) {
-        const fs::path path = dir / c.name;
-        if (c.content != nullptr) WriteFile(path, std::string(c.content, c.size));
+        if (c.content != nullptr) WriteFile(dir / c.name, std::string(c.content, c.size));
+        const InFolder cwd(c.bare ? dir.path() : fs::current_path());
+        const std::wstring path = c.bare ? Wide(c.name) : Wide(dir / c.name);
         LogCapture log;
-        EXPECT_EQ(_AC_CanAccess(Wide(path).c_str()), c.expected) << c.name;
+        EXPECT_EQ(_AC_CanAccess(path.c_str()), c.expected) << c.name;
         if (c.message != nullptr) {
             EXPECT_TRUE(log.Contains(c.message)) << c.name;
+        }
+        if (c.expected == 1 && fs::path(c.name).extension() == ".tav2info") {
+            SCOPED_TRACE(c.name);
+            ExpectDocumentOpens(path);
         }
     }
     LogCapture log;

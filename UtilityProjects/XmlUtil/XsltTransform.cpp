@@ -137,7 +137,11 @@ XalanInputDocument::~XalanInputDocument() { m_transformer.destroyDocumentBuilder
 
 StandaloneInputDocument::StandaloneInputDocument(std::string_view utf8)
 {
+    // The tree is built with names the XSLT library sets up when it
+    // starts: a tree built before came out of a rule with a nameless
+    // attribute.
     InitXmlPlatformUtilsIfNeeded();
+    InitXalanIfNeeded();
     xalanc::MemoryManager& manager = xalanc::XalanMemMgrs::getDefaultXercesMemMgr();
     m_builder = std::make_unique<xalanc::XalanDefaultDocumentBuilder>(manager, xalanc::XalanDOMString(manager));
     SecureSaxReader parser;

@@ -166,6 +166,13 @@ int main(int argc, char** argv)
     seeds["read-ome-tiled"] = ZygModelInput(ReadStack(true), 4, WithDirectories("", {tiled}) + choice);
     seeds["read-ome-stripped"] = ZygModelInput(ReadStack(true), 4, WithDirectories("", {stripped}) + choice);
     seeds["read-tiff"] = ZygModelInput(WithDirectories(ReadStack(false), {tiled, tiled}) + choice);
+    // One plane with its level in a container directory, but no stack
+    // properties node, so no dimensions: the stack answers as one without
+    // levels.
+    const ZygField plane =
+        Frame(FrameStore::TiffDirectory, 0, {FrameProps({}), PixelFrameProps({Boundary({0, 0, 32, 16})})});
+    seeds["read-tiff-without-stack-props"] =
+        ZygModelInput(WithDirectories(ShownStackContainer({Stack(1, {plane})}), {tiled}) + choice);
     // Tiles declared 46336 pixels square over 256 stored bytes, read at
     // 1 byte per pixel: each rectangle read once allocated and zero-filled
     // 2 GiB.

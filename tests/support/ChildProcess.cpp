@@ -5,11 +5,36 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <cstdlib>
+
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 
 namespace vordal::test {
+
+namespace {
+
+constexpr char kInChild[] = "VORDAL_TEST_CHILD_PROCESS";
+constexpr char kProgramLink[] = "/proc/self/exe";
+constexpr char kPassedLine[] = "[  PASSED  ] 1 test.";
+
+// The wait status of child, or -1 when it cannot be waited for.
+int WaitFor(pid_t child)
+{
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return status;
+}
+
+}  // namespace
+
+std::filesystem::path RunningProgram() { return std::filesystem::read_symlink(kProgramLink); }
 
 int RunChild(const std::string& program, const std::vector<std::string>& args, const std::string& extraEnv,
              const std::string& outputFile)
@@ -33,11 +58,7 @@ int RunChild(const std::string& program, const std::vector<std::string>& args, c
     if (started != 0) {
         return -1;
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return status;
+    return WaitFor(child);
 }
 
 int RunInFork(const std::function<int()>& body)
@@ -46,12 +67,29 @@ int RunInFork(const std::function<int()>& body)
     if (child == 0) {
         _exit(body());
     }
-    int status = 0;
     if (child < 0) return -1;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+    const int status = WaitFor(child);
+    return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ExpectCurrentTestPassesIn(const std::string& program, const std::string& marker, const std::string& outputFile)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    const int status = RunChild(program, {filter}, marker + "=1", outputFile);
+    const std::string text = ReadFile(outputFile);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child process failed:\n" << text;
+    EXPECT_NE(text.find(kPassedLine), std::string::npos) << "the child process ran no passing test:\n" << text;
+}
+
+bool InChildProcess()
+{
+    if (std::getenv(kInChild) != nullptr) {
+        return true;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const TempDir folder;
+    ExpectCurrentTestPassesIn(RunningProgram().string(), kInChild, (folder / "output.txt").string());
+    return false;
 }
 
 }  // namespace vordal::test

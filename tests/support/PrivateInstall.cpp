@@ -1,9 +1,5 @@
 #include "tests/support/PrivateInstall.h"
 
-#include <sys/wait.h>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -16,8 +12,6 @@ namespace vordal::test {
 namespace {
 
 constexpr char kInsideCopy[] = "VORDAL_TEST_PRIVATE_INSTALL";
-constexpr char kProgramLink[] = "/proc/self/exe";
-constexpr char kPassedLine[] = "[  PASSED  ] 1 test.";
 
 // A hard link costs nothing, where a copy of a large sanitized program costs
 // a noticeable part of the test; a copy is the fallback across file systems.
@@ -38,19 +32,12 @@ bool InPrivateInstall()
         return true;
     }
     const TempDir folder;
-    const std::filesystem::path program = folder / std::filesystem::read_symlink(kProgramLink).filename().string();
-    PlaceProgram(std::filesystem::read_symlink(kProgramLink), program);
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-    const std::filesystem::path output = folder / "output.txt";
-
-    const int status = RunChild(program.string(), {filter}, std::string(kInsideCopy) + "=1", output.string());
-    const std::string text = ReadFile(output);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the private copy failed:\n" << text;
-    EXPECT_NE(text.find(kPassedLine), std::string::npos) << "the private copy ran no passing test:\n" << text;
+    const std::filesystem::path program = folder / RunningProgram().filename().string();
+    PlaceProgram(RunningProgram(), program);
+    ExpectCurrentTestPassesIn(program.string(), kInsideCopy, (folder / "output.txt").string());
     return false;
 }
 
-std::filesystem::path InstallFolder() { return std::filesystem::read_symlink(kProgramLink).parent_path(); }
+std::filesystem::path InstallFolder() { return RunningProgram().parent_path(); }
 
 }  // namespace vordal::test

@@ -27,6 +27,7 @@
 #include "ZygLoader/Schema/DeviceSchema.h"
 #include "ZygLoader/tests/ZygDocumentFixtures.h"
 #include "ZygLoader/tests/ZygRoiFixtures.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LoadedLibrary.h"
 
 namespace fs = std::filesystem;
@@ -943,9 +944,12 @@ TEST(ZygEndToEnd, VersionCustomDataAndTheFileList)
 
 // A host that links the core library has its names in the global scope; the
 // plug-in's own calls (the file list opens the container) still reach the
-// plug-in, not the core's functions of the same names.
+// plug-in, not the core's functions of the same names. A core loaded into the
+// global scope stays loaded after it is closed, and the plug-ins of later
+// copies would bind to it: the test runs in a process of its own.
 TEST(ZygEndToEnd, TheFileListWithTheCoreInTheGlobalScope)
 {
+    VORDAL_RUN_IN_CHILD_PROCESS();
     const CustomDataSlide fixture;
     Installation installed;
     const vordal::test::Loaded core(installed.lib / "libVordaldll.so", RTLD_NOW | RTLD_GLOBAL);

@@ -94,8 +94,6 @@ struct Row {
     std::vector<Body> rewritten;  // by a read-write session, then saved
     int saveResult;
     const wchar_t* codec;
-    // What else the row needs before it can hold; it is skipped till then.
-    const char* waitsFor = nullptr;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -372,7 +370,7 @@ std::vector<Row> Rows()
         // Pyramid pixels live in the companion, not in unit fragments: the
         // save goes through and the carried plane keeps its pixels.
         {"PyramidCarriedInTwoBandsZ0RewrittenWhole", true, oneLevel, 2, TwoBands(64, 2), false, ok,
-         {{0, 0, {0, 0, 64, 64}}}, ok, none, "a read-write session that keeps the stored companion"},
+         {{0, 0, {0, 0, 64, 64}}}, ok, none},
     };
 }
 
@@ -386,7 +384,6 @@ protected:
 TEST_P(FrameOrderRoundTrip, EveryPixelWrittenReadsBack)
 {
     const Row& row = GetParam();
-    if (row.waitsFor != nullptr) GTEST_SKIP() << "waits for " << row.waitsFor;
     constexpr int ok = VORDA_RESULT_SUCCESS;
     const fs::path path = m_dir / "set.nox";
     {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "CommonUtil/Logging.h"
+#include "NOXAccessor/Files/CompanionNames.h"
 #include "NOXAccessor/Saving/InPlaceRollback.h"
 #include "NOXAccessor/Saving/JournalFile.h"
 #include "NOXAccessor/Saving/SetChange.h"
@@ -25,20 +26,20 @@ struct DirCloser {
 // The worse of two outcomes.
 RecordOutcome Worse(RecordOutcome a, RecordOutcome b) { return a > b ? a : b; }
 
+// A change of the set, then one of its companion alone (a session that set
+// only the macro image), then an in-place save of the result.
 RecordOutcome Look(const std::wstring& target, bool locked)
 {
-    return Worse(FinishInterruptedChange(target, locked), RollBackInterruptedSave(target, locked));
+    const RecordOutcome changed = FinishInterruptedChange(target, locked);
+    const RecordOutcome companion = FinishInterruptedChange(NoxHdf5Name(target), locked);
+    return Worse(Worse(changed, companion), RollBackInterruptedSave(target, locked));
 }
 
 }  // namespace
 
 bool RecoverSetLocked(const std::wstring& target)
 {
-    // A change of the set is finished before an in-place save of its
-    // result is looked at.
-    const RecordOutcome changed = FinishInterruptedChange(target, true);
-    const RecordOutcome rolledBack = RollBackInterruptedSave(target, true);
-    if (Worse(changed, rolledBack) != RecordOutcome::kClear) {
+    if (Look(target, true) != RecordOutcome::kClear) {
         VLOGW(L"cannot put back the interrupted save of %s", target.c_str());
         return false;
     }

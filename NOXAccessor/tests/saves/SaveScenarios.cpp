@@ -22,6 +22,7 @@ constexpr const wchar_t* kOldComment = L"comment-A";
 constexpr const wchar_t* kSameLengthComment = L"comment-B";
 constexpr const wchar_t* kShorterComment = L"c";
 const std::wstring kLongerComment(600, L'L');
+constexpr size_t kMacroImageBytes = 3000;
 
 uint64_t PlainSide(int seed) { return seed == 1 ? 32 : 24; }
 
@@ -218,6 +219,51 @@ int EditPyramidTile(const std::wstring& path)
     return result;
 }
 
+// Opens a pyramid set read-write and sets only its macro image, which goes
+// into the companion as the session closes.
+int EditMacroImage(const std::wstring& path)
+{
+    const Accessor accessor(path);
+    if (accessor.failed()) {
+        return VORDA_RESULT_FAILURE;
+    }
+    std::vector<uint8_t> bytes(kMacroImageBytes);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    }
+    std::wstring size = std::to_wstring(bytes.size());
+    AC_PARAM_ELEMENT elements[2] = {};
+    elements[0].pszKey = L"macroImageSize";
+    elements[0].pValue = size.data();
+    elements[1].pszKey = L"macroImageBuffer";
+    elements[1].pValue = bytes.data();
+    VORDA_PARAM params{};
+    params.nSize = 2;
+    params.pElements = elements;
+    AC_HFILE file = nullptr;
+    int result = Open(accessor.get(), path.c_str(), AC_OM_READ_WRITE, &file);
+    if (result == VORDA_RESULT_SUCCESS) result = SetCloseMode(accessor.get(), file, 1);
+    if (result == VORDA_RESULT_SUCCESS) result = SetCustomData(accessor.get(), file, L"MacroImage", &params);
+    if (file != nullptr) Keep(result, Close(accessor.get(), file));
+    return result;
+}
+
+// The macro image of an open pyramid set: its size and checksum.
+std::string MacroImageOf(VORDA_HANDLE accessor, AC_HFILE file)
+{
+    uint64_t size = 0;
+    int result = GetCustomData(accessor, file, L"MacroImage", nullptr, nullptr, 0, &size);
+    // The size is only meaningful with an answer of 0.
+    std::vector<uint8_t> bytes(result == VORDA_RESULT_SUCCESS ? size : 0);
+    if (!bytes.empty()) {
+        result = GetCustomData(accessor, file, L"MacroImage", nullptr, bytes.data(), size, &size);
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, " macro %d:%zu:%08x", result, bytes.size(),
+                  result == VORDA_RESULT_SUCCESS ? Checksum(bytes) : 0);
+    return line;
+}
+
 int OldPlain(const std::wstring& path) { return WritePlain(path, 1, kOldComment); }
 int NewPlain(const std::wstring& path) { return WritePlain(path, 2, kOldComment); }
 int OldPyramid(const std::wstring& path) { return WritePyramid(path, 1); }
@@ -244,6 +290,7 @@ const SaveKind kKinds[] = {
     {"edit-shorter", "s.nox", &OldPlain, &ShorterEdit},
     {"edit-longer", "s.nox", &OldPlain, &LongerEdit},
     {"edit-pyramid-tile", "s.nox", &OldPyramid, &EditPyramidTile},
+    {"edit-macro-image", "s.nox", &OldPyramid, &EditMacroImage},
     {"pnox-over-pnox", "s.pnox", &OldPacked, &NewPacked},
     {nullptr, nullptr, nullptr, nullptr},
 };
@@ -380,6 +427,9 @@ std::string Fingerprint(const std::wstring& path)
         ReleaseArea(accessor.get(), area);
     }
     if (group != nullptr) ReleaseGroup(accessor.get(), group);
+    if (levels > 0) {
+        out += MacroImageOf(accessor.get(), file);
+    }
     Close(accessor.get(), file);
     return out;
 }

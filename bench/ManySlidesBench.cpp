@@ -17,14 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "NOXAccessor/Handles/Registries.h"
 #include "NOXAccessor/NoxAccessorEntryPoints.h"
-#include "NOXAccessor/Setters/PropertySetters.h"
-#include "PlatformAbstractionLayer/PAL_nonwin.h"
 #include "Pyramid/Tree/ChunkBudget.h"
-#include "tests/support/NoxImageSetBuilder.h"
+#include "PyramidSlide.h"
 
 namespace {
+
+using namespace vordal::bench;
 
 constexpr uint64_t kSide = 4096;
 constexpr uint64_t kChunk = 2048;
@@ -44,8 +43,6 @@ std::filesystem::path Folder()
     return folder;
 }
 
-std::wstring Wide(const std::filesystem::path& path) { return Utf8ToUtf16(path.string()); }
-
 // A kB line of /proc/self/status ("VmRSS", "VmHWM") in bytes.
 double StatusBytes(const char* key)
 {
@@ -63,49 +60,15 @@ double StatusBytes(const char* key)
 // The peak resident size starts again from the present one.
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-void WriteSlide(const std::filesystem::path& path)
-{
-    AC_HFILE file = nullptr;
-    AC_HGROUP group = nullptr;
-    AC_HAREA level = nullptr;
-    AC_HIMAGE image = nullptr;
-    _AC_Open(Wide(path).c_str(), AC_OM_WRITE, &file);
-    _AC_SetDataMode(file, 1);
-    _AC_AddGroup(file, nullptr, &group);
-    CMN_RECT size{0, 0, kSide, kSide};
-    _AC_AddLevel(group, &size);
-    _AC_AddArea(group, 0, nullptr, nullptr, &level);
-    vordal::test::NoxImageSetSpec spec;
-    spec.width = kSide;
-    spec.height = kSide;
-    spec.channels = {{"CH1"}};
-    tagAREA_HANDLE* area = NOX_AC_GetAreaInfoFromHandle(level);
-    vordal::test::FillImageSetModel(spec, area->xml_generator);
-    std::wstring range;
-    MakeFileUnitRange(area->xml_generator.GetAxisMap(), range);
-    area->map_unit_frame_range[0] = range;
-    AC_AXIS_INFO axes[] = {{AC_AT_TIME, 0}};
-    _AC_GetImage(level, L"CH1", axes, 1, &image);
-    std::vector<uint8_t> pixels(kSide * kSide);
-    uint32_t noise = 1;
-    for (uint64_t i = 0; i < pixels.size(); ++i) {
-        noise = noise * 1103515245u + 12345u;
-        pixels[i] = static_cast<uint8_t>((i % kSide + i / kSide) / 64 + ((noise >> 28) & 3));
-    }
-    _AC_SetImageBody(image, nullptr, pixels.data(), pixels.size());
-    _AC_ReleaseImage(image);
-    _AC_ReleaseArea(level);
-    _AC_ReleaseGroup(group);
-    _AC_Close(file);
-}
-
 // kMostFiles copies of one slide.
 const std::vector<std::filesystem::path>& Slides()
 {
     static const std::vector<std::filesystem::path> slides = [] {
         std::vector<std::filesystem::path> paths;
         const std::filesystem::path first = Folder() / "slide-0.nox";
-        WriteSlide(first);
+        {
+            const PyramidWriteHandle written(first, kSide);
+        }
         paths.push_back(first);
         for (int i = 1; i < kMostFiles; ++i) {
             paths.push_back(Folder() / ("slide-" + std::to_string(i) + ".nox"));
@@ -116,32 +79,6 @@ const std::vector<std::filesystem::path>& Slides()
     }();
     return slides;
 }
-
-// One slide opened for reading down to its image.
-struct OpenSlide {
-    AC_HFILE file = nullptr;
-    AC_HGROUP group = nullptr;
-    AC_HAREA level = nullptr;
-    AC_HIMAGE image = nullptr;
-
-    explicit OpenSlide(const std::filesystem::path& path)
-    {
-        _AC_Open(Wide(path).c_str(), AC_OM_READ, &file);
-        _AC_GetGroup(file, 0, &group);
-        _AC_GetArea(group, 0, 0, &level);
-        AC_AXIS_INFO axes[] = {{AC_AT_TIME, 0}};
-        _AC_GetImage(level, L"CH1", axes, 1, &image);
-    }
-    ~OpenSlide()
-    {
-        _AC_ReleaseImage(image);
-        _AC_ReleaseArea(level);
-        _AC_ReleaseGroup(group);
-        _AC_Close(file);
-    }
-    OpenSlide(const OpenSlide&) = delete;
-    OpenSlide& operator=(const OpenSlide&) = delete;
-};
 
 struct Memory {
     double bare = 0;
@@ -162,9 +99,9 @@ void BM_ManySlides(benchmark::State& state)
     for (auto _ : state) {
         ResetPeak();
         {
-            std::vector<std::unique_ptr<OpenSlide>> open;
+            std::vector<std::unique_ptr<PyramidReadHandle>> open;
             for (int i = 0; i < files; ++i) {
-                open.push_back(std::make_unique<OpenSlide>(slides[static_cast<size_t>(i)]));
+                open.push_back(std::make_unique<PyramidReadHandle>(slides[static_cast<size_t>(i)]));
             }
             memory.opened = std::max(memory.opened, StatusBytes("VmRSS"));
             for (const auto& slide : open) {
@@ -202,7 +139,7 @@ int main(int argc, char** argv)
     // the library sets up once), and what that left with malloc goes back,
     // so that the bare process is the reader's alone.
     {
-        const OpenSlide warmUp(Slides().front());
+        const PyramidReadHandle warmUp(Slides().front());
         std::vector<uint8_t> tile(kTile * kTile);
         CMN_RECT rect{0, 0, kTile, kTile};
         uint64_t size = 0;

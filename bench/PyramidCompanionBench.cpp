@@ -28,10 +28,13 @@
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
 #include "Pyramid/Hdf5/Hdf5File.h"
 #include "BareLz4Pyramid.h"
+#include "PyramidSlide.h"
 #include "TimeRatioReporter.h"
 #include "tests/support/NoxImageSetBuilder.h"
 
 namespace {
+
+using namespace vordal::bench;
 
 constexpr uint64_t kSide = 4096;
 constexpr uint64_t kChunk = 2048;
@@ -54,90 +57,11 @@ std::filesystem::path Folder()
     return folder;
 }
 
-std::wstring Wide(const std::filesystem::path& path) { return Utf8ToUtf16(path.string()); }
-
-std::vector<uint8_t> Pixels(uint64_t width, uint64_t height, uint64_t seed)
-{
-    std::vector<uint8_t> pixels(width * height);
-    uint32_t noise = static_cast<uint32_t>(seed) * 2654435761u + 1;
-    for (uint64_t i = 0; i < pixels.size(); ++i) {
-        noise = noise * 1103515245u + 12345u;
-        pixels[i] = static_cast<uint8_t>((i % width + i / width) / 64 + ((noise >> 28) & 3));
-    }
-    return pixels;
-}
-
-// A Nox file being written in pyramid mode: one 4096 level, one 8-bit
-// channel; its first body made the companion (still under its temporary
-// name while the file is written).
-struct WriteHandle {
-    AC_HFILE file = nullptr;
-    AC_HGROUP group = nullptr;
-    AC_HAREA level = nullptr;
-    AC_HIMAGE image = nullptr;
-
-    explicit WriteHandle(const std::filesystem::path& path)
-    {
-        _AC_Open(Wide(path).c_str(), AC_OM_WRITE, &file);
-        _AC_SetDataMode(file, 1);
-        _AC_AddGroup(file, nullptr, &group);
-        CMN_RECT size{0, 0, kSide, kSide};
-        _AC_AddLevel(group, &size);
-        _AC_AddArea(group, 0, nullptr, nullptr, &level);
-        vordal::test::NoxImageSetSpec spec;
-        spec.width = kSide;
-        spec.height = kSide;
-        spec.channels = {{"CH1"}};
-        spec.axes = {};
-        tagAREA_HANDLE* area = NOX_AC_GetAreaInfoFromHandle(level);
-        vordal::test::FillImageSetModel(spec, area->xml_generator);
-        std::wstring range;
-        MakeFileUnitRange(area->xml_generator.GetAxisMap(), range);
-        area->map_unit_frame_range[0] = range;
-        AC_AXIS_INFO axes[] = {{AC_AT_TIME, 0}};
-        _AC_GetImage(level, L"CH1", axes, 1, &image);
-        std::vector<uint8_t> whole = Pixels(kSide, kSide, 0);
-        _AC_SetImageBody(image, nullptr, whole.data(), whole.size());
-    }
-    ~WriteHandle()
-    {
-        _AC_ReleaseImage(image);
-        _AC_ReleaseArea(level);
-        _AC_ReleaseGroup(group);
-        _AC_Close(file);
-    }
-    std::string Companion() const { return Utf16ToUtf8(static_cast<tagFILE_HANDLE*>(file)->strcompanion_in_progress); }
-};
-
-// The stored file opened for reading down to an image handle.
-struct ReadHandle {
-    AC_HFILE file = nullptr;
-    AC_HGROUP group = nullptr;
-    AC_HAREA level = nullptr;
-    AC_HIMAGE image = nullptr;
-
-    explicit ReadHandle(const std::filesystem::path& path)
-    {
-        _AC_Open(Wide(path).c_str(), AC_OM_READ, &file);
-        _AC_GetGroup(file, 0, &group);
-        _AC_GetArea(group, 0, 0, &level);
-        AC_AXIS_INFO axes[] = {{AC_AT_TIME, 0}};
-        _AC_GetImage(level, L"CH1", axes, 1, &image);
-    }
-    ~ReadHandle()
-    {
-        _AC_ReleaseImage(image);
-        _AC_ReleaseArea(level);
-        _AC_ReleaseGroup(group);
-        _AC_Close(file);
-    }
-};
-
 std::filesystem::path StoredFile()
 {
     static const std::filesystem::path path = [] {
         const std::filesystem::path nox = Folder() / "read.nox";
-        WriteHandle written(nox);
+        PyramidWriteHandle written(nox, kSide);
         return nox;
     }();
     return path;
@@ -182,7 +106,7 @@ void RawHyperslab(hid_t dataset, const CMN_RECT& rect, uint8_t* bytes, bool writ
 
 void ReadBodies(benchmark::State& state, uint64_t side)
 {
-    ReadHandle read(StoredFile());
+    PyramidReadHandle read(StoredFile());
     std::vector<uint8_t> bytes(side * side);
     int i = 0;
     for (auto _ : state) {
@@ -228,7 +152,7 @@ void BM_Chunk_RawH5Dread(benchmark::State& state) { ReadRaw(state, kChunk); }
 
 void BM_Compressed_GetImageBodyCompressed(benchmark::State& state)
 {
-    ReadHandle read(StoredFile());
+    PyramidReadHandle read(StoredFile());
     std::vector<uint8_t> bytes(2 * kChunk * kChunk);
     int i = 0;
     for (auto _ : state) {
@@ -259,8 +183,8 @@ void BM_Compressed_RawH5Dread_chunk(benchmark::State& state)
 
 void BM_Write_SetImageBody(benchmark::State& state)
 {
-    WriteHandle write(Folder() / "write.nox");
-    std::vector<uint8_t> bytes = Pixels(kChunk, kChunk, 1);
+    PyramidWriteHandle write(Folder() / "write.nox", kSide);
+    std::vector<uint8_t> bytes = SlidePixels(kChunk, kChunk, 1);
     int i = 0;
     for (auto _ : state) {
         CMN_RECT rect = RectAt(i++, kChunk);
@@ -270,9 +194,9 @@ void BM_Write_SetImageBody(benchmark::State& state)
 
 void BM_Write_RawH5Dwrite(benchmark::State& state)
 {
-    WriteHandle write(Folder() / "raw-write.nox");
+    PyramidWriteHandle write(Folder() / "raw-write.nox", kSide);
     const std::string companion = write.Companion();
-    std::vector<uint8_t> bytes = Pixels(kChunk, kChunk, 1);
+    std::vector<uint8_t> bytes = SlidePixels(kChunk, kChunk, 1);
     int i = 0;
     for (auto _ : state) {
         const CMN_RECT rect = RectAt(i++, kChunk);
@@ -294,7 +218,7 @@ const TiledPyramid& PyramidOf(uint64_t side)
     if (pyramid.sides.empty()) {
         for (uint64_t level = side; level >= kChunk; level /= 2) {
             pyramid.sides.push_back(level);
-            pyramid.levels.push_back(Pixels(level, level, level));
+            pyramid.levels.push_back(SlidePixels(level, level, level));
         }
     }
     return pyramid;

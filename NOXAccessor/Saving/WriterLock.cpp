@@ -32,6 +32,27 @@ bool IsRegularFile(int fd)
     return ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode);
 }
 
+// An existing regular file opened for writing when that is allowed, else
+// for reading. Null with errno set when it can be neither.
+std::unique_ptr<RangeLock> OpenExisting(const std::string& path)
+{
+    bool writable = true;
+    int fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
+    if (fd < 0 && errno == EACCES) {
+        writable = false;
+        fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
+    }
+    if (fd < 0) {
+        return nullptr;
+    }
+    if (!IsRegularFile(fd)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    return std::make_unique<RangeLock>(fd, writable);
+}
+
 // The lock file opened for writing when that is allowed, else for reading
 // (one a killed writer of another user left); created when missing. Null
 // with errno set when it can be neither.
@@ -48,41 +69,7 @@ std::unique_ptr<RangeLock> OpenLockFile(const std::string& path)
     if (errno != EEXIST) {
         return nullptr;
     }
-    bool writable = true;
-    fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
-    if (fd < 0 && errno == EACCES) {
-        writable = false;
-        fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
-    }
-    if (fd < 0) {
-        return nullptr;
-    }
-    if (!IsRegularFile(fd)) {
-        ::close(fd);
-        errno = EINVAL;
-        return nullptr;
-    }
-    return std::make_unique<RangeLock>(fd, writable);
-}
-
-// The main file itself, so that its other names are kept out too; null when
-// there is no such file to hold.
-std::unique_ptr<RangeLock> OpenMainFile(const std::string& path)
-{
-    bool writable = true;
-    int fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
-    if (fd < 0 && errno == EACCES) {
-        writable = false;
-        fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
-    }
-    if (fd < 0) {
-        return nullptr;
-    }
-    if (!IsRegularFile(fd)) {
-        ::close(fd);
-        return nullptr;
-    }
-    return std::make_unique<RangeLock>(fd, writable);
+    return OpenExisting(path);
 }
 
 bool Take(RangeLock& lock, LockKind kind)
@@ -155,7 +142,9 @@ AC_Result WriterLock::Acquire(const std::wstring& target, LockKind kind, std::un
         if (::fstat(name->fd(), &held) != 0 || ::lstat(path.c_str(), &named) != 0 || !SameFile(held, named)) {
             continue;
         }
-        std::unique_ptr<RangeLock> file = OpenMainFile(Utf16ToUtf8(real));
+        // The main file itself, so that its other names are kept out too;
+        // none while there is no such file to hold.
+        std::unique_ptr<RangeLock> file = OpenExisting(Utf16ToUtf8(real));
         if (file && !Take(*file, kind)) {
             return AC_RESULT_IN_USE;
         }

@@ -117,20 +117,7 @@ public:
         std::vector<uint8_t> bytes(size, kThumbnailPixel);
         return SetThumbnailData(a(), file_, bytes.data(), static_cast<int>(bytes.size()));
     }
-    int SetMacroImage(const std::string& bytes)
-    {
-        std::wstring size = std::to_wstring(bytes.size());
-        std::string buffer = bytes;
-        AC_PARAM_ELEMENT elements[2] = {};
-        elements[0].pszKey = L"macroImageSize";
-        elements[0].pValue = size.data();
-        elements[1].pszKey = L"macroImageBuffer";
-        elements[1].pValue = buffer.data();
-        VORDA_PARAM params{};
-        params.nSize = 2;
-        params.pElements = elements;
-        return SetCustomData(a(), file_, L"MacroImage", &params);
-    }
+    int SetMacroImage(const std::string& bytes) { return saves::SetMacroImage(a(), file_, bytes); }
     // After Terminate the handles are no longer the host's to use.
     void Forget() { forgotten_ = true; }
 
@@ -231,6 +218,15 @@ struct Row {
     bool otherUser;  // needs a child of another user: the test runs as root
     std::function<void(const fs::path& folder)> run;
 };
+
+// An edit of the archive's member, released to be kept at the close.
+void EditMemberToKeep(Session& session)
+{
+    ASSERT_EQ(SetCloseMode(session.a(), session.file(), kKeep), VORDA_RESULT_SUCCESS);
+    ASSERT_EQ(session.EditComment(L"member edit"), VORDA_RESULT_SUCCESS);
+    ASSERT_EQ(session.ReleaseAreaWith(kKeep), VORDA_RESULT_SUCCESS);
+    ASSERT_EQ(session.ReleaseGroupNow(), VORDA_RESULT_SUCCESS);
+}
 
 const Row kRows[] = {
     {"a refused upgrade keeps the shared lock and its unit", false,
@@ -362,10 +358,7 @@ const Row kRows[] = {
          const fs::path k = folder / "k.pnox";
          ASSERT_EQ(saves::WritePacked(k.wstring(), 1), VORDA_RESULT_SUCCESS);
          Session session(k, AC_OM_READ_WRITE);
-         ASSERT_EQ(SetCloseMode(session.a(), session.file(), kKeep), VORDA_RESULT_SUCCESS);
-         ASSERT_EQ(session.EditComment(L"member edit"), VORDA_RESULT_SUCCESS);
-         ASSERT_EQ(session.ReleaseAreaWith(kKeep), VORDA_RESULT_SUCCESS);
-         ASSERT_EQ(session.ReleaseGroupNow(), VORDA_RESULT_SUCCESS);
+         ASSERT_NO_FATAL_FAILURE(EditMemberToKeep(session));
          const std::string before = ReadFile(k);
          Session writer(k, AC_OM_WRITE);
          ASSERT_EQ(writer.opened(), VORDA_RESULT_SUCCESS);
@@ -377,10 +370,7 @@ const Row kRows[] = {
          const fs::path k = folder / "k.pnox";
          ASSERT_EQ(saves::WritePacked(k.wstring(), 1), VORDA_RESULT_SUCCESS);
          Session session(k, AC_OM_READ_WRITE);
-         ASSERT_EQ(SetCloseMode(session.a(), session.file(), kKeep), VORDA_RESULT_SUCCESS);
-         ASSERT_EQ(session.EditComment(L"member edit"), VORDA_RESULT_SUCCESS);
-         ASSERT_EQ(session.ReleaseAreaWith(kKeep), VORDA_RESULT_SUCCESS);
-         ASSERT_EQ(session.ReleaseGroupNow(), VORDA_RESULT_SUCCESS);
+         ASSERT_NO_FATAL_FAILURE(EditMemberToKeep(session));
          ASSERT_EQ(RunHost("pnox-over-pnox", "save", k), VORDA_RESULT_SUCCESS);
          const std::string between = ReadFile(k);
          EXPECT_EQ(session.CloseWith(kKeep), VORDA_RESULT_IN_USE);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "Vordaldll/Vordal.h"
@@ -227,23 +228,14 @@ int EditMacroImage(const std::wstring& path)
     if (accessor.failed()) {
         return VORDA_RESULT_FAILURE;
     }
-    std::vector<uint8_t> bytes(kMacroImageBytes);
+    std::string bytes(kMacroImageBytes, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+        bytes[i] = static_cast<char>(i * 7 + 1);
     }
-    std::wstring size = std::to_wstring(bytes.size());
-    AC_PARAM_ELEMENT elements[2] = {};
-    elements[0].pszKey = L"macroImageSize";
-    elements[0].pValue = size.data();
-    elements[1].pszKey = L"macroImageBuffer";
-    elements[1].pValue = bytes.data();
-    VORDA_PARAM params{};
-    params.nSize = 2;
-    params.pElements = elements;
     AC_HFILE file = nullptr;
     int result = Open(accessor.get(), path.c_str(), AC_OM_READ_WRITE, &file);
     if (result == VORDA_RESULT_SUCCESS) result = SetCloseMode(accessor.get(), file, 1);
-    if (result == VORDA_RESULT_SUCCESS) result = SetCustomData(accessor.get(), file, L"MacroImage", &params);
+    if (result == VORDA_RESULT_SUCCESS) result = SetMacroImage(accessor.get(), file, bytes);
     if (file != nullptr) Keep(result, Close(accessor.get(), file));
     return result;
 }
@@ -324,6 +316,21 @@ int SetComment(VORDA_HANDLE accessor, AC_HAREA area, const std::wstring& comment
     value.nType = AC_VT_STRING;
     value.value.pszString = text.data();
     return SetOnArea(accessor, area, L"UserComment", nullptr, nullptr, L"comment", value);
+}
+
+int SetMacroImage(VORDA_HANDLE accessor, AC_HFILE file, const std::string& bytes)
+{
+    std::wstring size = std::to_wstring(bytes.size());
+    std::string buffer = bytes;
+    AC_PARAM_ELEMENT elements[2] = {};
+    elements[0].pszKey = L"macroImageSize";
+    elements[0].pValue = size.data();
+    elements[1].pszKey = L"macroImageBuffer";
+    elements[1].pValue = buffer.data();
+    VORDA_PARAM params{};
+    params.nSize = 2;
+    params.pElements = elements;
+    return SetCustomData(accessor, file, L"MacroImage", &params);
 }
 
 int WritePlain(const std::wstring& path, int seed, const std::wstring& comment)

@@ -41,6 +41,8 @@ int SetOnArea(VORDA_HANDLE accessor, AC_HAREA area, const wchar_t* key, const wc
               const wchar_t* requestText, const wchar_t* name, AC_VALUE value);
 // The area's user comment.
 int SetComment(VORDA_HANDLE accessor, AC_HAREA area, const std::wstring& comment);
+// SetCustomData "MacroImage" of the open file with bytes.
+int SetMacroImage(VORDA_HANDLE accessor, AC_HFILE file, const std::string& bytes);
 
 // A plain Nox file of seed's size and pixels (seed 1 and 2 differ in both),
 // with user comment "comment".

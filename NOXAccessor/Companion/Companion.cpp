@@ -14,7 +14,9 @@ constexpr wchar_t kTempPrefix[] = L"temp_";
 
 std::wstring CompanionPath(const tagFILE_HANDLE& file)
 {
-    return file.strcompanion_in_progress.empty() ? NoxHdf5Name(file.strfile_path) : file.strcompanion_in_progress;
+    // The real file's companion: a set opened through a link keeps it
+    // beside the file the link names.
+    return file.strcompanion_in_progress.empty() ? NoxHdf5Name(file.SetPath()) : file.strcompanion_in_progress;
 }
 
 std::wstring CreateTempBeside(const std::wstring& target)

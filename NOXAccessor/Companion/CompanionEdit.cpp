@@ -80,7 +80,7 @@ bool StartCompanionEdit(tagFILE_HANDLE& file)
     if (!file.bread_write || !file.strcompanion_in_progress.empty()) {
         return true;
     }
-    const std::wstring stored = NoxHdf5Name(file.strfile_path);
+    const std::wstring stored = NoxHdf5Name(file.SetPath());
     if (!IsExist(stored)) {
         return true;
     }
@@ -107,7 +107,7 @@ AC_Result CommitCompanionEdit(tagFILE_HANDLE& file)
     SetChange change;
     change.unit = file.strcompanion_in_progress;
     if (!ReleaseCompanion(file) || CompanionLost(file) ||
-        !ApplySetChange(NoxHdf5Name(file.strfile_path), change, &RenameWithRetry)) {
+        !ApplySetChange(NoxHdf5Name(file.SetPath()), change, &RenameWithRetry)) {
         file.bcompanion_lost = true;
         return AC_RESULT_WRITE_FAILED;
     }

@@ -250,9 +250,11 @@ AC_Result _AC_Open(const wchar_t* fileName, int openMode, AC_HFILE* phFile)
         return AC_RESULT_INVALID_PARAM;
     }
 
+    // The set lives beside the file a link names.
+    const std::wstring real = vordal::nox::RealPathOf(path);
     if (extension == kNoxExtension) {
         // A save killed half-way is put right before the set is looked at.
-        const AC_Result recovered = vordal::nox::RecoverSet(vordal::nox::RealPathOf(path));
+        const AC_Result recovered = vordal::nox::RecoverSet(real);
         if (recovered != AC_RESULT_SUCCESS) {
             return recovered;
         }
@@ -262,7 +264,7 @@ AC_Result _AC_Open(const wchar_t* fileName, int openMode, AC_HFILE* phFile)
         NOXA_LOG_ERROR(L"MEMORY ALLOCATION FAILED");
         return AC_RESULT_ALLOCATION_FAILED;
     }
-    if (IsNOX_HDF5(path)) {
+    if (IsNOX_HDF5(real)) {
         file->ndata_mode |= kDataModePyramidCompanion;
     }
     file->nopen_mode = openMode;

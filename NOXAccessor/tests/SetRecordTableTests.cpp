@@ -439,6 +439,9 @@ const Row kRows[] = {
          fs::remove_all(scratch);
          KillSave(root, "pyramid-over-pyramid", "links/link.nox", "rename", "s.nox.hdf5\"", 0);
          EXPECT_EQ(Print(root / "data" / kSet), fresh);
+         // Read through the link, the set is the same: its companion is the
+         // real file's.
+         EXPECT_EQ(Print(root / "links" / "link.nox"), fresh);
      }},
     // 8. Cleanup removes only the library's own temporary names.
     {"a write keeps the user's files of similar names",

@@ -19,14 +19,6 @@
 
 namespace vordal::test::edits {
 
-struct StoredChannel {
-    const wchar_t* id;
-    const char* name;
-    int number;  // the pattern's channel number
-    int order;
-    int samples;
-};
-inline const StoredChannel kChannels[] = {{L"CH1", "CH1", 1, 0, 1}, {L"CH2", "CH2", 2, 1, 2}};
 inline const std::vector<uint64_t> kSides = {1024, 512};
 constexpr int kPlanes = 2;
 // The pattern's channel number of rewritten pixels.
@@ -72,7 +64,7 @@ inline void WriteStoredSet(const std::filesystem::path& path)
     NewPyramidFile file(path, kSides, StoredSpec());
     ASSERT_EQ(SetMacro(file.file(), kMacro), AC_RESULT_SUCCESS);
     for (size_t level = 0; level < kSides.size(); ++level) {
-        for (const StoredChannel& channel : kChannels) {
+        for (const StoredChannel& channel : kStoredChannels) {
             for (int z = 0; z < kPlanes; ++z) {
                 ASSERT_EQ(file.WriteLevel(level, channel.id, channel.number, kSides[level], channel.samples, 0, z),
                           AC_RESULT_SUCCESS);
@@ -92,10 +84,10 @@ struct Rewrite {
 
 inline const StoredChannel& ChannelOf(const wchar_t* id)
 {
-    for (const StoredChannel& channel : kChannels) {
+    for (const StoredChannel& channel : kStoredChannels) {
         if (std::wstring(channel.id) == id) return channel;
     }
-    return kChannels[0];
+    return kStoredChannels[0];
 }
 
 // The bytes of a whole plane as they must read after the rewrites.
@@ -152,7 +144,7 @@ inline void ExpectStoredSet(const std::filesystem::path& path, const std::vector
     for (size_t level = 0; level < kSides.size(); ++level) {
         const AC_HAREA area = reader.Level(static_cast<int>(level));
         const CMN_RECT whole{0, 0, kSides[level], kSides[level]};
-        for (const StoredChannel& channel : kChannels) {
+        for (const StoredChannel& channel : kStoredChannels) {
             for (int z = 0; z < kPlanes; ++z) {
                 SCOPED_TRACE(testing::Message() << "level " << level << " " << channel.name << " z " << z);
                 const std::vector<uint8_t> expected = ExpectedPlane(static_cast<int>(level), channel, z, rewrites);

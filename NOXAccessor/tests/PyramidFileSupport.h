@@ -292,4 +292,14 @@ inline DatasetLayout LayoutOf(const std::filesystem::path& companion, const std:
     return layout;
 }
 
+// The two channels the pyramid tests store, as their pattern numbers them.
+struct StoredChannel {
+    const wchar_t* id;
+    const char* name;
+    int number;  // the pattern's channel number
+    int order;
+    int samples;
+};
+inline const StoredChannel kStoredChannels[] = {{L"CH1", "CH1", 1, 0, 1}, {L"CH2", "CH2", 2, 1, 2}};
+
 }  // namespace vordal::test

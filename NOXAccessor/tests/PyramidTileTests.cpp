@@ -26,15 +26,6 @@ namespace {
 
 constexpr hsize_t kChunk = 2048;
 
-struct PlaneOf {
-    const wchar_t* id;
-    const char* name;
-    int number;  // the pattern's channel number
-    int order;
-    int samples;
-};
-const PlaneOf kPlanes[] = {{L"CH1", "CH1", 1, 0, 1}, {L"CH2", "CH2", 2, 1, 2}};
-
 NoxImageSetSpec TwoChannels(uint64_t side)
 {
     return PyramidSpec(static_cast<uint32_t>(side),
@@ -113,7 +104,7 @@ TEST_F(PyramidTiles, WrittenTileByTileTheCompanionHoldsTheChunksOfAWholeLevelWri
     {
         NewPyramidFile file(whole, sides, TwoChannels(sides[0]));
         for (size_t level = 0; level < sides.size(); ++level) {
-            for (const PlaneOf& plane : kPlanes) {
+            for (const StoredChannel& plane : kStoredChannels) {
                 ASSERT_EQ(file.WriteLevel(level, plane.id, plane.number, sides[level], plane.samples),
                           AC_RESULT_SUCCESS);
             }
@@ -134,7 +125,7 @@ TEST_F(PyramidTiles, WrittenTileByTileTheCompanionHoldsTheChunksOfAWholeLevelWri
                 if (order.lastFirst) {
                     std::reverse(tiles.begin(), tiles.end());
                 }
-                for (const PlaneOf& plane : kPlanes) {
+                for (const StoredChannel& plane : kStoredChannels) {
                     const AC_HIMAGE image = file.Image(level, plane.id);
                     for (CMN_RECT tile : tiles) {
                         std::vector<uint8_t> bytes =
@@ -151,7 +142,7 @@ TEST_F(PyramidTiles, WrittenTileByTileTheCompanionHoldsTheChunksOfAWholeLevelWri
         ASSERT_EQ(reader.opened(), AC_RESULT_SUCCESS);
         for (size_t level = 0; level < sides.size(); ++level) {
             const AC_HAREA area = reader.Level(static_cast<int>(level));
-            for (const PlaneOf& plane : kPlanes) {
+            for (const StoredChannel& plane : kStoredChannels) {
                 SCOPED_TRACE(::testing::Message() << "level " << level << " " << plane.name);
                 const std::string dataset = DatasetPath(static_cast<int>(level), 0, plane.order, plane.name);
                 const CMN_RECT all{0, 0, sides[level], sides[level]};

@@ -33,12 +33,13 @@ T GetLE(const uint8_t* src)
     return value;
 }
 
-template <typename T>
-void AppendLE(std::string& out, T value)
+// Appends value to out (a string or a byte vector) as stored.
+template <typename T, typename Bytes>
+void AppendLE(Bytes& out, T value)
 {
     char bytes[sizeof value];
     std::memcpy(bytes, &value, sizeof value);
-    out.append(bytes, sizeof value);
+    out.insert(out.end(), bytes, bytes + sizeof value);
 }
 
 // ---------------------------------------------------------------------------

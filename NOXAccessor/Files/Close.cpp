@@ -66,27 +66,14 @@ AC_Result GiveUp(tagFILE_HANDLE* file)
 AC_Result CloseNox(tagFILE_HANDLE* file)
 {
     const bool keepsEdits = file->bread_write && file->nclose_mode == kCloseModeKeepChanges;
-    if (keepsEdits && !file->strcompanion_in_progress.empty() && !vordal::nox::CompanionLost(*file)) {
-        // Pixels the session wrote outside any area (the macro image).
-        const AC_Result guarded = vordal::nox::GuardSaveOfOpenedFile(*file);
-        if (guarded != AC_RESULT_SUCCESS) {
-            return guarded;
-        }
-        vordal::nox::CommitCompanionEdit(*file);
-    }
-    // A pyramid whose unit was never finished has no file set to join.
-    vordal::nox::DropCompanionInProgress(*file);
-    if (!vordal::nox::ReleaseCompanion(*file)) {
-        return GiveUp(file);
-    }
-    if (file->nopen_mode == AC_OM_WRITE && !file->bwriting_began) {
-        RemoveUnwrittenTarget(file);
-    }
-    const bool savesEdits =
-        file->pfile_info != nullptr && file->bread_write && file->nclose_mode == kCloseModeKeepChanges;
-    const bool writesThumbnail =
-        file->pthumbnail != nullptr && !(file->nopen_mode == AC_OM_WRITE && !file->bwriting_began);
-    if (savesEdits || writesThumbnail) {
+    // Pixels the session wrote outside any area (the macro image).
+    const bool commitsCompanion =
+        keepsEdits && !file->strcompanion_in_progress.empty() && !vordal::nox::CompanionLost(*file);
+    const bool savesEdits = keepsEdits && file->pfile_info != nullptr;
+    // Nothing of a write handle that wrote no area is kept.
+    const bool unwritten = file->nopen_mode == AC_OM_WRITE && !file->bwriting_began;
+    const bool writesThumbnail = file->pthumbnail != nullptr && !unwritten;
+    if (commitsCompanion || savesEdits || writesThumbnail) {
         // Checked once, before the close changes anything: the file is then
         // ours until the handle goes.
         const AC_Result guarded = vordal::nox::GuardSaveOfOpenedFile(*file);
@@ -95,6 +82,17 @@ AC_Result CloseNox(tagFILE_HANDLE* file)
             ClearThumbnailBuffer(file);
             return guarded;
         }
+    }
+    if (commitsCompanion && vordal::nox::CommitCompanionEdit(*file) != AC_RESULT_SUCCESS) {
+        return GiveUp(file);
+    }
+    // A pyramid whose unit was never finished has no file set to join.
+    vordal::nox::DropCompanionInProgress(*file);
+    if (!vordal::nox::ReleaseCompanion(*file)) {
+        return GiveUp(file);
+    }
+    if (unwritten) {
+        RemoveUnwrittenTarget(file);
     }
     if (file->pfile_info != nullptr) {
         if (savesEdits) {
@@ -111,12 +109,11 @@ AC_Result CloseNox(tagFILE_HANDLE* file)
         }
     }
     if (file->pthumbnail != nullptr) {
-        // Nothing of a write handle that wrote no area is kept; otherwise the
-        // host's bitmap goes over the stored one, once, whatever the result.
-        const bool unwritten = file->nopen_mode == AC_OM_WRITE && !file->bwriting_began;
-        const AC_Result written = unwritten ? AC_RESULT_SUCCESS
-                                            : OverwriteThumbnail(file->strfile_path, file->pthumbnail,
-                                                                 file->nthumbnail_size);
+        // The host's bitmap goes over the stored one, once, whatever the
+        // result.
+        const AC_Result written = writesThumbnail ? OverwriteThumbnail(file->strfile_path, file->pthumbnail,
+                                                                       file->nthumbnail_size)
+                                                  : AC_RESULT_SUCCESS;
         ClearThumbnailBuffer(file);
         if (written != AC_RESULT_SUCCESS) {
             return written;

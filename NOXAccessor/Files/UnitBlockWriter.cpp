@@ -38,23 +38,23 @@ std::vector<uint8_t> UnitHeaderBytes(const NOXL_UNIT_HEADER_INFO& old, const Uni
 
 std::vector<uint8_t> BlockBytes(NOXL_BlockType type, const unsigned char* body, uint32_t size)
 {
-    std::string bytes;
+    std::vector<uint8_t> bytes;
     bytes.reserve(vordal::nox::kBlockHeaderSize + size);
     vordal::nox::AppendLE<int32_t>(bytes, static_cast<int32_t>(size));
     vordal::nox::AppendLE<int32_t>(bytes, StoredBlockCode(type));
-    bytes.append(reinterpret_cast<const char*>(body), size);
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    bytes.insert(bytes.end(), body, body + size);
+    return bytes;
 }
 
 std::vector<uint8_t> IndexAreaBytes(const std::vector<uint64_t>& offsets)
 {
-    std::string bytes;
+    std::vector<uint8_t> bytes;
     bytes.reserve(vordal::nox::IndexAreaSize(offsets.size()));
     vordal::nox::AppendLE<int32_t>(bytes, vordal::nox::kIndexMarker);
     for (const uint64_t entry : offsets) {
         vordal::nox::AppendLE<uint64_t>(bytes, entry);
     }
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    return bytes;
 }
 
 int WriteUnitHeader(tagNOXFileHandle* writer, int unit, const NOXL_UNIT_HEADER_INFO& old,
@@ -64,13 +64,6 @@ int WriteUnitHeader(tagNOXFileHandle* writer, int unit, const NOXL_UNIT_HEADER_I
     // fields beside some of the old ones.
     const std::vector<uint8_t> bytes = UnitHeaderBytes(old, values);
     return NOXW_Write(writer, unit, 0, bytes.data(), bytes.size());
-}
-
-int WriteBlock(tagNOXFileHandle* writer, int unit, uint64_t offset, NOXL_BlockType type, const unsigned char* body,
-               uint32_t size)
-{
-    const std::vector<uint8_t> bytes = BlockBytes(type, body, size);
-    return NOXW_Write(writer, unit, offset, bytes.data(), bytes.size());
 }
 
 int WriteIndexArea(tagNOXFileHandle* writer, int unit, uint64_t offset, const std::vector<uint64_t>& offsets)

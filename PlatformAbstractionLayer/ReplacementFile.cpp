@@ -5,10 +5,10 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <uuid/uuid.h>
 
 #include <cstring>
 #include <memory>
-#include <random>
 
 #include "CommonUtil/Logging.h"
 
@@ -23,8 +23,8 @@ constexpr int kNameAttempts = 100;
 // set: a later write of the target removes it by that shape alone, and no
 // user's file has it.
 constexpr char kTemporaryPrefix[] = "temp_";
-constexpr char kGuidShape[] = "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX";
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+// uuid_unparse writes 36 characters and a terminator.
+constexpr size_t kGuidTextSize = 37;
 
 // The file a link leads to; the path itself when it is no link.
 std::string ResolveTarget(const std::string& path)
@@ -41,15 +41,11 @@ std::string ResolveTarget(const std::string& path)
 
 std::string RandomGuid()
 {
-    thread_local std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, sizeof(kHexDigits) - 2);
-    std::string guid = kGuidShape;
-    for (char& c : guid) {
-        if (c != '-') {
-            c = kHexDigits[pick(generator)];
-        }
-    }
-    return guid;
+    uuid_t id;
+    uuid_generate(id);
+    char text[kGuidTextSize];
+    uuid_unparse_upper(id, text);
+    return text;
 }
 
 std::string TemporaryName(const std::string& target)

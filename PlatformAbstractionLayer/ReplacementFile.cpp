@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "CommonUtil/Logging.h"
+#include "PlatformAbstractionLayer/TemporaryNames.h"
 
 namespace vordal::archive {
 namespace {
@@ -18,11 +19,6 @@ namespace {
 constexpr mode_t kNewFileMode = 0666;  // before the process umask, as for any new file
 constexpr mode_t kPermissionBits = 07777;
 constexpr int kNameAttempts = 100;
-// The temporary file is "temp_" + the target's name + "." + a GUID in
-// upper case, the shape of the library's other temporary files beside a
-// set: a later write of the target removes it by that shape alone, and no
-// user's file has it.
-constexpr char kTemporaryPrefix[] = "temp_";
 // uuid_unparse writes 36 characters and a terminator.
 constexpr size_t kGuidTextSize = 37;
 
@@ -52,7 +48,7 @@ std::string TemporaryName(const std::string& target)
 {
     const size_t slash = target.rfind('/');
     const size_t name = slash == std::string::npos ? 0 : slash + 1;
-    return target.substr(0, name) + kTemporaryPrefix + target.substr(name) + "." + RandomGuid();
+    return target.substr(0, name) + vordal::kTemporaryPrefix + target.substr(name) + "." + RandomGuid();
 }
 
 }  // namespace

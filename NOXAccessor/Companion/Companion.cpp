@@ -3,14 +3,9 @@
 #include "NOXAccessor/Files/CompanionNames.h"
 #include "NOXAccessor/Writing/FrameWriter.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
+#include "PlatformAbstractionLayer/TemporaryNames.h"
 
 namespace vordal::nox {
-
-namespace {
-
-constexpr wchar_t kTempPrefix[] = L"temp_";
-
-}  // namespace
 
 std::wstring CompanionPath(const tagFILE_HANDLE& file)
 {
@@ -23,7 +18,7 @@ std::wstring CreateTempBeside(const std::wstring& target)
 {
     const size_t slash = target.rfind(L'/');
     const size_t name = slash == std::wstring::npos ? 0 : slash + 1;
-    return CreateExclusively(target.substr(0, name) + kTempPrefix + target.substr(name));
+    return CreateExclusively(target.substr(0, name) + vordal::kTemporaryPrefixWide + target.substr(name));
 }
 
 std::wstring PyramidId(const tagGROUP_HANDLE& group) { return std::to_wstring(group.ngroup_index); }

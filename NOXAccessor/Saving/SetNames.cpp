@@ -4,11 +4,12 @@
 #include <array>
 #include <cctype>
 
+#include "PlatformAbstractionLayer/TemporaryNames.h"
+
 namespace vordal::nox {
 
 namespace {
 
-constexpr char kTempPrefix[] = "temp_";
 constexpr char kCompanionSuffix[] = ".hdf5";
 constexpr char kUnitNumberSeparator = '_';
 constexpr size_t kMinUnitDigits = 5;  // "%05u"
@@ -53,11 +54,11 @@ SetName KindOfSetName(const std::string& entry, const std::string& main)
     if (entry == companion) {
         return SetName::kCompanion;
     }
-    const std::string tempCompanion = kTempPrefix + companion + ".";
+    const std::string tempCompanion = vordal::kTemporaryPrefix + companion + ".";
     if (StartsWith(entry, tempCompanion)) {
         return IsLibraryGuid(entry.substr(tempCompanion.size())) ? SetName::kTempCompanion : SetName::kNone;
     }
-    const std::string tempUnit = kTempPrefix + main + ".";
+    const std::string tempUnit = vordal::kTemporaryPrefix + main + ".";
     if (StartsWith(entry, tempUnit)) {
         return IsLibraryGuid(entry.substr(tempUnit.size())) ? SetName::kTempUnit : SetName::kNone;
     }

@@ -20,12 +20,12 @@
 #include "NOXAccessor/Writing/UnitBlocks.h"
 #include "NOXLoader/NoxFormat.h"
 #include "PlatformAbstractionLayer/PAL_nonwin.h"
+#include "PlatformAbstractionLayer/TemporaryNames.h"
 
 namespace nox = vordal::nox;
 
 namespace {
 
-constexpr wchar_t kTempPrefix[] = L"temp_";
 constexpr wchar_t kSuffixSeparator[] = L".";
 constexpr wchar_t kKeySeparator[] = L"_";
 constexpr mode_t kNewUnitMode = 0666;  // narrowed by the umask, as any new file
@@ -144,11 +144,11 @@ AC_Result CreateTempFile(tagIMAGE_HANDLE* image, tagNOXFileHandle*& writer)
     // The writer keeps the descriptor of its exclusive create: the name is
     // never opened again, so nobody can swap the file in between.
     int opened = NOXW_RESULT_OPEN_FAILED;
-    const std::wstring path = CreateUnique(
-        GetInsertPrefixFileName(kTempPrefix, GetSourceFileName(area)), [&](const std::wstring& candidate) {
-            opened = NOXW_CreateNew(candidate.c_str(), &kUnitVersion, &writer);
-            return opened == NOXW_RESULT_SUCCESS;
-        });
+    const std::wstring base = GetInsertPrefixFileName(vordal::kTemporaryPrefixWide, GetSourceFileName(area));
+    const std::wstring path = CreateUnique(base, [&](const std::wstring& candidate) {
+        opened = NOXW_CreateNew(candidate.c_str(), &kUnitVersion, &writer);
+        return opened == NOXW_RESULT_SUCCESS;
+    });
     if (path.empty()) {
         return NOXW_ResultToAC_Result(opened);
     }

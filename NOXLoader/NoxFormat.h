@@ -37,9 +37,9 @@ T GetLE(const uint8_t* src)
 template <typename T, typename Bytes>
 void AppendLE(Bytes& out, T value)
 {
-    char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    out.insert(out.end(), bytes, bytes + sizeof value);
+    const size_t at = out.size();
+    out.resize(at + sizeof value);
+    std::memcpy(&out[at], &value, sizeof value);
 }
 
 // ---------------------------------------------------------------------------
